@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace pontelo {
+
+// Every failure inside a job travels as this exception; the job's edge catches it once and reports
+// message(), which is the text the user sees in the log pane.
+class Error : public std::runtime_error {
+public:
+  explicit Error(const QString &message)
+      : std::runtime_error(message.toStdString()), message_(message) {}
+  const QString &message() const { return message_; }
+
+private:
+  QString message_;
+};
+
+} // namespace pontelo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace pontelo {
+
+// The values the main unit holds once per process.
+struct PrincipalValues {
+  QString ligado; // "S" while automatic synchronisation is on
+  QString tempo;  // minutes between timed cycles, as text
+  QString email;
+  QString api;
+  QString api2;
+  QString json; // the last dashboard document built
+};
+
+inline const QString UniqueMutexName = QStringLiteral("{0C8F342C-CCCA-4E7F-8B3B-421C0B30CF28}");
+
+} // namespace pontelo

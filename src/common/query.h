@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+namespace pontelo {
+
+// A reusable query component on one connection: close it, set its text, bind, open, read the
+// current row. Moving past the last row leaves the last row current; fields of an empty result read
+// as 0 or as an empty text. Every database failure raises Error with the driver's message.
+class Query final {
+public:
+  explicit Query(QSqlDatabase db);
+
+  void close();
+  void clearSql();
+  void setSql(const QString &text);
+  void addLine(const QString &line);
+  const QString &sql() const { return sql_; }
+
+  // Parameters by position (0 = the first placeholder in the text) or by name (without ':').
+  void bind(int position, const QVariant &value);
+  void bind(const QString &name, const QVariant &value);
+  void bindDate(int position, const QDate &value) { bind(position, QVariant(value)); }
+  void bindDate(const QString &name, const QDate &value) { bind(name, QVariant(value)); }
+
+  void open();    // a statement that returns rows; the first row becomes current
+  void execute(); // a statement that returns none
+
+  bool isOpen() const { return open_; }
+  bool isEmpty() const { return open_ && !hasRow_; }
+  bool eof() const { return eof_; }
+  void next();
+
+  QVariant value(int index) const;
+  QVariant value(const QString &name) const;
+  double asFloat(int index) const;
+  double asFloat(const QString &name) const;
+  // Whole numbers read from a fractional value are truncated toward zero.
+  qint64 asInteger(int index) const;
+  qint64 asInteger(const QString &name) const;
+  QString asText(int index) const;
+  QString asText(const QString &name) const;
+  QDate asDate(const QString &name) const;
+  QTime asTime(const QString &name) const;
+  QDateTime asDateTime(const QString &name) const;
+
+private:
+  void run(bool returnsRows);
+  static double toFloat(const QVariant &v);
+  static qint64 toInteger(const QVariant &v);
+
+  QSqlDatabase db_;
+  QSqlQuery query_;
+  QString sql_;
+  QList<QPair<int, QVariant>> positional_;
+  QList<QPair<QString, QVariant>> named_;
+  QSqlRecord row_;
+  bool open_ = false;
+  bool hasRow_ = false;
+  bool eof_ = true;
+};
+
+} // namespace pontelo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace pontelo {
+
+// The built-in defaults, kept out of the source in pontelo-defaults.ini beside the executable.
+struct Defaults {
+  QString firebirdPassword;
+  QString unlockCode;
+  QString panelPassword;
+  QString cipherKey;
+  QString dashboardAddress;
+  QString registrationAddress;
+
+  static QString fileName() { return QStringLiteral("pontelo-defaults.ini"); }
+  // A missing file leaves every default empty.
+  static Defaults load(const QString &folder);
+};
+
+} // namespace pontelo

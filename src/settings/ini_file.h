@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace pontelo {
+
+// An INI file read and written the way Windows profile files behave: section and key names compare
+// without case, values are trimmed and lose one pair of surrounding quotes, the first match wins,
+// and a write changes only its own line, keeping every other key, section and comment. Each write
+// reaches the disk at once; a refused write raises Error naming the file.
+class IniFile final {
+public:
+  explicit IniFile(QString path);
+
+  const QString &path() const { return path_; }
+
+  std::optional<QString> read(const QString &section, const QString &key) const;
+  QString readString(const QString &section, const QString &key, const QString &fallback) const;
+  // Decimal or "0x" hexadecimal whole numbers; anything else gives the fallback.
+  int readInteger(const QString &section, const QString &key, int fallback) const;
+  bool readBool(const QString &section, const QString &key, bool fallback) const;
+
+  void writeString(const QString &section, const QString &key, const QString &value);
+  void writeBool(const QString &section, const QString &key, bool value);
+
+private:
+  struct Found {
+    qsizetype sectionLine = -1; // header line of the section, -1 when missing
+    qsizetype keyLine = -1;     // line of the key, -1 when missing
+    qsizetype lastEntry = -1;   // last non-blank line of the section
+  };
+  Found find(const QString &section, const QString &key) const;
+  void save() const;
+
+  QString path_;
+  QStringList lines_;
+  QString newline_;
+};
+
+} // namespace pontelo
