@@ -6,7 +6,8 @@
 
 namespace pontelo {
 
-QSqlDatabase connectLocalDatabase(const LocalDatabaseParams &params, const QString &connectionName) {
+QSqlDatabase connectLocalDatabase(const LocalDatabaseParams &params,
+                                  const QString &connectionName) {
   if (QSqlDatabase::contains(connectionName)) {
     QSqlDatabase::database(connectionName, false).close();
     QSqlDatabase::removeDatabase(connectionName);

@@ -35,13 +35,21 @@ void Query::addLine(const QString &line) {
   sql_ += line;
 }
 
-void Query::bind(int position, const QVariant &value) { positional_.append({position, value}); }
+void Query::bind(int position, const QVariant &value) {
+  positional_.append({position, value});
+}
 
-void Query::bind(const QString &name, const QVariant &value) { named_.append({name, value}); }
+void Query::bind(const QString &name, const QVariant &value) {
+  named_.append({name, value});
+}
 
-void Query::open() { run(true); }
+void Query::open() {
+  run(true);
+}
 
-void Query::execute() { run(false); }
+void Query::execute() {
+  run(false);
+}
 
 void Query::run(bool returnsRows) {
   close();
@@ -81,7 +89,9 @@ void Query::next() {
   eof_ = true;
 }
 
-QVariant Query::value(int index) const { return index < row_.count() ? row_.value(index) : QVariant(); }
+QVariant Query::value(int index) const {
+  return index < row_.count() ? row_.value(index) : QVariant();
+}
 
 QVariant Query::value(const QString &name) const {
   if (!open_)
@@ -92,7 +102,9 @@ QVariant Query::value(const QString &name) const {
   return row_.isEmpty() ? QVariant() : row_.value(index);
 }
 
-double Query::toFloat(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
+double Query::toFloat(const QVariant &v) {
+  return v.isNull() ? 0.0 : v.toDouble();
+}
 
 qint64 Query::toInteger(const QVariant &v) {
   if (v.isNull())
@@ -100,19 +112,35 @@ qint64 Query::toInteger(const QVariant &v) {
   return static_cast<qint64>(std::trunc(v.toDouble()));
 }
 
-double Query::asFloat(int index) const { return toFloat(value(index)); }
-double Query::asFloat(const QString &name) const { return toFloat(value(name)); }
-qint64 Query::asInteger(int index) const { return toInteger(value(index)); }
-qint64 Query::asInteger(const QString &name) const { return toInteger(value(name)); }
-QString Query::asText(int index) const { return value(index).toString(); }
-QString Query::asText(const QString &name) const { return value(name).toString(); }
-QDate Query::asDate(const QString &name) const { return value(name).toDate(); }
+double Query::asFloat(int index) const {
+  return toFloat(value(index));
+}
+double Query::asFloat(const QString &name) const {
+  return toFloat(value(name));
+}
+qint64 Query::asInteger(int index) const {
+  return toInteger(value(index));
+}
+qint64 Query::asInteger(const QString &name) const {
+  return toInteger(value(name));
+}
+QString Query::asText(int index) const {
+  return value(index).toString();
+}
+QString Query::asText(const QString &name) const {
+  return value(name).toString();
+}
+QDate Query::asDate(const QString &name) const {
+  return value(name).toDate();
+}
 
 QTime Query::asTime(const QString &name) const {
   const QVariant v = value(name);
   return v.isNull() ? QTime(0, 0) : v.toTime();
 }
 
-QDateTime Query::asDateTime(const QString &name) const { return value(name).toDateTime(); }
+QDateTime Query::asDateTime(const QString &name) const {
+  return value(name).toDateTime();
+}
 
 } // namespace pontelo

@@ -52,7 +52,9 @@ constexpr std::array<std::pair<Control, Action>, 14> kLocked{{
 Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Controls &controls,
                      PrincipalValues &values) {
   const IniFile ini(iniPath);
-  const auto text = [&](const char *key) { return ini.readString(kSection, QLatin1String(key), {}); };
+  const auto text = [&](const char *key) {
+    return ini.readString(kSection, QLatin1String(key), {});
+  };
   values.email = text("email");
   values.ligado = text("ligado");
   values.tempo = text("tempo");
@@ -69,7 +71,8 @@ Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Controls 
 
   return Passwords{
       .senhaConfig = ini.readString(kSection, QStringLiteral("senhaConfig"), defaults.unlockCode),
-      .senhaPainel = ini.readString(kSection, QStringLiteral("senhaPainel"), defaults.panelPassword),
+      .senhaPainel =
+          ini.readString(kSection, QStringLiteral("senhaPainel"), defaults.panelPassword),
   };
 }
 

@@ -18,7 +18,9 @@ QString sectionName(const QString &line) {
   return (end < 0 ? t.mid(1) : t.mid(1, end - 1)).trimmed();
 }
 
-bool isSection(const QString &line) { return line.trimmed().startsWith(u'['); }
+bool isSection(const QString &line) {
+  return line.trimmed().startsWith(u'[');
+}
 
 bool isComment(const QString &line) {
   const QString t = line.trimmed();

@@ -112,18 +112,23 @@ TEST(SalvaConfiguracoes, RefusedWriteSkipsTheRest) {
   Fixture f;
   QDir().mkpath(f.path);
   bool applied = false;
-  EXPECT_ANY_THROW(salvaConfiguracoes(f.path, "S", kDefaults, f.controls,
-                                      [&](bool) { applied = true; }));
+  EXPECT_ANY_THROW(
+      salvaConfiguracoes(f.path, "S", kDefaults, f.controls, [&](bool) { applied = true; }));
   EXPECT_FALSE(applied);
   EXPECT_EQ(f.controls.text(Control::edt_api), "");
 }
 
 TEST(EditSenhaChange, OnlyTheExactCodeUnlocksExactlyTheTableControls) {
-  const Control lockedControls[] = {
-      Control::cxButton_enviar_empresa, Control::chkSincNFe,        Control::chk_notificacao,
-      Control::chkSincVendas,           Control::chkIniciarWindows, Control::editMinutos,
-      Control::chkVendasApp,            Control::chkPagareReceber,  Control::chkEstoqueUn,
-      Control::chkEstoqueGeral};
+  const Control lockedControls[] = {Control::cxButton_enviar_empresa,
+                                    Control::chkSincNFe,
+                                    Control::chk_notificacao,
+                                    Control::chkSincVendas,
+                                    Control::chkIniciarWindows,
+                                    Control::editMinutos,
+                                    Control::chkVendasApp,
+                                    Control::chkPagareReceber,
+                                    Control::chkEstoqueUn,
+                                    Control::chkEstoqueGeral};
   const Control hiddenControls[] = {Control::edt_api2, Control::Label4, Control::edt_api,
                                     Control::lb_api};
   const std::pair<const char *, bool> typed[] = {

@@ -42,9 +42,10 @@ TEST(IniFile, MissingFileReadsAsEmpty) {
 
 TEST(IniFile, BooleansAreWholeNumbersDecimalOrHex) {
   const std::pair<const char *, bool> cases[] = {
-      {"1", true},   {"2", true},      {"0x1", true},  {"-1", true},   {"0X0a", true},
-      {"0", false},  {"yes", false},   {"true", false}, {"", false},   {"0x", false},
-      {"1.0", false}, {"99999999999", false}, {"0x0", false}, {" 1", true},
+      {"1", true},    {"2", true},   {"0x1", true},  {"-1", true},
+      {"0X0a", true}, {"0", false},  {"yes", false}, {"true", false},
+      {"", false},    {"0x", false}, {"1.0", false}, {"99999999999", false},
+      {"0x0", false}, {" 1", true},
   };
   for (const auto &[value, expected] : cases) {
     QTemporaryDir dir;

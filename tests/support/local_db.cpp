@@ -16,7 +16,8 @@ QString createLocalDatabaseFile(const QString &path) {
   const QByteArray script = "CREATE DATABASE '" + QFile::encodeName(path) +
                             "' USER 'SYSDBA' DEFAULT CHARACTER SET WIN1252;\n" + schema.readAll();
   QProcess isql;
-  isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8")});
+  isql.start(QStringLiteral("isql-fb"),
+             {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8")});
   if (!isql.waitForStarted())
     return QStringLiteral("isql-fb could not be started");
   isql.write(script);

@@ -70,7 +70,8 @@ public:
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QFileInfo(folder).isWritable())
       folder = QDir::tempPath();
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(mutexName + QStringLiteral(".lock")));
+    const QByteArray path =
+        QFile::encodeName(QDir(folder).filePath(mutexName + QStringLiteral(".lock")));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
       return false; // without a lock file the program still runs, as a single copy or not
@@ -116,7 +117,8 @@ public:
 
   void createShortcut(const QString &linkPath, const QString &target,
                       const QString &workingFolder) override {
-    writeText(linkPath, desktopEntry(QFileInfo(linkPath).completeBaseName(), target, workingFolder));
+    writeText(linkPath,
+              desktopEntry(QFileInfo(linkPath).completeBaseName(), target, workingFolder));
   }
 
   void writeRunValue(const QString &name, const QString &command) override {
@@ -125,8 +127,9 @@ public:
     if (!QDir().mkpath(folder) ||
         !writeText(QDir(folder).filePath(name + QStringLiteral(".desktop")),
                    desktopEntry(name, command, exe.absolutePath() + u'/')))
-      throw Error(QStringLiteral("Não foi possível gravar o valor '%1' da inicialização com o sistema")
-                      .arg(name));
+      throw Error(
+          QStringLiteral("Não foi possível gravar o valor '%1' da inicialização com o sistema")
+              .arg(name));
   }
 
   void deleteRunValue(const QString &name) override {
@@ -180,6 +183,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Platform> createPlatform() { return std::make_unique<LinuxPlatform>(); }
+std::unique_ptr<Platform> createPlatform() {
+  return std::make_unique<LinuxPlatform>();
+}
 
 } // namespace pontelo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace pontelo {
+
+// The work a synchronisation cycle runs, in the order it runs it. Each mirror job reports its own
+// outcome and lets no error out.
+class CycleJobs {
+public:
+  virtual ~CycleJobs() = default;
+  virtual void deleteImplausibleSales() = 0; // the local sales cleanup
+  virtual void TotalVendas() = 0;
+  virtual void TotalVendasFICAL() = 0;
+  virtual void TotalVendasDIA() = 0;
+  virtual void lucratividade() = 0;
+  virtual void formadepagamento() = 0;
+  virtual void contasapagar() = 0;
+  virtual void receber() = 0;
+  virtual void ficha_cliente() = 0;
+  virtual void produtos() = 0;
+  // Builds the document; an empty text after a failure it has logged.
+  virtual QString GerarJSON() = 0;
+  // Posts the document shown in Memo1; true only when the service accepted it.
+  virtual bool insere_dados() = 0;
+};
+
+// What a cycle needs of the program around it.
+class CycleHost {
+public:
+  virtual ~CycleHost() = default;
+  virtual void mensagens(const QString &mensagem) = 0; // tray notification
+  virtual void setTimeGoEnabled(bool enabled) = 0;
+  virtual void salvaConfiguracoes(const QString &liga) = 0;
+  virtual void closeMainWindow() = 0; // ends the program once the current event is done
+  virtual void restart() = 0;         // starts a new copy that can take the single-instance lock
+};
+
+} // namespace pontelo

@@ -1,0 +1,123 @@
+#include "sync/sync_cycle.h"
+
+namespace pontelo {
+namespace {
+
+const QString kCaption = QStringLiteral("Sincronizador - DeashBoard");
+
+// Message boxes run their own event loop, which also delivers timer ticks and clicks: a cycle
+// started from inside another one is skipped.
+class RunningFlag final {
+public:
+  explicit RunningFlag(bool &flag) : flag_(flag) { flag_ = true; }
+  ~RunningFlag() { flag_ = false; }
+  RunningFlag(const RunningFlag &) = delete;
+  RunningFlag &operator=(const RunningFlag &) = delete;
+
+private:
+  bool &flag_;
+};
+
+} // namespace
+
+SyncCycle::SyncCycle(CycleJobs &jobs, CycleHost &host, Controls &controls, Platform &platform,
+                     const Clock &clock, LogPane &log, Dialogs &dialogs, PrincipalValues &values)
+    : jobs_(jobs), host_(host), controls_(controls), platform_(platform), clock_(clock), log_(log),
+      dialogs_(dialogs), values_(values) {}
+
+bool SyncCycle::internetConnected() {
+  return platform_.internetConnected(flags_);
+}
+
+bool SyncCycle::cxBtn_syncClick() {
+  if (running_)
+    return false;
+  RunningFlag flag(running_);
+  if (!internetConnected())
+    return false;
+  const bool sent = runJobsAndUpload(false);
+  if (sent) {
+    InsereAcerto();
+    host_.mensagens(QStringLiteral("Nova sincronização :)"));
+  } else {
+    host_.mensagens(QStringLiteral("Erro ao enviar os dados."));
+    logEvent(log_, clock_, QStringLiteral("Erro ao enviar os dados."));
+  }
+  return sent;
+}
+
+void SyncCycle::TimeGoTimer() {
+  if (running_)
+    return;
+  RunningFlag flag(running_);
+  const int hour = clock_.now().time().hour();
+  host_.setTimeGoEnabled(false);
+  // Without a connection the timer is re-armed, so the next tick tries again.
+  if (internetConnected() && hour >= 7 && hour < 22) {
+    jobs_.deleteImplausibleSales();
+    if (runJobsAndUpload(true)) {
+      InsereAcerto();
+      host_.mensagens(QStringLiteral("Nova sincronização :)"));
+    } else {
+      host_.mensagens(QStringLiteral("ERRO AO ENVIAR DADOS"));
+    }
+  }
+  host_.setTimeGoEnabled(true);
+}
+
+bool SyncCycle::runJobsAndUpload(bool timed) {
+  if (controls_.checked(Control::chkVendasApp)) {
+    jobs_.TotalVendas();
+    jobs_.TotalVendasFICAL();
+    jobs_.TotalVendasDIA();
+    jobs_.lucratividade();
+    jobs_.formadepagamento();
+  }
+  if (controls_.checked(Control::chkPagareReceber)) {
+    jobs_.contasapagar();
+    jobs_.receber();
+    jobs_.ficha_cliente();
+  }
+  const bool und = controls_.checked(Control::chkEstoqueUn);
+  const bool geral = controls_.checked(Control::chkEstoqueGeral);
+  if (und && geral) {
+    stockConflict();
+    if (!timed)
+      btnDesligarClick();
+  } else if (und || geral) {
+    jobs_.produtos();
+  }
+  values_.json = jobs_.GerarJSON();
+  controls_.setText(Control::Memo1, values_.json);
+  return jobs_.insere_dados();
+}
+
+void SyncCycle::stockConflict() {
+  dialogs_.showMessage(
+      QStringLiteral("Não é permitido selecionar ambos os estoques ao mesmo tempo."));
+  controls_.setChecked(Control::chkEstoqueUn, false);
+  controls_.setChecked(Control::chkEstoqueGeral, false);
+  host_.setTimeGoEnabled(false);
+}
+
+void SyncCycle::InsereAcerto() {
+  logEvent(log_, clock_, QStringLiteral("Sincronização foi feita com sucesso."));
+}
+
+void SyncCycle::Label3Click() {
+  jobs_.insere_dados();
+}
+
+void SyncCycle::btn_ligarClick() {
+  host_.salvaConfiguracoes(QStringLiteral("S"));
+  controls_.setVisible(Control::btnDesligar, true);
+}
+
+void SyncCycle::btnDesligarClick() {
+  host_.salvaConfiguracoes(QStringLiteral("N"));
+  if (dialogs_.askYesNo(kCaption, QStringLiteral("tudo certo! Deseja reiniciar o aplicativo?")))
+    host_.restart();
+  host_.closeMainWindow();
+}
+
+} // namespace pontelo

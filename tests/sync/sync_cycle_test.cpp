@@ -1,0 +1,282 @@
+#include "common/error.h"
+#include "sync/sync_cycle.h"
+
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace pontelo {
+namespace {
+
+// Everything the cycle does, in one ordered list.
+struct Recorder final : CycleJobs, CycleHost, Dialogs {
+  QStringList events;
+  bool uploadAccepted = true;
+  bool answerYes = false;
+  bool saveFails = false;
+  std::function<void()> duringJob; // runs inside every job, like a message box's own loop
+
+  void job(const QString &name) {
+    events << name;
+    if (duringJob)
+      duringJob();
+  }
+  void deleteImplausibleSales() override { job("delete"); }
+  void TotalVendas() override { job("TotalVendas"); }
+  void TotalVendasFICAL() override { job("TotalVendasFICAL"); }
+  void TotalVendasDIA() override { job("TotalVendasDIA"); }
+  void lucratividade() override { job("lucratividade"); }
+  void formadepagamento() override { job("formadepagamento"); }
+  void contasapagar() override { job("contasapagar"); }
+  void receber() override { job("receber"); }
+  void ficha_cliente() override { job("ficha_cliente"); }
+  void produtos() override { job("produtos"); }
+  QString GerarJSON() override {
+    job("GerarJSON");
+    return QStringLiteral("{\"doc\":1}");
+  }
+  bool insere_dados() override {
+    job("insere_dados");
+    return uploadAccepted;
+  }
+
+  void mensagens(const QString &m) override { events << "mensagens: " + m; }
+  void setTimeGoEnabled(bool on) override { events << (on ? "TimeGo on" : "TimeGo off"); }
+  void salvaConfiguracoes(const QString &liga) override {
+    events << "salva " + liga;
+    if (saveFails)
+      throw Error("Não foi possível gravar no arquivo app.ini");
+  }
+  void closeMainWindow() override { events << "close"; }
+  void restart() override { events << "restart"; }
+
+  void showMessage(const QString &text) override {
+    events << "box: " + text;
+    if (duringJob)
+      duringJob();
+  }
+  bool askYesNo(const QString &title, const QString &question) override {
+    events << "ask: " + title + " | " + question;
+    return answerYes;
+  }
+};
+
+struct FakePlatform final : Platform {
+  bool online = true;
+  bool isAppAlreadyRunning(const QString &) override { return false; }
+  void releaseSingleInstance() override {}
+  QString productName() override { return {}; }
+  QString userName() override { return {}; }
+  void createShortcut(const QString &, const QString &, const QString &) override {}
+  void writeRunValue(const QString &, const QString &) override {}
+  void deleteRunValue(const QString &) override {}
+  bool internetConnected(quint32 &flags) override {
+    flags = online ? 1 : 0;
+    return online;
+  }
+  QString fileVersion(const QString &) override { return {}; }
+  void openFile(const QString &) override {}
+};
+
+struct Fixture {
+  Recorder rec;
+  MemoryControls controls;
+  FakePlatform platform;
+  FixedClock clock{QDateTime(QDate(2025, 6, 25), QTime(14, 3, 7))};
+  MemoryLog log;
+  PrincipalValues values;
+  SyncCycle cycle{rec, rec, controls, platform, clock, log, rec, values};
+};
+
+const QStringList kVendasJobs{"TotalVendas", "TotalVendasFICAL", "TotalVendasDIA", "lucratividade",
+                              "formadepagamento"};
+const QStringList kContasJobs{"contasapagar", "receber", "ficha_cliente"};
+const QStringList kSuccessLog{"Sincronização foi feita com sucesso.", "25/06/2025 - 14:03:07", ""};
+
+TEST(ManualCycle, NoOptionsOnlyBuildsAndPostsTheDocument) {
+  Fixture f;
+  EXPECT_TRUE(f.cycle.cxBtn_syncClick());
+  EXPECT_EQ(f.rec.events,
+            QStringList({"GerarJSON", "insere_dados", "mensagens: Nova sincronização :)"}));
+  EXPECT_EQ(f.log.lines(), kSuccessLog);
+  EXPECT_EQ(f.controls.text(Control::Memo1), "{\"doc\":1}");
+  EXPECT_EQ(f.values.json, "{\"doc\":1}");
+}
+
+TEST(ManualCycle, RunsTheTickedJobsInOrderAndNeverTheCleanup) {
+  const struct {
+    bool vendas, contas, und, geral;
+  } cases[] = {{true, false, false, false},
+               {false, true, false, false},
+               {true, true, true, false},
+               {false, false, false, true}};
+  for (const auto &c : cases) {
+    Fixture f;
+    f.controls.setChecked(Control::chkVendasApp, c.vendas);
+    f.controls.setChecked(Control::chkPagareReceber, c.contas);
+    f.controls.setChecked(Control::chkEstoqueUn, c.und);
+    f.controls.setChecked(Control::chkEstoqueGeral, c.geral);
+    f.cycle.cxBtn_syncClick();
+    QStringList expected;
+    if (c.vendas)
+      expected << kVendasJobs;
+    if (c.contas)
+      expected << kContasJobs;
+    if (c.und || c.geral)
+      expected << "produtos";
+    expected << "GerarJSON"
+             << "insere_dados"
+             << "mensagens: Nova sincronização :)";
+    EXPECT_EQ(f.rec.events, expected);
+  }
+}
+
+TEST(ManualCycle, OptionsAreReadWhenTheCycleReachesThem) {
+  Fixture f;
+  f.controls.setChecked(Control::chkVendasApp, true);
+  f.rec.duringJob = [&] { f.controls.setChecked(Control::chkPagareReceber, true); };
+  f.cycle.cxBtn_syncClick();
+  EXPECT_EQ(f.rec.events.mid(5, 3), kContasJobs);
+}
+
+TEST(ManualCycle, RejectedUploadNotifiesAndLogs) {
+  Fixture f;
+  f.rec.uploadAccepted = false;
+  EXPECT_FALSE(f.cycle.cxBtn_syncClick());
+  EXPECT_EQ(f.rec.events.last(), "mensagens: Erro ao enviar os dados.");
+  EXPECT_EQ(f.log.lines(), QStringList({"Erro ao enviar os dados.", "25/06/2025 - 14:03:07", ""}));
+}
+
+TEST(ManualCycle, OfflineDoesNothing) {
+  Fixture f;
+  f.platform.online = false;
+  EXPECT_FALSE(f.cycle.cxBtn_syncClick());
+  EXPECT_TRUE(f.rec.events.isEmpty());
+  EXPECT_TRUE(f.log.lines().isEmpty());
+}
+
+TEST(ManualCycle, StockConflictSwitchesOffAndStillPostsTheDocument) {
+  for (const bool yes : {false, true}) {
+    Fixture f;
+    f.rec.answerYes = yes;
+    f.controls.setChecked(Control::chkEstoqueUn, true);
+    f.controls.setChecked(Control::chkEstoqueGeral, true);
+    f.cycle.cxBtn_syncClick();
+    QStringList expected{"box: Não é permitido selecionar ambos os estoques ao mesmo tempo.",
+                         "TimeGo off", "salva N",
+                         "ask: Sincronizador - DeashBoard | tudo certo! Deseja reiniciar o "
+                         "aplicativo?"};
+    if (yes)
+      expected << "restart";
+    expected << "close"
+             << "GerarJSON"
+             << "insere_dados"
+             << "mensagens: Nova sincronização :)";
+    EXPECT_EQ(f.rec.events, expected);
+    EXPECT_FALSE(f.controls.checked(Control::chkEstoqueUn));
+    EXPECT_FALSE(f.controls.checked(Control::chkEstoqueGeral));
+  }
+}
+
+TEST(TimedCycle, WorkingHoursDecideWhetherJobsRun) {
+  const std::pair<QTime, bool> ticks[] = {{QTime(6, 59, 59), false},
+                                          {QTime(7, 0), true},
+                                          {QTime(21, 59, 59), true},
+                                          {QTime(22, 0), false},
+                                          {QTime(0, 0), false}};
+  for (const auto &[at, works] : ticks) {
+    Fixture f;
+    f.clock.set(QDateTime(QDate(2025, 6, 25), at));
+    f.cycle.TimeGoTimer();
+    const QStringList expected = works ? QStringList{"TimeGo off",
+                                                     "delete",
+                                                     "GerarJSON",
+                                                     "insere_dados",
+                                                     "mensagens: Nova sincronização :)",
+                                                     "TimeGo on"}
+                                       : QStringList{"TimeGo off", "TimeGo on"};
+    EXPECT_EQ(f.rec.events, expected) << at.toString().toStdString();
+  }
+}
+
+TEST(TimedCycle, CleanupComesFirstOfAllJobs) {
+  Fixture f;
+  f.controls.setChecked(Control::chkVendasApp, true);
+  f.controls.setChecked(Control::chkPagareReceber, true);
+  f.controls.setChecked(Control::chkEstoqueGeral, true);
+  f.cycle.TimeGoTimer();
+  const QStringList expected = QStringList{"TimeGo off", "delete"} + kVendasJobs + kContasJobs +
+                               QStringList{"produtos", "GerarJSON", "insere_dados",
+                                           "mensagens: Nova sincronização :)", "TimeGo on"};
+  EXPECT_EQ(f.rec.events, expected);
+  EXPECT_EQ(f.log.lines(), kSuccessLog);
+}
+
+TEST(TimedCycle, RejectedUploadNotifiesWithoutALogEntry) {
+  Fixture f;
+  f.rec.uploadAccepted = false;
+  f.cycle.TimeGoTimer();
+  EXPECT_TRUE(f.rec.events.contains("mensagens: ERRO AO ENVIAR DADOS"));
+  EXPECT_TRUE(f.log.lines().isEmpty());
+}
+
+TEST(TimedCycle, OfflineTickRearmsTheTimer) {
+  Fixture f;
+  f.platform.online = false;
+  f.cycle.TimeGoTimer();
+  EXPECT_EQ(f.rec.events, QStringList({"TimeGo off", "TimeGo on"}));
+  f.platform.online = true;
+  f.cycle.TimeGoTimer();
+  EXPECT_TRUE(f.rec.events.contains("insere_dados"));
+}
+
+TEST(TimedCycle, StockConflictKeepsTheTimerRunning) {
+  Fixture f;
+  f.controls.setChecked(Control::chkEstoqueUn, true);
+  f.controls.setChecked(Control::chkEstoqueGeral, true);
+  f.cycle.TimeGoTimer();
+  EXPECT_EQ(f.rec.events,
+            QStringList({"TimeGo off", "delete",
+                         "box: Não é permitido selecionar ambos os estoques ao mesmo tempo.",
+                         "TimeGo off", "GerarJSON", "insere_dados",
+                         "mensagens: Nova sincronização :)", "TimeGo on"}));
+}
+
+TEST(Cycles, ATickOrClickInsideARunningCycleIsSkipped) {
+  Fixture f;
+  f.controls.setChecked(Control::chkEstoqueUn, true);
+  f.controls.setChecked(Control::chkEstoqueGeral, true);
+  f.rec.duringJob = [&] {
+    f.cycle.TimeGoTimer();
+    f.cycle.cxBtn_syncClick();
+  };
+  f.cycle.cxBtn_syncClick();
+  EXPECT_EQ(f.rec.events.count("GerarJSON"), 1);
+  EXPECT_FALSE(f.rec.events.contains("TimeGo on"));
+  EXPECT_FALSE(f.cycle.running());
+}
+
+TEST(Resend, OnlyPosts) {
+  Fixture f;
+  f.platform.online = false;
+  f.cycle.Label3Click();
+  EXPECT_EQ(f.rec.events, QStringList({"insere_dados"}));
+  EXPECT_TRUE(f.log.lines().isEmpty());
+}
+
+TEST(Switches, LigarSavesAndShowsDesligarWithoutStartingTheTimer) {
+  Fixture f;
+  f.cycle.btn_ligarClick();
+  EXPECT_EQ(f.rec.events, QStringList({"salva S"}));
+  EXPECT_TRUE(f.controls.visible(Control::btnDesligar));
+}
+
+TEST(Switches, RefusedSaveStopsDesligarBeforeTheQuestion) {
+  Fixture f;
+  f.rec.saveFails = true;
+  EXPECT_THROW(f.cycle.btnDesligarClick(), Error);
+  EXPECT_EQ(f.rec.events, QStringList({"salva N"}));
+}
+
+} // namespace
+} // namespace pontelo
