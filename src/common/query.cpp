@@ -6,6 +6,18 @@
 #include <cmath>
 
 namespace pontelo {
+namespace {
+
+Query::StatementTap &statementTap() {
+  static Query::StatementTap tap;
+  return tap;
+}
+
+} // namespace
+
+void Query::setStatementTap(StatementTap tap) {
+  statementTap() = std::move(tap);
+}
 
 Query::Query(QSqlDatabase db) : db_(std::move(db)), query_(db_) {}
 
@@ -55,6 +67,15 @@ void Query::run(bool returnsRows) {
   close();
   if (!db_.isOpen())
     throw Error(QStringLiteral("Conexão com o banco de dados não está aberta."));
+  if (const StatementTap &tap = statementTap()) {
+    QVariantList parameters;
+    for (const auto &[position, value] : positional_) {
+      if (parameters.size() <= position)
+        parameters.resize(position + 1);
+      parameters[position] = value;
+    }
+    tap(sql_, parameters);
+  }
   query_ = QSqlQuery(db_);
   query_.setForwardOnly(true);
   if (!query_.prepare(sql_))

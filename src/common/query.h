@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace pontelo {
 
@@ -49,6 +50,11 @@ public:
   QDate asDate(const QString &name) const;
   QTime asTime(const QString &name) const;
   QDateTime asDateTime(const QString &name) const;
+
+  // When set, sees every statement any query runs, with its positional parameters in order, just
+  // before it runs: measurements replay the same sequence elsewhere, tests check the texts.
+  using StatementTap = std::function<void(const QString &sql, const QVariantList &parameters)>;
+  static void setStatementTap(StatementTap tap);
 
 private:
   void run(bool returnsRows);

@@ -1,0 +1,103 @@
+#include "figures/account_figures.h"
+
+#include "common/error.h"
+#include "figures/figure_text.h"
+#include "figures/run_statement.h"
+
+namespace pontelo::uConsultas {
+namespace {
+
+Error tipoDesconhecido(const QString &tipo) {
+  return Error(QStringLiteral("Tipo de consulta desconhecido: ") + tipo);
+}
+
+// "VENCIDAS" compares with today alone; the others take the current month.
+QString totalAtual(Query &Qry, const FigureContext &ctx, const QString &Tipo,
+                   const QString &vencidas, const QString &pendentes, const QString &pagas) {
+  if (Tipo == u"VENCIDAS") {
+    abrir(Qry, vencidas, ctx.clock.today());
+    return textoFigura(Qry.asFloat(0));
+  }
+  if (Tipo == u"PENDENTES")
+    return textoFigura(lerValor(Qry, pendentes, mesAtual(ctx.clock)));
+  if (Tipo == u"PAGAS")
+    return textoFigura(lerValor(Qry, pagas, mesAtual(ctx.clock)));
+  throw tipoDesconhecido(Tipo);
+}
+
+} // namespace
+
+QString QtdCadastros(Query &Qry, const QString &Tipo) {
+  QString sql;
+  if (Tipo == u"P")
+    sql = QStringLiteral("select count(*) qtd from produto where ativo='S' AND restautante = 'S' "
+                         "and QTD_ATUAL <=  QTD_MIN");
+  else if (Tipo == u"C")
+    sql = QStringLiteral("select count(*) qtd from pessoa where ativo='S' and cli='S'");
+  else if (Tipo == u"U")
+    sql = QStringLiteral("select count(*) qtd from usuarios where ativo='S'");
+  else if (Tipo == u"F")
+    sql = QStringLiteral("select count(*) qtd from pessoa where ativo='S' and forn='S'");
+  else
+    throw tipoDesconhecido(Tipo);
+  abrir(Qry, sql);
+  return QString::number(Qry.asInteger(0));
+}
+
+QString TotalCReceber(Query &Qry, const FigureContext &ctx, TMes Mes) {
+  return textoFigura(lerValor(Qry,
+                              QStringLiteral("select coalesce(sum(cr.valor), 0) total from "
+                                             "creceber cr where (cr.data_recebimento is null) and "
+                                             "(cr.dtvencimento between :dt1 and :dt2) "),
+                              periodoMes(Mes, ctx.clock)));
+}
+
+QString TotalCRecebidas(Query &Qry, const FigureContext &ctx, TMes Mes) {
+  return textoFigura(
+      lerValor(Qry,
+               QStringLiteral("select coalesce(sum(cr.vrecebido), 0) total from creceber cr where "
+                              "not (cr.data_recebimento is null) and (cr.dtvencimento between "
+                              ":dt1 and :dt2) "),
+               periodoMes(Mes, ctx.clock)));
+}
+
+QString TotalCPagar(Query &Qry, const FigureContext &ctx, TMes Mes) {
+  return textoFigura(lerValor(Qry,
+                              QStringLiteral("select coalesce(sum(cp.valor), 0) total from cpagar "
+                                             "cp where not (cp.data_pagamento is null) and "
+                                             "(cp.dtvencimento between :dt1 and :dt2) "),
+                              periodoMes(Mes, ctx.clock)));
+}
+
+QString TotalCPagarPendentes(Query &Qry, const FigureContext &ctx, TMes Mes) {
+  return textoFigura(lerValor(Qry,
+                              QStringLiteral("select coalesce(sum(cp.valor), 0) total from cpagar "
+                                             "cp where (cp.data_pagamento is null) and "
+                                             "(cp.dtvencimento between :dt1 and :dt2) "),
+                              periodoMes(Mes, ctx.clock)));
+}
+
+QString TotalCReceberAtual(Query &Qry, const FigureContext &ctx, const QString &Tipo) {
+  return totalAtual(
+      Qry, ctx, Tipo,
+      QStringLiteral("select coalesce(sum(cr.valor), 0) total from creceber cr where "
+                     "(cr.dtvencimento < :dt1)"),
+      QStringLiteral("select coalesce(sum(cr.valor), 0) total from creceber cr where "
+                     "(cr.dtvencimento between :dt1 and :dt2) and (cr.data_recebimento is null)"),
+      QStringLiteral("select coalesce(sum(cr.valor), 0) total from creceber cr where not "
+                     "(cr.data_recebimento is null ) and (cr.vrecebido > 0) and (cr.dtvencimento "
+                     "between :dt1 and :dt2) "));
+}
+
+QString TotalCPagarAtual(Query &Qry, const FigureContext &ctx, const QString &Tipo) {
+  return totalAtual(
+      Qry, ctx, Tipo,
+      QStringLiteral("select coalesce(sum(cp.valor), 0) total from cpagar cp where "
+                     "(cp.data_pagamento is null) and (cp.dtvencimento < :dt1) "),
+      QStringLiteral("select coalesce(sum(cp.valor), 0) total from cpagar cp where "
+                     "(cp.data_pagamento is null) and (cp.dtvencimento between :dt1 and :dt2) "),
+      QStringLiteral("select coalesce(sum(cp.valor), 0) total from cpagar cp where not "
+                     "(cp.data_pagamento is null) and (cp.dtvencimento between :dt1 and :dt2) "));
+}
+
+} // namespace pontelo::uConsultas

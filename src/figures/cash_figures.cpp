@@ -1,0 +1,152 @@
+#include "figures/cash_figures.h"
+
+#include "common/error.h"
+#include "figures/figure_text.h"
+#include "figures/json_text.h"
+#include "figures/records.h"
+#include "figures/run_statement.h"
+
+namespace pontelo::uConsultas {
+namespace {
+
+const QString saldoCaixa =
+    QStringLiteral("select (coalesce(sum(cx.entrada), 0) - coalesce(sum(cx.saida), 0)) saldo from "
+                   "caixa cx where (cx.emissao between :dt1 and :dt2) ");
+const QString entradaCaixa = QStringLiteral(
+    "select coalesce(sum(cx.entrada), 0) entrada from caixa cx where (cx.emissao between :dt1 and "
+    ":dt2) ");
+// The column is named entrada here too; it is read by position.
+const QString saidaCaixaMes = QStringLiteral(
+    "select coalesce(sum(cx.saida), 0) entrada from caixa cx where (cx.emissao between :dt1 and "
+    ":dt2) ");
+const QString saidaCaixaAtual = QStringLiteral(
+    "select coalesce(sum(cx.saida), 0) saida from caixa cx where (cx.emissao between :dt1 and "
+    ":dt2) ");
+
+QString pagamentos(const QString &coluna, const QString &tipo) {
+  return QStringLiteral("(select coalesce(sum(vfpg.valor), 0) ") + coluna +
+         QStringLiteral(" from vendas_fpg vfpg      inner join vendas_master vm on "
+                        "vfpg.vendas_master=vm.codigo      where (vm.lote=c.lote) and "
+                        "(vm.situacao='F') and (vfpg.situacao='F')      and (vfpg.tipo=") +
+         literalSql(tipo) +
+         QStringLiteral(") and (vm.fk_caixa=c.codigo) and (vm.fk_usuario=u.codigo))");
+}
+
+QString caixaStatement() {
+  const QStringList subSelects = {
+      QStringLiteral("(select coalesce((sum(cm1.entrada)-(sum(cm1.saida))), 0) saldo from "
+                     "contas_movimento cm1      where (cm1.id_usuario=u.codigo) and "
+                     "(cm1.lote=c.lote))"),
+      QStringLiteral("(select coalesce(sum(cm1.entrada), 0) entrada from contas_movimento cm1      "
+                     "where (cm1.id_usuario=u.codigo) and (cm1.lote=c.lote))"),
+      QStringLiteral("(select coalesce(sum(cm1.saida), 0) saida from contas_movimento cm1      "
+                     "where (cm1.id_usuario=u.codigo) and (cm1.lote=c.lote))"),
+      pagamentos(QStringLiteral("dinheiro"), QStringLiteral("D")),
+      pagamentos(QStringLiteral("credito"), QStringLiteral("C")),
+      pagamentos(QStringLiteral("debito"), QStringLiteral("E")),
+      pagamentos(QStringLiteral("cheque"), QStringLiteral("Q")),
+      pagamentos(QStringLiteral("convenio"), QStringLiteral("V")),
+      pagamentos(QStringLiteral("vale_refeicao"), QStringLiteral("R")),
+      pagamentos(QStringLiteral("vale_combustivel"), QStringLiteral("O")),
+  };
+  return QStringLiteral("select u.login usuario, cm.hora hora_abertura, c.data_abertura, "
+                        "coalesce(cm.entrada, 0) saldo_inicial,     ") +
+         subSelects.join(QStringLiteral(",     ")) +
+         QStringLiteral(" from contas c inner join usuarios u on c.id_usuario=u.codigo left join "
+                        "contas_movimento cm on c.lote=cm.lote and cm.historico='ABERTURA DE "
+                        "CAIXA' ");
+}
+
+const QString sVirgula = QStringLiteral(",");
+
+// One open register as an array element; the indents are the element's own.
+QString elemento(const caixasAbertos &cx) {
+  const QString membro = QStringLiteral("   \t\t\"");
+  const QString texto[] = {cx.usuario, cx.horaAbertura, cx.dataAbertura};
+  const char *const chavesTexto[] = {"usuario", "horaAbertura", "dataAbertura"};
+  const QString numero[] = {cx.saldoInicial, cx.saldoAtual, cx.Entradas,    cx.saidas,
+                            cx.dinheiro,     cx.credito,    cx.debito,      cx.cheque,
+                            cx.convenio,     cx.vRefeicao,  cx.vCombustivel};
+  const char *const chavesNumero[] = {"saldoInicial", "saldoAtual", "Entradas",    "saidas",
+                                      "dinheiro",     "credito",    "debito",      "cheque",
+                                      "convenio",     "vRefeicao",  "vCombustivel"};
+  QString out = QStringLiteral("    { ");
+  for (int i = 0; i < 3; ++i)
+    out += membro + QLatin1StringView(chavesTexto[i]) + QStringLiteral("\": ") +
+           jsonString(texto[i]) + QStringLiteral(", ");
+  for (int i = 0; i < 11; ++i)
+    out += membro + QLatin1StringView(chavesNumero[i]) + QStringLiteral("\": ") + numero[i] +
+           (i < 10 ? QStringLiteral(", ") : QStringLiteral(" "));
+  out += QStringLiteral("    } ");
+  return out;
+}
+
+} // namespace
+
+QString CXSaldoMes(Query &Qry, const FigureContext &ctx, TMes Mes) {
+  return textoFigura(lerValor(Qry, saldoCaixa, periodoMes(Mes, ctx.clock)));
+}
+
+QString CXEntradaMes(Query &Qry, const FigureContext &ctx, TMes Mes) {
+  return textoFigura(lerValor(Qry, entradaCaixa, periodoMes(Mes, ctx.clock)));
+}
+
+QString CXSaidaMes(Query &Qry, const FigureContext &ctx, TMes Mes) {
+  return textoFigura(lerValor(Qry, saidaCaixaMes, periodoMes(Mes, ctx.clock)));
+}
+
+QString CXValorAtual(Query &Qry, const FigureContext &ctx, const QString &Tipo) {
+  QString sql;
+  if (Tipo == u"SALDO")
+    sql = saldoCaixa;
+  else if (Tipo == u"SAIDA")
+    sql = saidaCaixaAtual;
+  else if (Tipo == u"ENTRADA")
+    sql = entradaCaixa;
+  else
+    throw Error(QStringLiteral("Tipo de valor de caixa desconhecido: ") + Tipo);
+  return textoFigura(lerValor(Qry, sql, mesAtual(ctx.clock)));
+}
+
+QString CXAbertos(Query &Qry, int CodContas) {
+  Qry.close();
+  Qry.clearSql();
+  Qry.addLine(caixaStatement());
+  if (CodContas > 0)
+    Qry.addLine(QStringLiteral("where (c.codigo=") + QString::number(CodContas) + u')');
+  Qry.open();
+  CXAberto.usuario = Qry.asText(QStringLiteral("usuario"));
+  CXAberto.horaAbertura = Qry.asTime(QStringLiteral("hora_abertura")).toString(u"HH:mm:ss");
+  CXAberto.dataAbertura = Qry.asDate(QStringLiteral("data_abertura")).toString(u"dd/MM/yyyy");
+  CXAberto.saldoInicial = valorRelatorio(Qry.asFloat(QStringLiteral("saldo_inicial")));
+  CXAberto.saldoAtual = valorRelatorio(Qry.asFloat(QStringLiteral("saldo")));
+  CXAberto.Entradas = valorRelatorio(Qry.asFloat(QStringLiteral("entrada")));
+  CXAberto.saidas = valorRelatorio(Qry.asFloat(QStringLiteral("saida")));
+  CXAberto.dinheiro = valorRelatorio(Qry.asFloat(QStringLiteral("dinheiro")));
+  CXAberto.credito = valorRelatorio(Qry.asFloat(QStringLiteral("credito")));
+  CXAberto.debito = valorRelatorio(Qry.asFloat(QStringLiteral("debito")));
+  CXAberto.cheque = valorRelatorio(Qry.asFloat(QStringLiteral("cheque")));
+  CXAberto.convenio = valorRelatorio(Qry.asFloat(QStringLiteral("convenio")));
+  CXAberto.vRefeicao = valorRelatorio(Qry.asFloat(QStringLiteral("vale_refeicao")));
+  CXAberto.vCombustivel = valorRelatorio(Qry.asFloat(QStringLiteral("vale_combustivel")));
+  return {};
+}
+
+QString ListaCaixasAbertos(const QSqlDatabase &Conexao) {
+  Query lista(Conexao);
+  Query caixa(Conexao);
+  QString elementos;
+  abrir(lista, QStringLiteral("select c.codigo, c.descricao, c.data_abertura, c.id_usuario, "
+                              "u.login usuario, c.lote from contas c inner join usuarios u on "
+                              "c.id_usuario=u.codigo where (c.tipo='S') and (c.situacao='A') "));
+  while (!lista.eof()) {
+    CXAbertos(caixa, static_cast<int>(lista.asInteger(QStringLiteral("codigo"))));
+    elementos += elemento(CXAberto);
+    lista.next();
+    if (!lista.eof())
+      elementos += sVirgula;
+  }
+  return elementos;
+}
+
+} // namespace pontelo::uConsultas

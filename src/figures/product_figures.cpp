@@ -1,0 +1,45 @@
+#include "figures/product_figures.h"
+
+#include "figures/figure_text.h"
+#include "figures/records.h"
+#include "figures/run_statement.h"
+
+namespace pontelo::uConsultas {
+
+QString topProdutos(Query &Qry, const FigureContext &ctx) {
+  abrir(Qry,
+        QStringLiteral("select first 6 count(vd.qtd) qtd, p.descricao from vendas_detalhe vd "
+                       "inner join vendas_master vm on vd.fkvenda=vm.codigo inner join produto p "
+                       "on vd.id_produto=p.codigo where (vm.situacao='F') and (vd.situacao='F') "
+                       "and (vm.data_emissao between :dt1 and :dt2) group by 2 order by 1 desc "),
+        mesAtual(ctx.clock));
+  QString *const entradas[][2] = {
+      {&TProdutos.produto01, &TProdutos.quantidade01},
+      {&TProdutos.produto02, &TProdutos.quantidade02},
+      {&TProdutos.produto03, &TProdutos.quantidade03},
+      {&TProdutos.produto04, &TProdutos.quantidade04},
+      {&TProdutos.produto05, &TProdutos.quantidade05},
+      {&TProdutos.produto06, &TProdutos.quantidade06},
+  };
+  for (auto &[produto, quantidade] : entradas) {
+    // Past the last row the entry is empty rather than a copy of that row.
+    const bool temLinha = !Qry.eof();
+    *produto = temLinha ? Qry.asText(QStringLiteral("descricao")) : QString();
+    *quantidade = temLinha ? Qry.asText(QStringLiteral("qtd")) : QString();
+    Qry.next();
+  }
+  return {};
+}
+
+QString LucrosPresumidosGanhos(Query &Qry, const FigureContext &ctx, TMes Mes) {
+  return textoFigura(lerValor(
+      Qry,
+      QStringLiteral("select coalesce(sum((vd.qtd*(vd.preco-p.pr_custo2))-vd.vdesconto), 0) "
+                     "TotalLucro from vendas_detalhe vd inner join produto p on "
+                     "vd.id_produto=p.codigo inner join vendas_master vm on vd.fkvenda=vm.codigo "
+                     "where (vd.situacao='F') and (vm.situacao='F') and (vm.data_emissao between "
+                     ":dt1 and :dt2) "),
+      periodoMes(Mes, ctx.clock)));
+}
+
+} // namespace pontelo::uConsultas

@@ -1,0 +1,280 @@
+#include "sync/document.h"
+
+#include "common/error.h"
+#include "figures/account_figures.h"
+#include "figures/cash_figures.h"
+#include "figures/json_text.h"
+#include "figures/product_figures.h"
+#include "figures/records.h"
+#include "figures/sales_figures.h"
+#include "figures/sales_report.h"
+#include "sync/document_writer.h"
+
+#include <functional>
+
+namespace pontelo {
+namespace {
+
+using namespace uConsultas;
+using MonthFigure = std::function<QString(TMes)>;
+
+struct Builder {
+  Query &qry;
+  const QSqlDatabase &conexao;
+  const FigureContext ctx;
+  DocumentWriter w;
+
+  // A member whose value is a month object; each figure runs right before its place.
+  void monthObject(int depth, const QString &name, bool last, const MonthFigure &figure) {
+    w.key(depth, name);
+    w.openObject();
+    for (const TMes mes : todosMeses) {
+      w.key(depth + 1, chaveMes(mes));
+      w.raw(figure(mes));
+      w.endValue(mes == TMes::tmdezembro);
+    }
+    w.closeObject(depth + 1);
+    w.endValue(last);
+  }
+
+  void value(int depth, const QString &name, const QString &text, bool last) {
+    w.key(depth, name);
+    w.raw(text);
+    w.endValue(last);
+  }
+
+  void notasFiscais() {
+    w.raw(QStringLiteral("   {     \t"));
+    w.keyWithoutIndent(QStringLiteral("notasFiscais"));
+    w.openObject();
+    const std::pair<const char *, const char *> situacoes[] = {
+        {"TotalEnviadas", "T"}, {"TotalCanceladas", "C"}, {"TotalContigencia", "O"}};
+    for (const auto &[name, situacao] : situacoes)
+      monthObject(2, QLatin1StringView(name), situacao[0] == 'O', [&](TMes mes) {
+        return NFsTotalMes(qry, ctx, mes, QLatin1StringView(situacao));
+      });
+    w.closeObject(2);
+    w.endValue(false);
+  }
+
+  void vendas() {
+    w.key(1, QStringLiteral("vendas"));
+    w.openObject();
+    monthObject(2, QStringLiteral("canceladas"), false,
+                [&](TMes mes) { return VendasTotalMes(qry, ctx, mes, QStringLiteral("C")); });
+    monthObject(2, QStringLiteral("concluidas"), true,
+                [&](TMes mes) { return VendasTotalMes(qry, ctx, mes, QStringLiteral("F")); });
+    w.closeObject(2);
+    w.endValue(false);
+  }
+
+  void fPagamentos() {
+    w.key(1, QStringLiteral("f_pagamentos"));
+    w.openObject();
+    const std::pair<const char *, const char *> tipos[] = {
+        {"dinheiro", "D"}, {"credito", "C"}, {"debito", "E"}, {"pix", "I"}, {"prazo", "T"}};
+    for (const auto &[name, tipo] : tipos)
+      value(2, QLatin1StringView(name), VendasFPGTotalMes(qry, ctx, QLatin1StringView(tipo)),
+            tipo[0] == 'T');
+    w.closeObject(2);
+    w.endValue(false);
+  }
+
+  void caixa() {
+    w.key(1, QStringLiteral("caixa"));
+    w.openObject();
+    monthObject(2, QStringLiteral("saldo"), false,
+                [&](TMes mes) { return CXSaldoMes(qry, ctx, mes); });
+    monthObject(2, QStringLiteral("entradas"), false,
+                [&](TMes mes) { return CXEntradaMes(qry, ctx, mes); });
+    monthObject(2, QStringLiteral("saidas"), false,
+                [&](TMes mes) { return CXSaidaMes(qry, ctx, mes); });
+    value(2, QStringLiteral("saldoAtual"), CXValorAtual(qry, ctx, QStringLiteral("SALDO")), false);
+    value(2, QStringLiteral("EntradaAtual"), CXValorAtual(qry, ctx, QStringLiteral("ENTRADA")),
+          false);
+    value(2, QStringLiteral("SaidaAtual"), CXValorAtual(qry, ctx, QStringLiteral("SAIDA")), true);
+    w.closeObject(2);
+    w.endValue(false);
+  }
+
+  void cadastros() {
+    w.key(1, QStringLiteral("cadastros"));
+    w.openObject();
+    const std::pair<const char *, const char *> tipos[] = {
+        {"produtos", "P"}, {"clientes", "C"}, {"usuarios", "U"}, {"fornecedores", "F"}};
+    for (const auto &[name, tipo] : tipos)
+      value(2, QLatin1StringView(name), jsonString(QtdCadastros(qry, QLatin1StringView(tipo))),
+            tipo[0] == 'F');
+    w.closeObject(2);
+    w.endValue(false);
+  }
+
+  // Current-moment figures: overdue, due this month, settled this month.
+  void atuais(const std::function<QString(const QString &)> &figure) {
+    value(2, QStringLiteral("vencidasAtual"), figure(QStringLiteral("VENCIDAS")), false);
+    value(2, QStringLiteral("pendentesAtual"), figure(QStringLiteral("PENDENTES")), false);
+    value(2, QStringLiteral("pagasAtual"), figure(QStringLiteral("PAGAS")), true);
+  }
+
+  void contasReceber() {
+    w.key(1, QStringLiteral("contasReceber"));
+    w.openObject();
+    monthObject(2, QStringLiteral("receber"), false,
+                [&](TMes mes) { return TotalCReceber(qry, ctx, mes); });
+    monthObject(2, QStringLiteral("recebidas"), false,
+                [&](TMes mes) { return TotalCRecebidas(qry, ctx, mes); });
+    atuais([&](const QString &tipo) { return TotalCReceberAtual(qry, ctx, tipo); });
+    w.closeObject(2);
+    w.endValue(false);
+  }
+
+  void contasPagar() {
+    w.key(1, QStringLiteral("contasPagar"));
+    w.openObject();
+    monthObject(2, QStringLiteral("pagas"), false,
+                [&](TMes mes) { return TotalCPagar(qry, ctx, mes); });
+    monthObject(2, QStringLiteral("pendendentes"), false,
+                [&](TMes mes) { return TotalCPagarPendentes(qry, ctx, mes); });
+    atuais([&](const QString &tipo) { return TotalCPagarAtual(qry, ctx, tipo); });
+    w.closeObject(2);
+    w.endValue(false);
+  }
+
+  void caixasAbertos() {
+    w.key(1, QStringLiteral("caixasAbertos"));
+    w.raw(u'[' + ListaCaixasAbertos(conexao) + QStringLiteral(" ], "));
+  }
+
+  void produtos() {
+    const QString *const entradas[][2] = {
+        {&TProdutos.produto01, &TProdutos.quantidade01},
+        {&TProdutos.produto02, &TProdutos.quantidade02},
+        {&TProdutos.produto03, &TProdutos.quantidade03},
+        {&TProdutos.produto04, &TProdutos.quantidade04},
+        {&TProdutos.produto05, &TProdutos.quantidade05},
+        {&TProdutos.produto06, &TProdutos.quantidade06},
+    };
+    w.keyWithoutIndent(QStringLiteral("topProdutos"));
+    w.raw(QStringLiteral("[{ "));
+    bool first = true;
+    for (const auto &[produto, quantidade] : entradas) {
+      if (!first)
+        w.raw(QStringLiteral("}, { "));
+      first = false;
+      w.raw(QStringLiteral("    \"produto\": ") + jsonString(*produto) +
+            QStringLiteral(",     \"quantidade\": ") + jsonString(*quantidade) + u' ');
+    }
+    w.raw(QStringLiteral("} ], "));
+  }
+
+  void concluidas() {
+    w.key(3, QStringLiteral("concluidas"));
+    w.openObject();
+    value(4, QStringLiteral("valorVendas"), VConcluidas.valorVendas, false);
+    value(4, QStringLiteral("quantidadeVendas"), VConcluidas.quantidadeVendas, false);
+    value(4, QStringLiteral("totalDescontos"), VConcluidas.totalDescontos, false);
+    value(4, QStringLiteral("totalLucros"), VConcluidas.totalLucros, false);
+    value(4, QStringLiteral("TicketMedio"), VConcluidas.TicketMedio, false);
+    value(4, QStringLiteral("TempoMedioAtendimento"), jsonString(QStringLiteral("00:00:00")),
+          false);
+    value(4, QStringLiteral("QuantidadeProdutosVendidos"), VConcluidas.QuantidadeProdutosVendidos,
+          true);
+    w.closeObject(4);
+    w.endValue(false);
+  }
+
+  void canceladas() {
+    w.key(3, QStringLiteral("canceladas"));
+    w.openObject();
+    value(4, QStringLiteral("valorVendas"), VCanceladas.valorVendas, false);
+    value(4, QStringLiteral("LurosPerdidos"), VCanceladas.LurosPerdidos, false);
+    value(4, QStringLiteral("QuantidadeProdutosPerdidos"), VCanceladas.QuantidadeProdutosPerdidos,
+          false);
+    value(4, QStringLiteral("QuantidadeVendasPerdidas"), VCanceladas.QuantidadeVendasPerdidas,
+          true);
+    w.closeObject(4);
+    w.endValue(false);
+  }
+
+  // Laid out apart from the rest of the document: tabs before blanks, no blank after the colon
+  // and the brace, none between its members, none after it.
+  void diario() {
+    w.raw(QStringLiteral("\t\t\t    \"diario\":{\t\t\t\t  \"vendasDia\": ") +
+          vRelDiario.VendasDiarias + QStringLiteral(",\t\t\t\t  \"lucroDia\": ") +
+          vRelDiario.LucroDiario + QStringLiteral("\t\t\t  },"));
+  }
+
+  void vendasUsuarios() {
+    w.key(3, QStringLiteral("vendasUsuarios"));
+    w.raw(QStringLiteral("[{ "));
+    value(5, QStringLiteral("usuario"), jsonString(VUsuarios.usuario), false);
+    value(5, QStringLiteral("totalVendas"), jsonString(VUsuarios.totalVendas), false);
+    value(5, QStringLiteral("comissoes"), jsonString(VUsuarios.comissoes), false);
+    value(5, QStringLiteral("quantidadeVendas"), VUsuarios.quantidadeVendas, false);
+    value(5, QStringLiteral("quantidadeProdutos"), VUsuarios.quantidadeProdutos, false);
+    value(5, QStringLiteral("tempoAtendimento"), jsonString(QStringLiteral("00:00:00")), true);
+    w.closeObject(5);
+    w.raw(u' ' + DocumentWriter::indent(3) + QStringLiteral("] "));
+  }
+
+  void lucrosPresumidos() {
+    w.keyWithoutIndent(QStringLiteral("lucrosPresumidos"));
+    w.openObject();
+    monthObject(2, QStringLiteral("ganhos"), false,
+                [&](TMes mes) { return LucrosPresumidosGanhos(qry, ctx, mes); });
+    monthObject(2, QStringLiteral("perdidos"), false, [](TMes) { return QStringLiteral("0"); });
+    w.key(2, QStringLiteral("relatorioVendas"));
+    w.openObject();
+    concluidas();
+    canceladas();
+    diario();
+    vendasUsuarios();
+    w.closeObject(3);
+    w.endValue(true);
+    w.closeObject(2);
+    w.endValue(true);
+  }
+
+  QString build() {
+    topProdutos(qry, ctx);
+    RelatorioVendasConcluidas(qry, ctx);
+    RelatorioVendasCanceladas(qry, ctx);
+    VendaUsuarios(qry, ctx);
+    RelatorioVendasDiarias(qry, ctx);
+    RelatorioVendasLucros(qry, ctx);
+
+    notasFiscais();
+    vendas();
+    fPagamentos();
+    caixa();
+    cadastros();
+    contasReceber();
+    contasPagar();
+    caixasAbertos();
+    produtos();
+    lucrosPresumidos();
+    w.closeObject(1);
+    w.endValue(true);
+    return w.join();
+  }
+};
+
+} // namespace
+
+QString GerarJSON(Query &qryAux, const QSqlDatabase &Conexao, const Controls &controls,
+                  const Clock &clock, LogPane &log) {
+  const QString falha = QStringLiteral("Falha ao Criar JSON - ");
+  try {
+    Builder builder{qryAux, Conexao, FigureContext{clock, controls}, {}};
+    const QString document = builder.build();
+    qryAux.close();
+    return document;
+  } catch (const Error &e) {
+    logFailure(log, clock, falha, e.message());
+  } catch (const std::exception &e) {
+    logFailure(log, clock, falha, QString::fromUtf8(e.what()));
+  }
+  return {};
+}
+
+} // namespace pontelo
