@@ -140,6 +140,30 @@ TEST(Document, AwkwardTextsAreEscaped) {
             login);
 }
 
+// A login column without a character set may hold bytes that are not UTF-8; the document is
+// still valid UTF-8 and valid JSON.
+TEST(Document, BytesThatAreNotUtf8StillGiveValidUtf8) {
+  test::LocalDb local;
+  local.exec({"drop table usuarios",
+              "create table usuarios (codigo integer not null primary key, login varchar(30) "
+              "character set none, ativo char(1) default 'S')"});
+  local.exec({"insert into usuarios (codigo, login) values (1, cast(x'4A4F53C928' as "
+              "varchar(5) character set none))",
+              "insert into contas (codigo, data_abertura, id_usuario, lote, tipo, situacao) "
+              "values (1, '2024-02-29', 1, 1, 'S', 'A')"});
+  Query qryAux(local.db());
+  const MemoryControls controls = controlsWith({true, true});
+  const FixedClock clock(leapDay);
+  MemoryLog log;
+
+  const QString document = GerarJSON(qryAux, local.db(), controls, clock, log);
+
+  ASSERT_FALSE(document.isEmpty()) << log.lines().join(u'\n').toStdString();
+  expectValidJson(document);
+  const QJsonObject root = QJsonDocument::fromJson(document.toUtf8()).object();
+  EXPECT_TRUE(root["caixasAbertos"][0]["usuario"].toString().startsWith(u"JOS"));
+}
+
 struct FailureCase {
   const char *name;
   QStringList rows;
