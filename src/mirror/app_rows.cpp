@@ -1,0 +1,148 @@
+#include "mirror/app_rows.h"
+
+#include "common/error.h"
+
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlRecord>
+
+namespace pontelo {
+
+AppRows::AppRows(AppConnection &connection, const QString &table, const QString &select)
+    : connection_(connection), table_(table) {
+  AppStatement &read = statement(select);
+  read.exec();
+  QSqlQuery &q = read.rows();
+  const QSqlRecord record = q.record();
+  for (int i = 0; i < record.count(); ++i)
+    columns_.append(record.fieldName(i));
+  while (q.next()) {
+    QVariantList row;
+    row.reserve(columns_.size());
+    for (int i = 0; i < columns_.size(); ++i)
+      row.append(q.value(i));
+    rows_.append(std::move(row));
+  }
+  if (q.lastError().isValid()) {
+    connection_.noteFailure(q.lastError());
+    throw Error(q.lastError().text());
+  }
+  q.finish();
+
+  const QSqlIndex primary = connection_.db().primaryIndex(table_);
+  for (int i = 0; i < primary.count(); ++i)
+    key_.append(columnIndex(primary.fieldName(i)));
+  keyIsPrimary_ = !key_.isEmpty() && !key_.contains(-1);
+  if (!keyIsPrimary_) {
+    key_.clear();
+    for (int i = 0; i < columns_.size(); ++i)
+      key_.append(i);
+  }
+}
+
+int AppRows::columnIndex(const QString &column) const {
+  for (int i = 0; i < columns_.size(); ++i)
+    if (columns_.at(i).compare(column, Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
+}
+
+QVariant AppRows::value(qsizetype row, const QString &column) const {
+  const int i = columnIndex(column);
+  if (i < 0)
+    throw Error(QStringLiteral("Campo '%1' não encontrado em %2.").arg(column, table_));
+  return rows_.at(row).at(i);
+}
+
+QHash<qint64, qsizetype> &AppRows::index(int column) {
+  auto found = indexes_.find(column);
+  if (found != indexes_.end())
+    return found->second;
+  QHash<qint64, qsizetype> &built = indexes_[column];
+  for (qsizetype r = rows_.size() - 1; r >= 0; --r) {
+    const QVariant &v = rows_.at(r).at(column);
+    if (!v.isNull())
+      built.insert(v.toLongLong(), r);
+  }
+  return built;
+}
+
+qsizetype AppRows::find(const QString &column, qint64 value) {
+  const int i = columnIndex(column);
+  if (i < 0)
+    throw Error(QStringLiteral("Campo '%1' não encontrado em %2.").arg(column, table_));
+  return index(i).value(value, -1);
+}
+
+AppStatement &AppRows::statement(const QString &sql) {
+  std::unique_ptr<AppStatement> &s = statements_[sql];
+  if (!s)
+    s = std::make_unique<AppStatement>(connection_, sql);
+  return *s;
+}
+
+void AppRows::update(qsizetype row, const ColumnValues &values) {
+  QStringList sets;
+  QVariantList bound;
+  for (const auto &[column, v] : values) {
+    sets.append(column + QStringLiteral(" = ?"));
+    bound.append(v);
+  }
+  QStringList where;
+  QVariantList &old = rows_[row];
+  for (const int k : key_) {
+    // Null-safe, so that a row holding nulls is still found by its old values.
+    where.append(columns_.at(k) + QStringLiteral(" <=> ?"));
+    bound.append(old.at(k));
+  }
+  QString sql = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") +
+                sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                where.join(QStringLiteral(" AND "));
+  // Without a key, identical rows can't be told apart: the change goes to one of them.
+  if (!keyIsPrimary_)
+    sql += QStringLiteral(" LIMIT 1");
+  statement(sql).exec(bound);
+
+  for (const auto &[column, v] : values) {
+    const int i = columnIndex(column);
+    if (i < 0 || old.at(i) == v)
+      continue;
+    // Which row comes first for a value may change; the index is built again when next needed.
+    indexes_.erase(i);
+    old[i] = v;
+  }
+}
+
+void AppRows::insert(const ColumnValues &values) {
+  QStringList names;
+  QStringList marks;
+  QVariantList bound;
+  for (const auto &[column, v] : values) {
+    names.append(column);
+    marks.append(QStringLiteral("?"));
+    bound.append(v);
+  }
+  AppStatement &s = statement(QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") +
+                              names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                              marks.join(QStringLiteral(", ")) + u')');
+  s.exec(bound);
+
+  QVariantList row(columns_.size());
+  for (const auto &[column, v] : values) {
+    const int i = columnIndex(column);
+    if (i >= 0)
+      row[i] = v;
+  }
+  // A key the database filled in (auto-increment) is what later changes to this row go through.
+  if (keyIsPrimary_ && key_.size() == 1 && row.at(key_.first()).isNull())
+    row[key_.first()] = s.lastInsertId();
+  rows_.append(row);
+  const qsizetype r = rows_.size() - 1;
+  for (auto &[column, idx] : indexes_) {
+    const QVariant &v = row.at(column);
+    if (!v.isNull() && !idx.contains(v.toLongLong()))
+      idx.insert(v.toLongLong(), r);
+  }
+}
+
+} // namespace pontelo
