@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/clock.h"
+#include "common/controls.h"
+#include "common/log.h"
+#include "sync/form_post.h"
+
+namespace pontelo {
+
+// Registers the company shown on the "Empresa" tab with the dashboard service (edt_api2), with
+// the initial web-panel password of the settings.
+class CompanyRegistration final {
+public:
+  CompanyRegistration(const Controls &controls, FormPoster &poster, LogPane &log,
+                      const Clock &clock, QString senhaPainel);
+
+  // True exactly when the service answered "1"; a failure to get an answer is logged here.
+  bool insere_empresa();
+  // Posts and tells the user the outcome in the log pane; nothing is kept, so each click posts.
+  void cxButton_enviar_empresaClick();
+
+private:
+  const Controls &controls_;
+  FormPoster &poster_;
+  LogPane &log_;
+  const Clock &clock_;
+  QString senhaPainel_;
+};
+
+} // namespace pontelo

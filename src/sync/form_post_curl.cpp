@@ -1,0 +1,123 @@
+#include "sync/form_post_curl.h"
+
+#include "common/error.h"
+#include "sync/form_post_body.h"
+
+#include <curl/curl.h>
+#include <memory>
+
+namespace pontelo {
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+};
+struct ListDeleter {
+  void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+size_t collect(char *data, size_t size, size_t count, void *target) {
+  static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
+  return size * count;
+}
+
+HeaderList requestHeaders() {
+  HeaderList list;
+  for (const char *header :
+       {"Accept: text/html, image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*",
+        // No "Expect: 100-continue" round trip before large documents.
+        "Expect:"}) {
+    curl_slist *grown = curl_slist_append(list.get(), header);
+    if (!grown)
+      throw Error(QStringLiteral("Memória insuficiente para montar a requisição."));
+    static_cast<void>(list.release());
+    list.reset(grown);
+  }
+  return list;
+}
+
+template <typename Value> void set(CURL *curl, CURLoption option, Value value) {
+  if (const CURLcode code = curl_easy_setopt(curl, option, value); code != CURLE_OK)
+    throw Error(QStringLiteral("Falha ao preparar a requisição: %1")
+                    .arg(QString::fromUtf8(curl_easy_strerror(code))));
+}
+
+QString redirectMessage(CURL *curl, long status) {
+  const char *location = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+  QString message =
+      QStringLiteral("O serviço respondeu com um redirecionamento (HTTP %1)").arg(status);
+  if (location)
+    message += QStringLiteral(" para %1").arg(QString::fromUtf8(location));
+  return message + QStringLiteral("; redirecionamentos não são seguidos.");
+}
+
+} // namespace
+
+CurlFormPoster::CurlFormPoster(FormPostOptions options) : options_(std::move(options)) {}
+
+QString CurlFormPoster::post(const QString &address, const FormFields &fields) {
+  if (address.trimmed().isEmpty())
+    throw Error(QStringLiteral("Endereço do serviço não informado."));
+
+  const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  if (!curl)
+    throw Error(QStringLiteral("Falha ao iniciar o cliente HTTP."));
+  CURL *const c = curl.get();
+
+  const QByteArray url = address.toUtf8();
+  const QByteArray body = formUrlEncoded(fields);
+  const QByteArray authorities = options_.trustedAuthorities.toLocal8Bit();
+  QByteArray answer;
+  char errorText[CURL_ERROR_SIZE] = {};
+
+  const HeaderList headers = requestHeaders();
+
+  set(c, CURLOPT_ERRORBUFFER, errorText);
+  set(c, CURLOPT_NOSIGNAL, 1L);
+  set(c, CURLOPT_URL, url.constData());
+  set(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  set(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  // An empty proxy also overrides http_proxy, https_proxy and all_proxy from the environment.
+  set(c, CURLOPT_PROXY, "");
+  set(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_NONE));
+  set(c, CURLOPT_FOLLOWLOCATION, 0L);
+  set(c, CURLOPT_USERAGENT, "Mozilla/4.0");
+  set(c, CURLOPT_HTTPHEADER, headers.get());
+  set(c, CURLOPT_POST, 1L);
+  set(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  set(c, CURLOPT_POSTFIELDS, body.constData());
+  set(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  set(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  set(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  if (!authorities.isEmpty()) {
+    set(c, CURLOPT_CAINFO, authorities.constData());
+    set(c, CURLOPT_CAPATH, static_cast<const char *>(nullptr));
+  } else {
+#ifdef _WIN32
+    // OpenSSL on Windows has no store of its own: use the system's.
+    set(c, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
+  }
+  set(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
+  set(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count()));
+  set(c, CURLOPT_WRITEFUNCTION, &collect);
+  set(c, CURLOPT_WRITEDATA, &answer);
+
+  if (const CURLcode code = curl_easy_perform(c); code != CURLE_OK) {
+    const QString detail =
+        errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
+    throw Error(QStringLiteral("Falha na comunicação com o serviço: %1").arg(detail.trimmed()));
+  }
+
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 300 && status < 400)
+    throw Error(redirectMessage(c, status));
+  if (status >= 400)
+    throw Error(QStringLiteral("O serviço respondeu com o status HTTP %1.").arg(status));
+  return trimmedAnswer(QString::fromUtf8(answer));
+}
+
+} // namespace pontelo

@@ -1,0 +1,164 @@
+#include "common/clock.h"
+#include "common/controls.h"
+#include "common/log.h"
+#include "service_test.h"
+#include "sync/upload.h"
+
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace pontelo::test {
+namespace {
+
+class UploadTest : public ServiceTest {
+protected:
+  // Sets the three controls the upload reads, then runs it.
+  bool upload(const QString &address, const FormPostOptions &options,
+              const QString &email = QStringLiteral("loja@teste.example"),
+              const QString &document = QStringLiteral(R"({"vendas":1})")) {
+    controls.setText(Control::edt_api, address);
+    controls.setText(Control::pnEmail, email);
+    controls.setText(Control::Memo1, document);
+    CurlFormPoster poster(options);
+    return insere_dados(controls, poster, log, clock);
+  }
+
+  MemoryControls controls;
+  MemoryLog log;
+  FixedClock clock{QDateTime(QDate(2025, 12, 14), QTime(16, 5, 3))};
+};
+
+TEST_F(UploadTest, SucceedsExactlyOnTheAnswerOneAndLogsNoAnswer) {
+  struct Case {
+    QString answer;
+    bool accepted;
+  };
+  const std::vector<Case> cases{
+      {"1", true},   {" 1\r\n", true}, {"1   ", true}, {"\t1\n", true}, {"11", false},
+      {"ok", false}, {"0", false},     {"", false},    {"1 1", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer.toStdString());
+    const QString address = testPath(http(), newToken(), "corpo=" + queryValue(c.answer));
+    EXPECT_EQ(upload(address, trusting()), c.accepted);
+    EXPECT_EQ(log.lines(), QStringList());
+  }
+}
+
+TEST_F(UploadTest, EveryFailureToGetAnAnswerGivesFalseAndTwoLogLines) {
+  FormPostOptions impatient = trusting();
+  impatient.totalTimeout = std::chrono::seconds(1);
+  const QString redirectToken = newToken();
+
+  struct Case {
+    const char *what;
+    QString address;
+    FormPostOptions options;
+    QString message;  // the whole second line, when it is ours
+    QString contains; // a part of it, when it comes from the transport
+  };
+  const std::vector<Case> cases{
+      {"HTTP 500",
+       testPath(http(), newToken(), "status=500&corpo=1"),
+       trusting(),
+       "O serviço respondeu com o status HTTP 500.",
+       {}},
+      {"HTTP 404",
+       testPath(http(), newToken(), "status=404&corpo=1"),
+       trusting(),
+       "O serviço respondeu com o status HTTP 404.",
+       {}},
+      {"redirect",
+       testPath(http(), redirectToken, "local=/app.php&corpo=1"),
+       trusting(),
+       "O serviço respondeu com um redirecionamento (HTTP 302) para " + http() +
+           "/app.php; redirecionamentos não são seguidos.",
+       {}},
+      {"unreachable port", "http://127.0.0.1:1/app.php", trusting(), {}, "Failed to connect"},
+      // The program's own configuration: the system's trust store, which knows nothing of the
+      // test authority.
+      {"unknown certificate", https() + "/app.php", FormPostOptions{}, {}, "certificate"},
+      {"never answers over http",
+       testPath(http(), newToken(), "silencio=1"),
+       impatient,
+       {},
+       "timed out"},
+      {"never answers over https",
+       testPath(https(), newToken(), "silencio=1"),
+       impatient,
+       {},
+       "timed out"},
+      {"empty address", "", trusting(), "Endereço do serviço não informado.", {}},
+      {"not an http address", "file:///etc/hostname", trusting(), {}, "file"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    log = MemoryLog();
+    EXPECT_FALSE(upload(c.address, c.options));
+    if (log.lines().size() != 2) {
+      ADD_FAILURE() << "expected two log lines:\n" << log.lines().join('\n').toStdString();
+      continue;
+    }
+    EXPECT_EQ(log.lines()[0].toStdString(), "Falha ao atualizar JSON - 14/12/2025 16:05:03");
+    const std::string message = log.lines()[1].toStdString();
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(log.lines()[1].startsWith("Falha na comunicação com o serviço: ")) << message;
+      EXPECT_TRUE(log.lines()[1].contains(c.contains)) << message;
+    } else {
+      EXPECT_EQ(message, c.message.toStdString());
+    }
+  }
+}
+
+TEST_F(UploadTest, PostsTheEmailThenTheDocumentAsTheControlsHoldThemWhenItRuns) {
+  struct Case {
+    QString email;
+    QString document;
+    QByteArray body;
+  };
+  const std::vector<Case> cases{
+      {"loja@teste.example", R"({"a":"São João"})",
+       "email=loja%40teste.example&json=%7B%22a%22%3A%22S%C3%A3o+Jo%C3%A3o%22%7D"},
+      // An empty e-mail is still sent; so is the empty text of a document that failed.
+      {"", "", "email=&json="},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.body.toStdString());
+    const QString token = newToken();
+    EXPECT_TRUE(upload(testPath(https(), token, "corpo=1"), trusting(), c.email, c.document));
+    const QByteArray request = recordedRequest(token);
+    EXPECT_EQ(request.mid(request.indexOf("\n\n") + 2).toStdString(), c.body.toStdString());
+  }
+  EXPECT_EQ(log.lines(), QStringList());
+}
+
+TEST_F(UploadTest, TheServiceStoresAJsonDocumentAndRefusesAnythingElse) {
+  struct Case {
+    const char *what;
+    QString base;
+    QString document;
+    bool accepted;
+  };
+  const std::vector<Case> cases{
+      {"http", http(), R"({"empresa":"Pão & Café <Ltda>","total":1.5})", true},
+      {"https", https(), R"({"empresa":"Pão & Café <Ltda>","total":1.5})", true},
+      {"not json", http(), "{\"empresa\":", false},
+      {"empty document", https(), "", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString email = newToken() + "@teste.example";
+    EXPECT_EQ(upload(c.base + "/app.php", trusting(), email, c.document), c.accepted);
+    EXPECT_EQ(log.lines(), QStringList());
+    const QByteArray page = fetch(http() + "/");
+    EXPECT_EQ(page.contains("<h2>" + email.toUtf8() + "</h2>"), c.accepted);
+    if (c.accepted)
+      EXPECT_TRUE(page.contains("<pre>{&quot;empresa&quot;:&quot;Pão &amp; Café &lt;Ltda&gt;"
+                                "&quot;,&quot;total&quot;:1.5}</pre>"));
+  }
+}
+
+} // namespace
+} // namespace pontelo::test

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "company_store.h"
+
+#include <QByteArray>
+
+namespace pontelo::service {
+
+// The plain HTML page of GET /: each company with its registration and its last document.
+QByteArray listingPage(const QList<Company> &companies);
+
+} // namespace pontelo::service
