@@ -1,6 +1,43 @@
+#include "common/clock.h"
+#include "platform/platform.h"
+#include "shell/Principal.h"
+#include "shell/application.h"
+#include "shell/visual_style.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
-  return 0;
+  // The window lives hidden in the tray and message boxes may be the only windows shown: the
+  // program ends when the main window closes, not when the last window does.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QTranslator qtTexts; // the system's own texts of message boxes, in the user's language
+  if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
+  pontelo::applyVisualStyle(app);
+  QApplication::setApplicationName(QStringLiteral("Pontelo"));
+
+  const pontelo::SystemClock clock;
+  const std::unique_ptr<pontelo::Platform> platform = pontelo::createPlatform();
+  pontelo::Application application;
+  pontelo::TForm1 form({.clock = clock,
+                        .platform = *platform,
+                        .application = application,
+                        .folder = QCoreApplication::applicationDirPath(),
+                        .executablePath = QCoreApplication::applicationFilePath()});
+  form.FormCreate();
+
+  // A start-up that ended early leaves the window to be shown when the loop starts; a window
+  // that start-up minimised goes through the minimise handler again instead.
+  if (!application.Terminated() && application.ShowMainForm()) {
+    if (form.isMinimized())
+      form.ApplicationEvents1Minimize();
+    else
+      form.show();
+  }
+  return QApplication::exec();
 }

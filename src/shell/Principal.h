@@ -1,0 +1,186 @@
+#pragma once
+
+#include "common/clock.h"
+#include "common/controls.h"
+#include "common/dialogs.h"
+#include "common/log.h"
+#include "common/principal.h"
+#include "common/query.h"
+#include "platform/platform.h"
+#include "settings/app_settings.h"
+#include "settings/defaults.h"
+#include "shell/application.h"
+
+#include <QSqlDatabase>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace pontelo {
+
+class LogMemo;
+class MessageTimer;
+class TrayIcon;
+
+// "major.minor.release.build" of the file's version information; empty when it has none.
+QString GetFileVersion(Platform &platform, const QString &AFileName);
+
+// What the main window works with.
+struct FormEnvironment {
+  const Clock &clock;
+  Platform &platform;
+  Application &application;
+  QString folder;             // the executable's folder: Banco.ini, app.ini and the defaults file
+  QString executablePath;     // its version, and what the start with the system starts
+  Dialogs *dialogs = nullptr; // message boxes over the window when not given
+};
+
+// The main window: it owns every component of the program and is what the jobs see as the
+// controls, the log pane and the dialogs.
+class TForm1 final : public QWidget, public Controls, public LogPane, public Dialogs {
+  Q_OBJECT
+public:
+  explicit TForm1(FormEnvironment environment);
+  ~TForm1() override;
+
+  // The start-up sequence; the program entry runs it right after creating the window.
+  void FormCreate();
+  void tmrIniciarTimer();
+
+  void abreConfig();
+  void salvaConfiguracoes(const QString &liga);
+  void editSenhaChange();
+  void InciarComWindows(bool Iniciar);
+  bool IsAppAlreadyRunning(const QString &MutexName);
+
+  void mensagens(const QString &mensagem);
+  void ApplicationEvents1Minimize();
+  void btFecharClick();
+  void TrayIcon1DblClick();
+  void RestaurarAplicao1Click();
+  void SairdaAplicao1Click();
+  void ShowApplication();
+
+  PrincipalValues &values() { return values_; }
+  const Passwords &passwords() const { return passwords_; }
+  const Defaults &defaults() const { return defaults_; }
+  const Clock &clock() const { return clock_; }
+  Platform &platform() { return platform_; }
+  QSqlDatabase &Conexao() { return Conexao_; }
+  Query &qryAux() { return *qryAux_; }
+
+  // Controls. The window's own show and enable stay reachable beside them.
+  using QWidget::setEnabled;
+  using QWidget::setVisible;
+  bool checked(Control control) const override;
+  void setChecked(Control control, bool value) override;
+  QString text(Control control) const override;
+  void setText(Control control, const QString &value) override;
+  bool enabled(Control control) const override;
+  void setEnabled(Control control, bool value) override;
+  bool visible(Control control) const override;
+  void setVisible(Control control, bool value) override;
+
+  // LogPane: the pane Memo_log.
+  void append(const QString &line) override;
+
+  // Dialogs
+  void showMessage(const QString &text) override;
+  bool askYesNo(const QString &title, const QString &question) override;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  void changeEvent(QEvent *event) override;
+
+private:
+  void createControls();
+  void createConfigTab(QWidget *page);
+  void createJsonTab(QWidget *page);
+  void createEmpresaTab(QWidget *page);
+  void createTray();
+  QWidget *widget(Control control) const;
+
+  void FormClose();
+  void ChangeStatusWindow();
+  void connectLocalDatabase();
+  void automaticSyncStart();
+  void sendToTray();
+  void bringBack();
+  void createQueries();
+  void openQuery(Query &q);
+  void showEmpresa();
+
+  const Clock &clock_;
+  Platform &platform_;
+  Application &application_;
+  const QString folder_;
+  const QString executablePath_;
+  std::unique_ptr<Dialogs> messageBoxes_;
+  Dialogs &dialogs_;
+  const Defaults defaults_;
+  PrincipalValues values_;
+  Passwords passwords_;
+  bool bIniciado = false;
+
+  const QString connectionName_;
+  QSqlDatabase Conexao_;
+  std::optional<Query> qryAux_;
+  std::optional<Query> qryParametro_;
+  std::optional<Query> qryEmpresa_;
+
+  QLabel *Label3 = nullptr;
+  QLabel *Image1 = nullptr;
+  QLabel *Labversao = nullptr;
+  QPushButton *btFechar = nullptr;
+  QTabWidget *PageControl1 = nullptr;
+  QPushButton *cxBtn_sync = nullptr;
+  QGroupBox *GroupBox_log = nullptr;
+  LogMemo *Memo_log = nullptr;
+
+  QCheckBox *chkIniciarWindows = nullptr;
+  QCheckBox *chk_notificacao = nullptr;
+  QCheckBox *chkSincVendas = nullptr;
+  QCheckBox *chkSincNFe = nullptr;
+  QCheckBox *chkVendasApp = nullptr;
+  QCheckBox *chkPagareReceber = nullptr;
+  QCheckBox *chkEstoqueUn = nullptr;
+  QCheckBox *chkEstoqueGeral = nullptr;
+  QCheckBox *chkQualidade = nullptr;
+  QLabel *lb_api = nullptr;
+  QLineEdit *edt_api = nullptr;
+  QLineEdit *pnEmail = nullptr;
+  QLineEdit *editMinutos = nullptr;
+  QPushButton *btn_ligar = nullptr;
+  QPushButton *btnDesligar = nullptr;
+
+  QPlainTextEdit *Memo1 = nullptr;
+
+  QLineEdit *DBEdit_fantasia = nullptr;
+  QLineEdit *DBEdit_razao = nullptr;
+  QLineEdit *DBEdit_cnpj = nullptr;
+  QLineEdit *DBEdit_responsavel = nullptr;
+  QLineEdit *DBEdit_email = nullptr;
+  QLabel *Label4 = nullptr;
+  QLineEdit *edt_api2 = nullptr;
+  QLineEdit *editSenha = nullptr;
+  QPushButton *cxButton_enviar_empresa = nullptr;
+
+  MessageTimer *TimeGo = nullptr;
+  MessageTimer *tmrIniciar = nullptr;
+  QMenu *pmMenu = nullptr;
+  QAction *RestaurarAplicao1 = nullptr;
+  QAction *SairdaAplicao1 = nullptr;
+  TrayIcon *TrayIcon1 = nullptr;
+};
+
+} // namespace pontelo

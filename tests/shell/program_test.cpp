@@ -1,0 +1,138 @@
+#include "platform/platform.h"
+#include "shell/Principal.h"
+#include "support/local_db.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace pontelo::test {
+namespace {
+
+const QString kProgram = QStringLiteral(PONTELO_BUILD_DIR "/pontelo");
+
+// A copy of the program that this test started; it is stopped (by its pid) when dropped.
+struct Stop {
+  void operator()(QProcess *process) const {
+    if (process->state() != QProcess::NotRunning) {
+      process->kill();
+      process->waitForFinished(120000);
+    }
+    delete process;
+  }
+};
+using Process = std::unique_ptr<QProcess, Stop>;
+
+// The program copied into a folder of its own, with its defaults file beside it.
+class Installed {
+public:
+  Installed() {
+    EXPECT_TRUE(QFile::copy(kProgram, exe()));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini"),
+                            dir_.filePath(QStringLiteral("pontelo-defaults.ini"))));
+    write(QStringLiteral("app.ini"), "[config]\r\nligado=N\r\ntempo=10\r\n");
+  }
+  QString exe() const { return dir_.filePath(QStringLiteral("pontelo")); }
+  void write(const QString &name, const QByteArray &contents) {
+    QFile file(dir_.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+  }
+  // Banco.ini pointing at a fresh database file in this folder.
+  void withDatabase() {
+    const QString path = dir_.filePath(QStringLiteral("loja.fdb"));
+    ASSERT_EQ(createLocalDatabaseFile(path), QString());
+    write(QStringLiteral("Banco.ini"), "[BD]\nPath=" + QFile::encodeName(path) + "\n");
+  }
+
+  // Started off-screen, with the single-instance lock kept in runtimeDir.
+  Process start(const QString &runtimeDir) const {
+    Process process(new QProcess);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(exe(), {});
+    EXPECT_TRUE(process->waitForStarted());
+    return process;
+  }
+
+private:
+  QTemporaryDir dir_;
+};
+
+// Whether the process holds the lock on the file, as the kernel lists it (without touching the
+// lock ourselves, which would disturb the program).
+bool holdsLock(qint64 pid, const QString &lockFile) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(lockFile).constData(), &info) != 0)
+    return false;
+  const QString inode = QString::number(info.st_ino);
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly))
+    return false;
+  for (const QByteArray &line : locks.readAll().split('\n')) {
+    const QStringList f = QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts);
+    if (f.size() >= 6 && f[1] == u"FLOCK" && f[4] == QString::number(pid) &&
+        f[5].section(u':', 2) == inode)
+      return true;
+  }
+  return false;
+}
+
+// Waits until the process holds the lock, or has ended; false when it ended first.
+bool waitForLock(QProcess &process, const QString &lockFile) {
+  const QDeadlineTimer guard(120000);
+  while (!holdsLock(process.processId(), lockFile)) {
+    if (process.state() != QProcess::Running || guard.hasExpired())
+      return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+TEST(Program, SecondCopyEndsByItselfWhileTheFirstGoesOn) {
+  QTemporaryDir runtime;
+  const QString lockFile =
+      runtime.filePath(QStringLiteral("{0C8F342C-CCCA-4E7F-8B3B-421C0B30CF28}.lock"));
+  Installed first;
+  first.withDatabase();
+  Installed second; // no Banco.ini: its start-up fails too, and it still shows nothing
+
+  const auto one = first.start(runtime.path());
+  ASSERT_TRUE(waitForLock(*one, lockFile)) << "the first copy did not take the lock";
+
+  const auto two = second.start(runtime.path());
+  ASSERT_TRUE(two->waitForFinished(120000)) << "the second copy did not end";
+  EXPECT_EQ(two->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(two->exitCode(), 0);
+
+  EXPECT_EQ(one->state(), QProcess::Running);
+  EXPECT_TRUE(holdsLock(one->processId(), lockFile));
+
+  // The system releases the lock with the process, however it ends: the next copy runs.
+  one->kill();
+  ASSERT_TRUE(one->waitForFinished(120000));
+  const auto three = first.start(runtime.path());
+  EXPECT_TRUE(waitForLock(*three, lockFile)) << "a copy started after the first ended must run";
+}
+
+TEST(Program, CarriesItsFileVersion) {
+  const auto platform = createPlatform();
+  EXPECT_EQ(GetFileVersion(*platform, kProgram), "6.0.0.0");
+  Installed copy;
+  EXPECT_EQ(GetFileVersion(*platform, copy.exe()), "6.0.0.0");
+  EXPECT_EQ(GetFileVersion(*platform, QStringLiteral(PONTELO_SOURCE_DIR "/db/local/schema.sql")),
+            "");
+  EXPECT_EQ(GetFileVersion(*platform, QStringLiteral("/nonexistent/pontelo")), "");
+}
+
+} // namespace
+} // namespace pontelo::test
