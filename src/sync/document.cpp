@@ -8,6 +8,7 @@
 #include "figures/records.h"
 #include "figures/sales_figures.h"
 #include "figures/sales_report.h"
+#include "sync/document_transaction.h"
 #include "sync/document_writer.h"
 
 #include <functional>
@@ -265,9 +266,11 @@ QString GerarJSON(Query &qryAux, const QSqlDatabase &Conexao, const Controls &co
                   const Clock &clock, LogPane &log) {
   const QString falha = QStringLiteral("Falha ao Criar JSON - ");
   try {
+    DocumentTransaction transaction(Conexao);
     Builder builder{qryAux, Conexao, FigureContext{clock, controls}, {}};
     const QString document = builder.build();
     qryAux.close();
+    transaction.commit();
     return document;
   } catch (const Error &e) {
     logFailure(log, clock, falha, e.message());

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlQuery>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,14 @@ void expectDocument(const QString &document, const QString &fixtureName) {
   EXPECT_EQ(document.toStdString(), fixture(fixtureName).toStdString());
 }
 
+// The document reads in a transaction of its own and never leaves it open.
+bool transactionLeftOpen(QSqlDatabase &db) {
+  if (!db.transaction())
+    return true;
+  db.rollback();
+  return false;
+}
+
 void expectValidJson(const QString &document) {
   const QByteArray bytes = document.toUtf8();
   QStringDecoder utf8(QStringDecoder::Utf8);
@@ -67,6 +76,29 @@ TEST(Document, EmptyDatabaseIsCompleteAndParses) {
   expectValidJson(document);
   EXPECT_TRUE(log.lines().isEmpty());
   EXPECT_FALSE(qryAux.isOpen());
+  EXPECT_FALSE(transactionLeftOpen(local.db()));
+}
+
+// A transaction the caller holds stays the caller's: the document neither commits nor ends it.
+TEST(Document, RunsInsideTheCallersTransaction) {
+  test::LocalDb local;
+  Query qryAux(local.db());
+  const MemoryControls controls = controlsWith({true, true});
+  const FixedClock clock(leapDay);
+  MemoryLog log;
+  ASSERT_TRUE(local.db().transaction());
+  QSqlQuery(local.db())
+      .exec(QStringLiteral(
+          "insert into caixa (codigo, entrada, saida, emissao) values (1, 5, 0, '2024-02-29')"));
+
+  const QString document = GerarJSON(qryAux, local.db(), controls, clock, log);
+
+  EXPECT_TRUE(document.contains(QStringLiteral("\"EntradaAtual\": 5.00, ")));
+  EXPECT_TRUE(local.db().rollback());
+  Query check(local.db());
+  check.setSql(QStringLiteral("select count(*) from caixa"));
+  check.open();
+  EXPECT_EQ(check.asInteger(0), 0);
 }
 
 struct SmallShopCase {
@@ -198,6 +230,8 @@ TEST_P(DocumentFailure, LeavesNoDocumentAndTwoLogLines) {
   EXPECT_TRUE(log.lines()[1].contains(QLatin1StringView(GetParam().databaseMessage)))
       << log.lines()[1].toStdString();
   EXPECT_EQ(cashStatements.size(), GetParam().failingCashStatement);
+  qryAux.close();
+  EXPECT_FALSE(transactionLeftOpen(local.db()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
