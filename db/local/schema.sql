@@ -1,7 +1,8 @@
 /* Point-of-sale database: the tables and columns the synchroniser reads (and the sales it cleans
    up). Run by isql-fb after CREATE DATABASE ... DEFAULT CHARACTER SET WIN1252. */
 
-SET AUTODDL ON;
+/* One transaction for the whole schema: a commit after each statement costs a disk flush each. */
+SET AUTODDL OFF;
 
 CREATE DOMAIN D_FLAG AS CHAR(1);
 CREATE DOMAIN D_MONEY AS NUMERIC(15, 2) DEFAULT 0;
@@ -54,6 +55,7 @@ CREATE TABLE vendas_master (
 CREATE INDEX ix_vendas_master_emissao ON vendas_master (data_emissao);
 CREATE INDEX ix_vendas_master_lote ON vendas_master (lote);
 CREATE INDEX ix_vendas_master_usuario ON vendas_master (fk_usuario);
+CREATE INDEX ix_vendas_master_caixa ON vendas_master (fk_caixa);
 
 /* Lines and payments belong to their sale and go with it. */
 CREATE TABLE vendas_detalhe (
@@ -111,6 +113,7 @@ CREATE INDEX ix_nfe_detalhe_produto ON nfe_detalhe (id_produto);
 
 CREATE TABLE caixa (
   codigo INTEGER NOT NULL PRIMARY KEY,
+  historico VARCHAR(100),
   entrada D_MONEY,
   saida D_MONEY,
   emissao DATE
@@ -126,6 +129,8 @@ CREATE TABLE contas (
   tipo D_FLAG,
   situacao D_FLAG
 );
+CREATE INDEX ix_contas_usuario ON contas (id_usuario);
+CREATE INDEX ix_contas_lote ON contas (lote);
 
 CREATE TABLE contas_movimento (
   codigo INTEGER NOT NULL PRIMARY KEY,
@@ -138,6 +143,8 @@ CREATE TABLE contas_movimento (
   id_usuario INTEGER
 );
 CREATE INDEX ix_contas_movimento_lote ON contas_movimento (lote);
+CREATE INDEX ix_contas_movimento_conta ON contas_movimento (id_conta);
+CREATE INDEX ix_contas_movimento_usuario ON contas_movimento (id_usuario);
 
 CREATE TABLE creceber (
   codigo INTEGER NOT NULL PRIMARY KEY,
@@ -151,6 +158,8 @@ CREATE TABLE creceber (
   situacao D_FLAG
 );
 CREATE INDEX ix_creceber_vencimento ON creceber (dtvencimento);
+CREATE INDEX ix_creceber_cliente ON creceber (fkcliente);
+CREATE INDEX ix_creceber_vendedor ON creceber (id_vendedor);
 
 CREATE TABLE cpagar (
   codigo INTEGER NOT NULL PRIMARY KEY,
@@ -162,6 +171,7 @@ CREATE TABLE cpagar (
   situacao D_FLAG
 );
 CREATE INDEX ix_cpagar_vencimento ON cpagar (dtvencimento);
+CREATE INDEX ix_cpagar_fornecedor ON cpagar (fkfornece);
 
 CREATE TABLE pessoa_conta (
   codigo INTEGER NOT NULL PRIMARY KEY,
@@ -173,6 +183,8 @@ CREATE TABLE pessoa_conta (
   data_vencimento DATE
 );
 CREATE INDEX ix_pessoa_conta_vencimento ON pessoa_conta (data_vencimento);
+CREATE INDEX ix_pessoa_conta_pessoa ON pessoa_conta (fkpessoa);
+CREATE INDEX ix_pessoa_conta_venda ON pessoa_conta (fkvenda);
 
 CREATE TABLE cidade (
   codigo INTEGER NOT NULL PRIMARY KEY,
@@ -190,6 +202,7 @@ CREATE TABLE empresa (
   email VARCHAR(100),
   id_cidade INTEGER
 );
+CREATE INDEX ix_empresa_cidade ON empresa (id_cidade);
 
 CREATE TABLE config (
   codigo INTEGER NOT NULL PRIMARY KEY,
