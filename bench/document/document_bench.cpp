@@ -24,6 +24,9 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <vector>
 
@@ -138,8 +141,14 @@ Session session(const QString &program, const QStringList &arguments, const QByt
   return result;
 }
 
-// Joins the pieces of 1, 8, 64 and 512 documents' worth; a constant time per byte is linear.
+// Joins the pieces of 1 to 1024 documents; a constant time per byte is linear.
 void joinScaling(qsizetype documentChars) {
+#ifdef __GLIBC__
+  // Freed text stays in the process, so that the runs after the first time the join itself rather
+  // than the first touch of fresh pages, which some virtual machines make very slow.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   const QString pieces[] = {DocumentWriter::indent(3), QStringLiteral("\"janeiro\": "),
                             QStringLiteral("1234.50"), QStringLiteral(", ")};
   qsizetype pieceChars = 0;
@@ -147,7 +156,7 @@ void joinScaling(qsizetype documentChars) {
     pieceChars += p.size();
   out << "\nJoining the pieces into one text:\n";
   double firstPerByte = 0;
-  for (int documents = 1; documents <= 512; documents *= 8) {
+  for (int documents = 1; documents <= 1024; documents *= 4) {
     DocumentWriter w;
     for (qsizetype chars = 0; chars < documents * documentChars; chars += pieceChars)
       for (const QString &p : pieces)
