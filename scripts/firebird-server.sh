@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 host=127.0.0.1
 port=${PONTELO_FIREBIRD_PORT:-3050}
 server_bin=/usr/sbin/firebird
-fb_lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
+fb_lib=$(echo /usr/lib/*/firebird/3.0)
 
 usage() {
   echo "usage: $0 start|stop <rundir>" >&2
