@@ -9,8 +9,24 @@ namespace {
 
 const QString kName = QStringLiteral("Pontelo");
 
+// Only the first ten characters count, exactly as written; a shorter name never matches.
 bool isWindows10(const QString &productName) {
-  return productName.left(10) == QStringLiteral("Windows 10") && productName.size() >= 10;
+  return productName.left(10) == QStringLiteral("Windows 10");
+}
+
+void applyShortcut(Platform &platform, bool iniciar, const QFileInfo &exe) {
+  const QString link = startupShortcutPath(platform.userName());
+  if (!iniciar) {
+    if (QFileInfo::exists(link))
+      QFile::remove(link);
+    return;
+  }
+  if (QFileInfo::exists(link))
+    return; // whatever it points at, an existing shortcut stays as it is
+  QString folder = QDir::toNativeSeparators(exe.absolutePath());
+  if (!folder.endsWith(QDir::separator()))
+    folder += QDir::separator();
+  platform.createShortcut(link, QDir::toNativeSeparators(exe.absoluteFilePath()), folder);
 }
 
 } // namespace
@@ -22,24 +38,15 @@ QString startupShortcutPath(const QString &userName) {
 }
 
 void InciarComWindows(Platform &platform, bool iniciar, const QString &executablePath) {
-  const QString exe = QDir::toNativeSeparators(QFileInfo(executablePath).absoluteFilePath());
-  if (!isWindows10(platform.productName())) {
-    if (iniciar)
-      platform.writeRunValue(kName, exe);
-    else
-      platform.deleteRunValue(kName);
+  const QFileInfo exe(executablePath);
+  if (isWindows10(platform.productName())) {
+    applyShortcut(platform, iniciar, exe);
     return;
   }
-  const QString link = startupShortcutPath(platform.userName());
-  if (!iniciar) {
-    if (QFileInfo::exists(link))
-      QFile::remove(link);
-    return;
-  }
-  if (!QFileInfo::exists(link)) {
-    const QString folder = QDir::toNativeSeparators(QFileInfo(executablePath).absolutePath());
-    platform.createShortcut(link, exe, folder + QDir::separator());
-  }
+  if (iniciar)
+    platform.writeRunValue(kName, QDir::toNativeSeparators(exe.absoluteFilePath()));
+  else
+    platform.deleteRunValue(kName);
 }
 
 } // namespace pontelo

@@ -1,6 +1,9 @@
 #include "platform/platform.h"
 
 #include "common/error.h"
+#include "platform/linux/default_route.h"
+#include "platform/linux/desktop_entry.h"
+#include "platform/linux/os_release.h"
 #include "version.h"
 
 #include <QDir>
@@ -10,7 +13,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTextStream>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -22,23 +24,6 @@ namespace {
 
 // The file version travels inside the executable as a marker that fileVersion() finds again.
 [[gnu::used]] const char kVersionMarker[] = "PONTELO-FILE-VERSION=" PONTELO_VERSION_TEXT;
-
-QString desktopEntry(const QString &name, const QString &target, const QString &workingFolder) {
-  // Desktop sessions start autostart entries after the panel when asked to; the delay covers
-  // sessions whose tray host comes up late.
-  return QStringLiteral("[Desktop Entry]\n"
-                        "Type=Application\n"
-                        "Name=%1\n"
-                        "Exec=\"%2\"\n"
-                        "Path=%3\n"
-                        "Terminal=false\n"
-                        "X-GNOME-Autostart-enabled=true\n"
-                        "X-GNOME-Autostart-Delay=5\n"
-                        "X-KDE-autostart-after=panel\n"
-                        "X-KDE-autostart-phase=2\n"
-                        "X-MATE-Autostart-Delay=5\n")
-      .arg(name, target, workingFolder);
-}
 
 bool writeText(const QString &path, const QString &text) {
   QSaveFile file(path);
@@ -60,6 +45,11 @@ bool interfaceIsUp(const QString &name) {
   bool ok = false;
   const uint value = QString::fromLatin1(flags.readAll()).trimmed().toUInt(&ok, 16);
   return ok && (value & 0x1u) != 0; // IFF_UP
+}
+
+QString readText(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 class LinuxPlatform final : public Platform {
@@ -91,18 +81,11 @@ public:
   }
 
   QString productName() override {
-    QFile release(QStringLiteral("/etc/os-release"));
-    if (!release.open(QIODevice::ReadOnly))
-      return {};
-    QTextStream in(&release);
-    while (!in.atEnd()) {
-      const QString line = in.readLine();
-      if (line.startsWith(QStringLiteral("PRETTY_NAME="))) {
-        QString value = line.mid(12).trimmed();
-        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
-          value = value.mid(1, value.size() - 2);
-        return value;
-      }
+    // The system's own release file, or the vendor's copy where the system has none.
+    for (const char *path : {"/etc/os-release", "/usr/lib/os-release"}) {
+      const QString text = readText(QString::fromLatin1(path));
+      if (!text.isEmpty())
+        return osReleasePrettyName(text);
     }
     return {};
   }
@@ -118,7 +101,7 @@ public:
   void createShortcut(const QString &linkPath, const QString &target,
                       const QString &workingFolder) override {
     writeText(linkPath,
-              desktopEntry(QFileInfo(linkPath).completeBaseName(), target, workingFolder));
+              autostartDesktopEntry(QFileInfo(linkPath).completeBaseName(), target, workingFolder));
   }
 
   void writeRunValue(const QString &name, const QString &command) override {
@@ -126,7 +109,7 @@ public:
     const QFileInfo exe(command);
     if (!QDir().mkpath(folder) ||
         !writeText(QDir(folder).filePath(name + QStringLiteral(".desktop")),
-                   desktopEntry(name, command, exe.absolutePath() + u'/')))
+                   autostartDesktopEntry(name, command, exe.absolutePath() + u'/')))
       throw Error(
           QStringLiteral("Não foi possível gravar o valor '%1' da inicialização com o sistema")
               .arg(name));
@@ -137,24 +120,11 @@ public:
   }
 
   bool internetConnected(quint32 &flags) override {
-    flags = 0;
-    QFile routes(QStringLiteral("/proc/net/route"));
-    if (!routes.open(QIODevice::ReadOnly))
-      return false;
-    QTextStream in(&routes);
-    in.readLine(); // header
-    while (!in.atEnd()) {
-      const QStringList cols = in.readLine().split(u'\t', Qt::SkipEmptyParts);
-      if (cols.size() < 4 || cols[1] != QStringLiteral("00000000"))
-        continue;
-      bool ok = false;
-      const uint routeFlags = cols[3].toUInt(&ok, 16);
-      if (ok && (routeFlags & 0x1u) != 0 && interfaceIsUp(cols[0].trimmed())) {
-        flags = 0x1; // a route to the outside on an interface that is up
-        return true;
-      }
-    }
-    return false;
+    const bool connected =
+        hasDefaultRoute(readText(QStringLiteral("/proc/net/route")),
+                        readText(QStringLiteral("/proc/net/ipv6_route")), interfaceIsUp);
+    flags = connected ? 0x1u : 0u; // a route to the outside on an interface that is up
+    return connected;
   }
 
   QString fileVersion(const QString &path) override {

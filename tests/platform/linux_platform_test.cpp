@@ -1,0 +1,244 @@
+#include "common/error.h"
+#include "platform/platform.h"
+#include "platform/start_with_windows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pontelo {
+namespace {
+
+std::string text(const QString &s) {
+  return s.toStdString();
+}
+
+std::string fileText(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(none)");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// What a command prints, trimmed.
+QString output(const QString &program, const QStringList &arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(-1);
+  return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// XDG_CONFIG_HOME set to a folder of the test's own for as long as the object lives.
+class ConfigHome final {
+public:
+  explicit ConfigHome(const QString &path)
+      : had_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), saved_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path));
+  }
+  ~ConfigHome() {
+    if (had_)
+      qputenv("XDG_CONFIG_HOME", saved_);
+    else
+      qunsetenv("XDG_CONFIG_HOME");
+  }
+  ConfigHome(const ConfigHome &) = delete;
+  ConfigHome &operator=(const ConfigHome &) = delete;
+
+private:
+  bool had_;
+  QByteArray saved_;
+};
+
+std::string autostartEntry(const std::string &exec, const std::string &path) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Pontelo\n"
+         "Exec=" +
+         exec + "\nPath=" + path +
+         "\n"
+         "Terminal=false\n"
+         "X-GNOME-Autostart-enabled=true\n"
+         "X-GNOME-Autostart-Delay=5\n"
+         "X-KDE-autostart-after=panel\n"
+         "X-KDE-autostart-phase=2\n"
+         "X-MATE-Autostart-Delay=5\n";
+}
+
+TEST(LinuxStartWithSystem, RunBranchKeepsTheAutostartEntry) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const ConfigHome config(home.path());
+  const QString entry = home.filePath(QStringLiteral("autostart/Pontelo.desktop"));
+  const auto platform = createPlatform();
+  ASSERT_NE(platform->productName().left(10), QStringLiteral("Windows 10"));
+
+  struct Step {
+    bool iniciar;
+    QString exe;
+    std::string entry;
+  };
+  const Step steps[] = {
+      {true, QStringLiteral("/opt/loja/pontelo"),
+       autostartEntry("\"/opt/loja/pontelo\"", "/opt/loja/")},
+      // Moved: the next save writes the new place over the old one.
+      {true, QStringLiteral("/srv/minha loja/pontelo"),
+       autostartEntry("\"/srv/minha loja/pontelo\"", "/srv/minha loja/")},
+      {false, QStringLiteral("/srv/minha loja/pontelo"), "(none)"},
+      // Nothing left to delete: no error.
+      {false, QStringLiteral("/srv/minha loja/pontelo"), "(none)"},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NO_THROW(InciarComWindows(*platform, steps[i].iniciar, steps[i].exe));
+    EXPECT_EQ(fileText(entry), steps[i].entry);
+  }
+}
+
+TEST(LinuxStartWithSystem, EntryThatCannotBeWrittenIsAnErrorNamingTheValue) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString notAFolder = home.filePath(QStringLiteral("config"));
+  writeFile(notAFolder, "a file where the configuration folder should be");
+  const ConfigHome config(notAFolder);
+  const auto platform = createPlatform();
+  try {
+    platform->writeRunValue(QStringLiteral("Pontelo"), QStringLiteral("/opt/loja/pontelo"));
+    ADD_FAILURE() << "no error";
+  } catch (const Error &e) {
+    EXPECT_EQ(text(e.message()),
+              "Não foi possível gravar o valor 'Pontelo' da inicialização com o sistema");
+  }
+  EXPECT_NO_THROW(platform->deleteRunValue(QStringLiteral("Pontelo")));
+}
+
+QStringList lockCandidates(const QString &name) {
+  QStringList out{QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock"))};
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty())
+    out << QDir(runtime).filePath(name + QStringLiteral(".lock"));
+  return out;
+}
+
+TEST(LinuxSingleInstance, SecondHolderIsRefusedUntilTheHolderLetsGo) {
+  const QString name = QStringLiteral("pontelo-test-%1").arg(::getpid());
+  int ready[2];
+  int letGo[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(letGo), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The holder: takes the lock, says so, and ends when the parent closes its pipe.
+    ::close(ready[0]);
+    ::close(letGo[1]);
+    const auto platform = createPlatform();
+    const char got = platform->isAppAlreadyRunning(name) ? 'H' : 'F';
+    ssize_t unused = ::write(ready[1], &got, 1);
+    char c;
+    unused = ::read(letGo[0], &c, 1);
+    (void)unused;
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(letGo[0]);
+  char got = 0;
+  EXPECT_EQ(::read(ready[0], &got, 1), 1);
+  EXPECT_EQ(got, 'F') << "the holder got the lock";
+
+  const auto first = createPlatform();
+  const auto second = createPlatform();
+  EXPECT_TRUE(first->isAppAlreadyRunning(name)) << "refused while the holder process runs";
+  ::close(letGo[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(ready[0]);
+  EXPECT_FALSE(first->isAppAlreadyRunning(name)) << "free once the holder process ended";
+  EXPECT_TRUE(second->isAppAlreadyRunning(name)) << "a second holder in the same process";
+  first->releaseSingleInstance();
+  EXPECT_FALSE(second->isAppAlreadyRunning(name));
+  second->releaseSingleInstance();
+
+  for (const QString &lock : lockCandidates(name))
+    QFile::remove(lock);
+}
+
+TEST(LinuxSystem, ProductNameIsTheReleaseFilesPrettyName) {
+  const QString expected = output(
+      QStringLiteral("sh"),
+      {QStringLiteral("-c"), QStringLiteral(". /etc/os-release 2>/dev/null || "
+                                            ". /usr/lib/os-release; printf %s \"$PRETTY_NAME\"")});
+  ASSERT_FALSE(expected.isEmpty());
+  EXPECT_EQ(text(createPlatform()->productName()), text(expected));
+}
+
+TEST(LinuxSystem, UserNameIsTheLogonName) {
+  const QString logon = output(QStringLiteral("id"), {QStringLiteral("-un")});
+  ASSERT_FALSE(logon.isEmpty());
+  EXPECT_EQ(text(createPlatform()->userName()), logon.size() < 25 ? text(logon) : "");
+}
+
+TEST(LinuxSystem, InternetIsADefaultRouteOnAnInterfaceThatIsUp) {
+  // What the routing tool reports, less the routes that lead nowhere.
+  bool expected = false;
+  for (const QString &family : {QStringLiteral("-4"), QStringLiteral("-6")}) {
+    const QString routes =
+        output(QStringLiteral("ip"), {family, QStringLiteral("route"), QStringLiteral("show"),
+                                      QStringLiteral("default")});
+    for (const QString &line : routes.split(u'\n', Qt::SkipEmptyParts))
+      if (!line.contains(QStringLiteral("unreachable")) &&
+          !line.contains(QStringLiteral("linkdown")) && !line.contains(QStringLiteral(" dev lo")))
+        expected = true;
+  }
+  quint32 flags = 0xFFFFFFFFu;
+  EXPECT_EQ(createPlatform()->internetConnected(flags), expected);
+  EXPECT_EQ(flags, expected ? 1u : 0u);
+}
+
+TEST(LinuxFileVersion, ReadsTheVersionTheProgramCarries) {
+  const QString build =
+      qEnvironmentVariable("PONTELO_BUILD_DIR", QStringLiteral(PONTELO_BUILD_DIR));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString plain = dir.filePath(QStringLiteral("plain"));
+  writeFile(plain, "no version here");
+  // Built from two pieces so that this test program holds no such text itself.
+  const QByteArray marker = QByteArray("PONTELO-FILE-") + QByteArray("VERSION=");
+  const QString carried = dir.filePath(QStringLiteral("carried"));
+  writeFile(carried, "\x7f"
+                     "ELF" +
+                         marker + "x.y " + marker + "1.22.333.4444 tail");
+  const QString broken = dir.filePath(QStringLiteral("broken"));
+  writeFile(broken, marker + "6.0.0");
+
+  struct Case {
+    QString path;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {QDir(build).filePath(QStringLiteral("pontelo")), "6.0.0.0"},
+      {QCoreApplication::applicationFilePath(), "6.0.0.0"},
+      {carried, "1.22.333.4444"},
+      {broken, ""},
+      {plain, ""},
+      {dir.filePath(QStringLiteral("missing")), ""},
+  };
+  const auto platform = createPlatform();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(text(c.path));
+    EXPECT_EQ(text(platform->fileVersion(c.path)), c.expected);
+  }
+}
+
+} // namespace
+} // namespace pontelo
