@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libsimpleini-dev libcpp-httplib-dev libssl-dev
   libgtest-dev googletest openssl ca-certificates iproute2
   xvfb xauth
+  qt6-translations-l10n trayer xdotool imagemagick
   g++-mingw-w64-x86-64-posix wine64
 )
 

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 #include "shell/Principal.h"
 #include "shell/application.h"
+#include "shell/termination_signals.h"
 #include "shell/visual_style.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QTranslator>
 
 int main(int argc, char **argv) {
+  pontelo::blockTerminationSignals();
   QApplication app(argc, argv);
   // The window lives hidden in the tray and message boxes may be the only windows shown: the
   // program ends when the main window closes, not when the last window does.
@@ -30,6 +32,7 @@ int main(int argc, char **argv) {
                         .folder = QCoreApplication::applicationDirPath(),
                         .executablePath = QCoreApplication::applicationFilePath()});
   form.FormCreate();
+  pontelo::closeOnTerminationSignals(form);
 
   // A start-up that ended early leaves the window to be shown when the loop starts; a window
   // that start-up minimised goes through the minimise handler again instead.

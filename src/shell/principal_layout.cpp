@@ -10,11 +10,13 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -23,7 +25,9 @@ namespace {
 
 QFont segoeUi(int pixelSize, bool bold = false) {
   QFont font;
-  font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+  // Where Segoe UI is missing, a condensed face keeps the captions within their places.
+  font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans Condensed"),
+                    QStringLiteral("DejaVu Sans")});
   font.setPixelSize(pixelSize);
   font.setBold(bold);
   return font;
@@ -62,6 +66,8 @@ void TForm1::createControls() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFont(segoeUi(12));
   resize(702, 553);
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) // centred when first shown
+    move(screen->availableGeometry().center() - rect().center());
 
   auto *Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -200,9 +206,9 @@ void TForm1::createEmpresaTab(QWidget *page) {
   } fields[] = {
       {&DBEdit_fantasia, "DBEdit_fantasia", QStringLiteral("Nome Fantasia"), 10, 20, 312, 50},
       {&DBEdit_razao, "DBEdit_razao", QStringLiteral("Razão Social"), 10, 66, 312, 50},
-      {&DBEdit_cnpj, "DBEdit_cnpj", QStringLiteral("CNPJ"), 10, 112, 130, 0},
-      {&DBEdit_responsavel, "DBEdit_responsavel", QStringLiteral("Responsável pela Empresa"), 148,
-       112, 174, 50},
+      {&DBEdit_cnpj, "DBEdit_cnpj", QStringLiteral("CNPJ"), 10, 112, 150, 0},
+      {&DBEdit_responsavel, "DBEdit_responsavel", QStringLiteral("Responsável pela Empresa"), 168,
+       112, 154, 50},
       {&DBEdit_email, "DBEdit_email", QStringLiteral("Email"), 10, 158, 312, 100},
   };
   for (const auto &f : fields) {

@@ -46,7 +46,7 @@ QLineEdit {
   selection-background-color: #2ab3a0;
 }
 QLineEdit:focus { border-color: #2ab3a0; }
-QLineEdit#editSenha { lineedit-password-character: 42; }
+QLineEdit { lineedit-password-character: 42; }
 QLineEdit:disabled { background: #eef4f3; color: #8aa29d; }
 
 QPlainTextEdit#Memo1 {

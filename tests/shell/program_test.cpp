@@ -20,9 +20,13 @@ const QString kProgram = QStringLiteral(PONTELO_BUILD_DIR "/pontelo");
 // A copy of the program that this test started; it is stopped (by its pid) when dropped.
 struct Stop {
   void operator()(QProcess *process) const {
+    // Asked first: a copy killed outright leaves the database engine's shared files behind.
     if (process->state() != QProcess::NotRunning) {
-      process->kill();
-      process->waitForFinished(120000);
+      process->terminate();
+      if (!process->waitForFinished(60000)) {
+        process->kill();
+        process->waitForFinished(60000);
+      }
     }
     delete process;
   }
@@ -117,9 +121,11 @@ TEST(Program, SecondCopyEndsByItselfWhileTheFirstGoesOn) {
   EXPECT_EQ(one->state(), QProcess::Running);
   EXPECT_TRUE(holdsLock(one->processId(), lockFile));
 
-  // The system releases the lock with the process, however it ends: the next copy runs.
-  one->kill();
-  ASSERT_TRUE(one->waitForFinished(120000));
+  // Asked to end, as at logout, the program closes cleanly; its lock goes with it.
+  one->terminate();
+  ASSERT_TRUE(one->waitForFinished(120000)) << "the program ignored the request to end";
+  EXPECT_EQ(one->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(one->exitCode(), 0);
   const auto three = first.start(runtime.path());
   EXPECT_TRUE(waitForLock(*three, lockFile)) << "a copy started after the first ended must run";
 }
