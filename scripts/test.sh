@@ -3,7 +3,8 @@
 # test suite and stops the services again (by the pids they recorded).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${PONTELO_BUILD_DIR:-$root/build}
+export PONTELO_BUILD_DIR=${PONTELO_BUILD_DIR:-$root/build}
+build=$PONTELO_BUILD_DIR
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja

@@ -2,7 +2,10 @@
 
 #include "common/error.h"
 
+#include <QHash>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace pontelo {
@@ -23,7 +26,8 @@ Query::Query(QSqlDatabase db) : db_(std::move(db)), query_(db_) {}
 
 void Query::close() {
   query_.finish();
-  row_ = QSqlRecord();
+  columns_.clear();
+  row_.clear();
   open_ = false;
   hasRow_ = false;
   eof_ = true;
@@ -91,18 +95,42 @@ void Query::run(bool returnsRows) {
     return;
   }
   open_ = true;
+  columns_ = columnNames();
   hasRow_ = query_.next();
   eof_ = !hasRow_;
-  row_ = hasRow_ ? query_.record() : QSqlRecord();
-  if (!hasRow_ && query_.lastError().isValid())
+  if (hasRow_)
+    readRow();
+  else if (query_.lastError().isValid())
     throw Error(query_.lastError().text());
+}
+
+// The driver looks up every scaled numeric column in the system tables each time it describes a
+// result, so a statement's column names are asked for once per connection and kept.
+const QStringList &Query::columnNames() {
+  static QHash<QString, QStringList> known;
+  const QString key = db_.connectionName() + u'\x1f' + sql_;
+  auto found = known.find(key);
+  if (found == known.end()) {
+    const QSqlRecord record = query_.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+      names << record.fieldName(i);
+    found = known.insert(key, names);
+  }
+  return *found;
+}
+
+void Query::readRow() {
+  row_.resize(columns_.size());
+  for (int i = 0; i < columns_.size(); ++i)
+    row_[i] = query_.value(i);
 }
 
 void Query::next() {
   if (!open_ || eof_)
     return;
   if (query_.next()) {
-    row_ = query_.record();
+    readRow();
     return;
   }
   if (query_.lastError().isValid())
@@ -111,16 +139,18 @@ void Query::next() {
 }
 
 QVariant Query::value(int index) const {
-  return index < row_.count() ? row_.value(index) : QVariant();
+  return index >= 0 && index < row_.size() ? row_[index] : QVariant();
 }
 
 QVariant Query::value(const QString &name) const {
   if (!open_)
     throw Error(QStringLiteral("Consulta fechada: campo '%1' não encontrado.").arg(name));
-  const int index = row_.isEmpty() ? query_.record().indexOf(name) : row_.indexOf(name);
-  if (index < 0)
+  const auto found = std::find_if(columns_.cbegin(), columns_.cend(), [&](const QString &column) {
+    return column.compare(name, Qt::CaseInsensitive) == 0;
+  });
+  if (found == columns_.cend())
     throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(name));
-  return row_.isEmpty() ? QVariant() : row_.value(index);
+  return value(int(found - columns_.cbegin()));
 }
 
 double Query::toFloat(const QVariant &v) {

@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -66,7 +66,11 @@ private:
   QString sql_;
   QList<QPair<int, QVariant>> positional_;
   QList<QPair<QString, QVariant>> named_;
-  QSqlRecord row_;
+  void readRow();
+  const QStringList &columnNames();
+
+  QStringList columns_; // names of the result's columns, in order
+  QVariantList row_;    // the current row's values
   bool open_ = false;
   bool hasRow_ = false;
   bool eof_ = true;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/clock.h"
+#include "common/controls.h"
+#include "common/dialogs.h"
+#include "common/log.h"
+#include "common/principal.h"
+#include "common/query.h"
+#include "mirror/app_connection.h"
+#include "platform/platform.h"
+#include "settings/defaults.h"
+#include "sync/cycle_jobs.h"
+#include "sync/form_post_curl.h"
+#include "sync/sync_cycle.h"
+#include "sync/sync_jobs.h"
+
+#include <QTimer>
+#include <memory>
+
+namespace pontelo {
+
+// The program without a window: the same settings files, start-up, jobs and log lines as the
+// tray program; message boxes become log lines and answer "No".
+class HeadlessSession final : public CycleHost, public Dialogs {
+public:
+  HeadlessSession(QString folder, QString executablePath, Platform &platform, const Clock &clock,
+                  LogPane &log);
+  ~HeadlessSession() override;
+
+  // One manual cycle; true when the service accepted the document.
+  bool once();
+  // Timed cycles every "tempo" minutes until the event loop is asked to quit. Raises Error when
+  // "tempo" is not a whole number of minutes.
+  void startService();
+
+private:
+  void start();
+
+  void mensagens(const QString &mensagem) override;
+  void setTimeGoEnabled(bool enabled) override;
+  void salvaConfiguracoes(const QString &liga) override;
+  void closeMainWindow() override;
+  void restart() override;
+  void showMessage(const QString &text) override;
+  bool askYesNo(const QString &title, const QString &question) override;
+
+  const QString folder_;
+  const QString executablePath_;
+  Platform &platform_;
+  const Clock &clock_;
+  LogPane &log_;
+  const Defaults defaults_;
+  MemoryControls controls_;
+  PrincipalValues values_;
+  QSqlDatabase conexao_;
+  std::unique_ptr<Query> qryAux_;
+  AppConnection conexaoApp_;
+  CurlFormPoster poster_;
+  std::unique_ptr<SyncJobs> jobs_;
+  std::unique_ptr<SyncCycle> cycle_;
+  QTimer timeGo_;
+};
+
+} // namespace pontelo
