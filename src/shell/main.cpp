@@ -32,7 +32,7 @@ int main(int argc, char **argv) {
                         .folder = QCoreApplication::applicationDirPath(),
                         .executablePath = QCoreApplication::applicationFilePath()});
   form.FormCreate();
-  pontelo::closeOnTerminationSignals(form);
+  pontelo::whenAskedToEnd(form, [&form] { form.close(); });
 
   // A start-up that ended early leaves the window to be shown when the loop starts; a window
   // that start-up minimised goes through the minimise handler again instead.

@@ -1,6 +1,6 @@
 #include "shell/termination_signals.h"
 
-#include <QWidget>
+#include <QObject>
 
 #ifdef Q_OS_LINUX
 #include <QSocketNotifier>
@@ -30,22 +30,24 @@ void blockTerminationSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void closeOnTerminationSignals(QWidget &mainWindow) {
+void whenAskedToEnd(QObject &context, std::function<void()> action) {
   const sigset_t set = terminationSignals();
   const int fd = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
   if (fd < 0)
     return;
-  auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &mainWindow);
-  QObject::connect(notifier, &QSocketNotifier::activated, &mainWindow, [fd, &mainWindow] {
-    signalfd_siginfo info{};
-    while (::read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-    }
-    mainWindow.close();
-  });
+  auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &context);
+  QObject::connect(notifier, &QObject::destroyed, [fd] { ::close(fd); });
+  QObject::connect(notifier, &QSocketNotifier::activated, &context,
+                   [fd, action = std::move(action)] {
+                     signalfd_siginfo info{};
+                     while (::read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+                     }
+                     action();
+                   });
 }
 #else
 void blockTerminationSignals() {}
-void closeOnTerminationSignals(QWidget &) {}
+void whenAskedToEnd(QObject &, std::function<void()>) {}
 #endif
 
 } // namespace pontelo
