@@ -54,6 +54,8 @@ TForm1::TForm1(FormEnvironment environment)
 }
 
 TForm1::~TForm1() {
+  cycle_.reset();
+  jobs_.reset();
   qryAux_.reset();
   qryParametro_.reset();
   qryEmpresa_.reset();
@@ -87,6 +89,7 @@ void TForm1::FormCreate() {
     Labversao->setText(QStringLiteral("Versão: ") + GetFileVersion(platform_, executablePath_));
     if (!qryParametro_->isOpen())
       openQuery(*qryParametro_);
+    LeDados();
   } catch (const std::exception &error) {
     failure = messageOf(error);
   }
@@ -134,6 +137,8 @@ void TForm1::createQueries() {
   qryEmpresa_->addLine(QStringLiteral("left join cidade cid on cid.codigo=emp.id_cidade"));
   qryEmpresa_->addLine(QStringLiteral("/*where*/"));
   qryEmpresa_->addLine(QStringLiteral("/*ordem*/"));
+  jobs_.emplace(*qryAux_, Conexao_, ConexaoAPP_, *this, IdHTTP1_, *this, clock_, *this);
+  cycle_.emplace(*jobs_, *this, *this, platform_, clock_, *this, *this, values_);
 }
 
 void TForm1::openQuery(Query &q) {

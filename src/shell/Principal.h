@@ -6,13 +6,19 @@
 #include "common/log.h"
 #include "common/principal.h"
 #include "common/query.h"
+#include "mirror/app_connection.h"
 #include "platform/platform.h"
 #include "settings/app_settings.h"
 #include "settings/defaults.h"
 #include "shell/application.h"
+#include "sync/cycle_jobs.h"
+#include "sync/form_post_curl.h"
+#include "sync/sync_cycle.h"
+#include "sync/sync_jobs.h"
 
 #include <QSqlDatabase>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,7 +53,11 @@ struct FormEnvironment {
 
 // The main window: it owns every component of the program and is what the jobs see as the
 // controls, the log pane and the dialogs.
-class TForm1 final : public QWidget, public Controls, public LogPane, public Dialogs {
+class TForm1 final : public QWidget,
+                     public Controls,
+                     public LogPane,
+                     public Dialogs,
+                     public CycleHost {
   Q_OBJECT
 public:
   explicit TForm1(FormEnvironment environment);
@@ -58,18 +68,32 @@ public:
   void tmrIniciarTimer();
 
   void abreConfig();
-  void salvaConfiguracoes(const QString &liga);
+  void salvaConfiguracoes(const QString &liga) override;
   void editSenhaChange();
   void InciarComWindows(bool Iniciar);
   bool IsAppAlreadyRunning(const QString &MutexName);
 
-  void mensagens(const QString &mensagem);
+  void mensagens(const QString &mensagem) override;
   void ApplicationEvents1Minimize();
   void btFecharClick();
   void TrayIcon1DblClick();
   void RestaurarAplicao1Click();
   void SairdaAplicao1Click();
   void ShowApplication();
+
+  // Synchronisation and registration entry points.
+  void cxBtn_syncClick();
+  void TimeGoTimer();
+  void Label3Click();
+  void btn_ligarClick();
+  void btnDesligarClick();
+  void cxButton_enviar_empresaClick();
+  void LeDados();
+
+  // CycleHost
+  void setTimeGoEnabled(bool enabled) override;
+  void closeMainWindow() override;
+  void restart() override;
 
   PrincipalValues &values() { return values_; }
   const Passwords &passwords() const { return passwords_; }
@@ -100,6 +124,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void changeEvent(QEvent *event) override;
 
 private:
@@ -119,6 +144,8 @@ private:
   void createQueries();
   void openQuery(Query &q);
   void showEmpresa();
+  // Runs an event handler; an error that leaves it is shown in a message box.
+  void handle(const std::function<void()> &handler);
 
   const Clock &clock_;
   Platform &platform_;
@@ -137,6 +164,10 @@ private:
   std::optional<Query> qryAux_;
   std::optional<Query> qryParametro_;
   std::optional<Query> qryEmpresa_;
+  AppConnection ConexaoAPP_;
+  CurlFormPoster IdHTTP1_;
+  std::optional<SyncJobs> jobs_;
+  std::optional<SyncCycle> cycle_;
 
   QLabel *Label3 = nullptr;
   QLabel *Image1 = nullptr;

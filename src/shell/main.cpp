@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 #include "shell/Principal.h"
 #include "shell/application.h"
+#include "shell/headless.h"
 #include "shell/termination_signals.h"
 #include "shell/visual_style.h"
 
@@ -12,6 +13,9 @@
 
 int main(int argc, char **argv) {
   pontelo::blockTerminationSignals();
+  if (const int status = pontelo::runHeadless(argc, argv); status >= 0)
+    return status;
+
   QApplication app(argc, argv);
   // The window lives hidden in the tray and message boxes may be the only windows shown: the
   // program ends when the main window closes, not when the last window does.

@@ -131,6 +131,13 @@ void TForm1::createControls() {
   TimeGo = new MessageTimer(QStringLiteral("TimeGo"), 1000, this);
   tmrIniciar = new MessageTimer(QStringLiteral("tmrIniciar"), 500, this);
   connect(tmrIniciar, &MessageTimer::Timer, this, &TForm1::tmrIniciarTimer);
+  connect(TimeGo, &MessageTimer::Timer, this, &TForm1::TimeGoTimer);
+  connect(cxBtn_sync, &QPushButton::clicked, this, &TForm1::cxBtn_syncClick);
+  connect(btn_ligar, &QPushButton::clicked, this, &TForm1::btn_ligarClick);
+  connect(btnDesligar, &QPushButton::clicked, this, &TForm1::btnDesligarClick);
+  connect(cxButton_enviar_empresa, &QPushButton::clicked, this,
+          &TForm1::cxButton_enviar_empresaClick);
+  Label3->installEventFilter(this);
   createTray();
 }
 

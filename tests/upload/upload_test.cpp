@@ -146,6 +146,10 @@ TEST_F(UploadTest, TheServiceStoresAJsonDocumentAndRefusesAnythingElse) {
       {"https", https(), R"({"empresa":"Pão & Café <Ltda>","total":1.5})", true},
       {"not json", http(), "{\"empresa\":", false},
       {"empty document", https(), "", false},
+      // A real document is tens of kilobytes, well past the HTTP library's own form limit.
+      {"large document", http(),
+       R"({"empresa":"Pão & Café <Ltda>","total":1.5,"texto":")" + QString(40000, u'x') + "\"}",
+       true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

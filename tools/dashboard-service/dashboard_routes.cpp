@@ -1,5 +1,6 @@
 #include "dashboard_routes.h"
 
+#include "form_body.h"
 #include "listing_page.h"
 #include "password_hash.h"
 
@@ -9,15 +10,15 @@
 namespace pontelo::service {
 namespace {
 
-QString field(const httplib::Request &request, const char *name) {
-  return QString::fromStdString(request.get_param_value(name));
+QString field(const FormBody &form, const char *name) {
+  const auto found = form.find(QLatin1String(name));
+  return found == form.end() ? QString() : found->second;
 }
 
 // Any JSON text, scalars included: wrapped in brackets it must make an array of exactly one value.
-bool isJson(const std::string &text) {
+bool isJson(const QString &text) {
   QJsonParseError error;
-  const QJsonDocument wrapped =
-      QJsonDocument::fromJson(QByteArray("[") + QByteArray::fromStdString(text) + ']', &error);
+  const QJsonDocument wrapped = QJsonDocument::fromJson("[" + text.toUtf8() + ']', &error);
   return error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
 }
 
@@ -28,23 +29,26 @@ void answer(httplib::Response &response, const char *text) {
 } // namespace
 
 void addDashboardRoutes(httplib::Server &server, CompanyStore &store) {
-  server.Post("/app.php", [&store](const httplib::Request &request, httplib::Response &response) {
-    if (!request.has_param("json") || !isJson(request.get_param_value("json"))) {
+  server.Post("/app.php", [&store](const httplib::Request &, httplib::Response &response,
+                                   const httplib::ContentReader &reader) {
+    const FormBody form = readFormBody(reader);
+    if (!form.contains(QStringLiteral("json")) || !isJson(field(form, "json"))) {
       answer(response, "0");
       return;
     }
-    store.saveDocument(field(request, "email"),
-                       QByteArray::fromStdString(request.get_param_value("json")));
+    store.saveDocument(field(form, "email"), field(form, "json").toUtf8());
     answer(response, "1");
   });
 
-  server.Post("/app2.php", [&store](const httplib::Request &request, httplib::Response &response) {
-    store.saveRegistration({.cnpj = field(request, "CNPJ"),
-                            .razaoSocial = field(request, "razao_social"),
-                            .fantasia = field(request, "fantasia"),
-                            .proprietario = field(request, "proprietario"),
-                            .email = field(request, "email"),
-                            .passwordHash = passwordHash(field(request, "pass")),
+  server.Post("/app2.php", [&store](const httplib::Request &, httplib::Response &response,
+                                    const httplib::ContentReader &reader) {
+    const FormBody form = readFormBody(reader);
+    store.saveRegistration({.cnpj = field(form, "CNPJ"),
+                            .razaoSocial = field(form, "razao_social"),
+                            .fantasia = field(form, "fantasia"),
+                            .proprietario = field(form, "proprietario"),
+                            .email = field(form, "email"),
+                            .passwordHash = passwordHash(field(form, "pass")),
                             .receivedAt = {}});
     answer(response, "1");
   });

@@ -1,0 +1,73 @@
+#include "shell/Principal.h"
+
+#include "common/error.h"
+#include "mirror/le_dados.h"
+#include "registration/company_registration.h"
+#include "shell/message_timer.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace pontelo {
+
+void TForm1::handle(const std::function<void()> &handler) {
+  try {
+    handler();
+  } catch (const Error &error) {
+    showMessage(error.message());
+  }
+}
+
+void TForm1::cxBtn_syncClick() {
+  handle([this] { cycle_->cxBtn_syncClick(); });
+}
+
+void TForm1::TimeGoTimer() {
+  handle([this] { cycle_->TimeGoTimer(); });
+}
+
+void TForm1::Label3Click() {
+  handle([this] { cycle_->Label3Click(); });
+}
+
+void TForm1::btn_ligarClick() {
+  handle([this] { cycle_->btn_ligarClick(); });
+}
+
+void TForm1::btnDesligarClick() {
+  handle([this] { cycle_->btnDesligarClick(); });
+}
+
+void TForm1::cxButton_enviar_empresaClick() {
+  handle([this] {
+    CompanyRegistration(*this, IdHTTP1_, *this, clock_, passwords_.senhaPainel)
+        .cxButton_enviar_empresaClick();
+  });
+}
+
+void TForm1::LeDados() {
+  pontelo::LeDados(*qryParametro_, ConexaoAPP_, defaults_.cipherKey, *this, clock_);
+}
+
+void TForm1::setTimeGoEnabled(bool enabled) {
+  TimeGo->setEnabled(enabled);
+}
+
+void TForm1::closeMainWindow() {
+  close();
+}
+
+// The new copy must find the single-instance lock free, so this copy lets go of it first.
+void TForm1::restart() {
+  platform_.releaseSingleInstance();
+  platform_.openFile(executablePath_);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == Label3 && event->type() == QEvent::MouseButtonRelease)
+    Label3Click();
+  return QWidget::eventFilter(watched, event);
+}
+
+} // namespace pontelo
