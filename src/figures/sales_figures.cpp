@@ -6,19 +6,15 @@
 namespace pontelo::uConsultas {
 namespace {
 
-QString notasNfce(const QString &situacao) {
-  return QStringLiteral("select coalesce(sum(nm.total), 0) total from nfce_master nm where "
-                        "(nm.situacao=") +
-         literalSql(situacao) + QStringLiteral(") and ") +
-         QStringLiteral("(nm.data_emissao between :dt1 and :dt2) ");
+// Notes of one status; the table is nfce_master or nfe_master.
+QString notas(QLatin1StringView tabela, const QString &situacao) {
+  return QStringLiteral("select coalesce(sum(nm.total), 0) total from ") + tabela +
+         QStringLiteral(" nm where (nm.situacao=") + literalSql(situacao) +
+         QStringLiteral(") and ") + QStringLiteral("(nm.data_emissao between :dt1 and :dt2) ");
 }
 
-QString notasNfe(const QString &situacao) {
-  return QStringLiteral("select coalesce(sum(nm.total), 0) total from nfe_master nm where "
-                        "(nm.situacao=") +
-         literalSql(situacao) + QStringLiteral(") and ") +
-         QStringLiteral("(nm.data_emissao between :dt1 and :dt2) ");
-}
+const QLatin1StringView nfce("nfce_master");
+const QLatin1StringView nfe("nfe_master");
 
 QString vendas(const QString &situacao) {
   return QStringLiteral("select coalesce(sum(vm.total), 0) total from vendas_master vm where  "
@@ -31,8 +27,8 @@ QString vendas(const QString &situacao) {
 
 QString NFsTotalMes(Query &Qry, const FigureContext &ctx, TMes Mes, const QString &Situacao) {
   const Periodo periodo = periodoMes(Mes, ctx.clock);
-  double total = lerValor(Qry, notasNfce(Situacao), periodo);
-  total += lerValor(Qry, notasNfe(Situacao), periodo);
+  double total = lerValor(Qry, notas(nfce, Situacao), periodo);
+  total += lerValor(Qry, notas(nfe, Situacao), periodo);
   return textoFigura(total);
 }
 
@@ -42,7 +38,7 @@ QString VendasTotalMes(Query &Qry, const FigureContext &ctx, TMes Mes, const QSt
   if (ctx.sincVendas())
     total = lerValor(Qry, vendas(Situacao), periodo);
   if (ctx.sincNFe())
-    total += lerValor(Qry, notasNfe(Situacao), periodo);
+    total += lerValor(Qry, notas(nfe, Situacao), periodo);
   return textoFigura(total);
 }
 

@@ -45,15 +45,17 @@ struct Builder {
   }
 
   void notasFiscais() {
+    // The document opens with three blanks, the brace and five blanks before the first tab.
     w.raw(QStringLiteral("   {     \t"));
     w.keyWithoutIndent(QStringLiteral("notasFiscais"));
     w.openObject();
     const std::pair<const char *, const char *> situacoes[] = {
         {"TotalEnviadas", "T"}, {"TotalCanceladas", "C"}, {"TotalContigencia", "O"}};
-    for (const auto &[name, situacao] : situacoes)
-      monthObject(2, QLatin1StringView(name), situacao[0] == 'O', [&](TMes mes) {
-        return NFsTotalMes(qry, ctx, mes, QLatin1StringView(situacao));
-      });
+    for (std::size_t i = 0; i < std::size(situacoes); ++i) {
+      const QLatin1StringView situacao(situacoes[i].second);
+      monthObject(2, QLatin1StringView(situacoes[i].first), i + 1 == std::size(situacoes),
+                  [&](TMes mes) { return NFsTotalMes(qry, ctx, mes, situacao); });
+    }
     w.closeObject(2);
     w.endValue(false);
   }
@@ -74,9 +76,10 @@ struct Builder {
     w.openObject();
     const std::pair<const char *, const char *> tipos[] = {
         {"dinheiro", "D"}, {"credito", "C"}, {"debito", "E"}, {"pix", "I"}, {"prazo", "T"}};
-    for (const auto &[name, tipo] : tipos)
-      value(2, QLatin1StringView(name), VendasFPGTotalMes(qry, ctx, QLatin1StringView(tipo)),
-            tipo[0] == 'T');
+    for (std::size_t i = 0; i < std::size(tipos); ++i)
+      value(2, QLatin1StringView(tipos[i].first),
+            VendasFPGTotalMes(qry, ctx, QLatin1StringView(tipos[i].second)),
+            i + 1 == std::size(tipos));
     w.closeObject(2);
     w.endValue(false);
   }
@@ -103,9 +106,10 @@ struct Builder {
     w.openObject();
     const std::pair<const char *, const char *> tipos[] = {
         {"produtos", "P"}, {"clientes", "C"}, {"usuarios", "U"}, {"fornecedores", "F"}};
-    for (const auto &[name, tipo] : tipos)
-      value(2, QLatin1StringView(name), jsonString(QtdCadastros(qry, QLatin1StringView(tipo))),
-            tipo[0] == 'F');
+    for (std::size_t i = 0; i < std::size(tipos); ++i)
+      value(2, QLatin1StringView(tipos[i].first),
+            jsonString(QtdCadastros(qry, QLatin1StringView(tipos[i].second))),
+            i + 1 == std::size(tipos));
     w.closeObject(2);
     w.endValue(false);
   }
@@ -141,11 +145,13 @@ struct Builder {
     w.endValue(false);
   }
 
+  // The elements carry their own blanks; the bracket opens right on the first one.
   void caixasAbertos() {
     w.key(1, QStringLiteral("caixasAbertos"));
     w.raw(u'[' + ListaCaixasAbertos(conexao) + QStringLiteral(" ], "));
   }
 
+  // Unindented key; members indented by four blanks alone; objects joined by "}, { ".
   void produtos() {
     const QString *const entradas[][2] = {
         {&TProdutos.produto01, &TProdutos.quantidade01},
@@ -205,6 +211,8 @@ struct Builder {
           vRelDiario.LucroDiario + QStringLiteral("\t\t\t  },"));
   }
 
+  // One object in the array, opened together with it; closed by its brace, a blank, and the
+  // bracket at the indent of the array's key.
   void vendasUsuarios() {
     w.key(3, QStringLiteral("vendasUsuarios"));
     w.raw(QStringLiteral("[{ "));
@@ -218,6 +226,7 @@ struct Builder {
     w.raw(u' ' + DocumentWriter::indent(3) + QStringLiteral("] "));
   }
 
+  // Unindented key; its members follow the regular layout.
   void lucrosPresumidos() {
     w.keyWithoutIndent(QStringLiteral("lucrosPresumidos"));
     w.openObject();
