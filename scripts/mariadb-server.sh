@@ -27,8 +27,15 @@ user=pontelo
 database=pontelo_app
 admin=$(id -un)
 
+# A killed server whose parent has not reaped it yet is a zombie: it holds no files and no port.
+alive() {
+  local state
+  state=$(sed -n 's/^[0-9]* (.*) \([A-Z]\).*/\1/p' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
 running() {
-  [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null
+  [ -f "$pidfile" ] && alive "$(cat "$pidfile")"
 }
 
 port_taken() {
@@ -49,7 +56,7 @@ choose_port() {
 }
 
 admin_sql() {
-  mariadb --no-defaults --socket="$socket" --user="$admin" "$@"
+  mariadb --no-defaults --default-character-set=utf8mb4 --socket="$socket" --user="$admin" "$@"
 }
 
 start() {
@@ -94,7 +101,8 @@ start() {
     exit 1
   }
   if [ "$fresh" -eq 1 ]; then
-    (umask 077 && head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$passwordfile")
+    # Letters beyond ASCII in the password: the app credentials must reach the server as UTF-8.
+    (umask 077 && printf '%sçÁ' "$(head -c 18 /dev/urandom | base64 | tr -d '/+=')" >"$passwordfile")
     # Test databases are made per test under this account, so it may create any pontelo_app*.
     admin_sql <<SQL
 CREATE USER '$user'@'127.0.0.1' IDENTIFIED BY '$(cat "$passwordfile")';
@@ -113,13 +121,13 @@ stop() {
   [ -f "$pidfile" ] || return 0
   local pid
   pid=$(cat "$pidfile")
-  if kill -0 "$pid" 2>/dev/null; then
+  if alive "$pid"; then
     kill -TERM "$pid"
     for _ in $(seq 600); do
-      kill -0 "$pid" 2>/dev/null || break
+      alive "$pid" || break
       sleep 0.1
     done
-    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+    if alive "$pid"; then kill -KILL "$pid"; fi
   fi
   rm -f "$pidfile"
 }

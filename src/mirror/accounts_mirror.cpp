@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "mirror/app_rows.h"
+#include "mirror/local_text.h"
 #include "mirror/mirror_periods.h"
 #include "mirror/replace_rows.h"
 
@@ -53,7 +54,7 @@ void MirrorJobs::accounts(const AccountsJob &job) {
       const qint64 iCodigo = qryAux_.asInteger(QStringLiteral("codigo"));
       const double total = qryAux_.asFloat(QStringLiteral("valor"));
       const QString vDescricao = qryAux_.asText(QStringLiteral("historico"));
-      const QString situacao = qryAux_.asText(QStringLiteral("situacao"));
+      const QString situacao = localFixedText(qryAux_, QStringLiteral("situacao"));
       rows.append(
           {iCodigo, total, numero + QString::number(iCodigo) + u' ' + vDescricao, situacao});
     }

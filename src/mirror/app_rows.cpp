@@ -113,6 +113,46 @@ void AppRows::update(qsizetype row, const ColumnValues &values) {
   }
 }
 
+void AppRows::updateColumn(const QString &column, const QList<QPair<qsizetype, QVariant>> &values) {
+  const int i = columnIndex(column);
+  if (!keyIsPrimary_ || key_.size() != 1 || i < 0 || key_.first() == i) {
+    for (const auto &[row, v] : values)
+      update(row, {{column, v}});
+    return;
+  }
+  constexpr qsizetype RowsPerStatement = 500;
+  for (qsizetype first = 0; first < values.size(); first += RowsPerStatement) {
+    const QList<QPair<qsizetype, QVariant>> part = values.mid(first, RowsPerStatement);
+    try {
+      updateInOneStatement(i, part);
+    } catch (const Error &) {
+      if (!connection_.connected())
+        throw;
+      for (const auto &[row, v] : part)
+        update(row, {{column, v}});
+    }
+  }
+}
+
+void AppRows::updateInOneStatement(int column, const QList<QPair<qsizetype, QVariant>> &values) {
+  const QString &key = columns_.at(key_.first());
+  QString sql = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + columns_.at(column) +
+                QStringLiteral(" = CASE ") + key;
+  QVariantList bound;
+  QVariantList keys;
+  for (const auto &[row, v] : values) {
+    sql += QStringLiteral(" WHEN ? THEN ?");
+    bound << rows_.at(row).at(key_.first()) << v;
+    keys << rows_.at(row).at(key_.first());
+  }
+  sql += QStringLiteral(" END WHERE ") + key + QStringLiteral(" IN (") +
+         QStringList(keys.size(), QStringLiteral("?")).join(u", ") + u')';
+  statement(sql).exec(bound + keys);
+  for (const auto &[row, v] : values)
+    rows_[row][column] = v;
+  indexes_.erase(column);
+}
+
 void AppRows::insert(const ColumnValues &values) {
   QStringList names;
   QStringList marks;

@@ -34,10 +34,17 @@ public:
   // Adds a row with the given columns (the others take the table's defaults).
   void insert(const ColumnValues &values);
 
+  // Writes one column of many rows found before. Through a one-column primary key the rows go
+  // in a few multi-row statements; when one of those fails, its rows are written again one by
+  // one, so the rows before the failing one are written and the failing row's error is raised,
+  // as with one update per row.
+  void updateColumn(const QString &column, const QList<QPair<qsizetype, QVariant>> &values);
+
 private:
   int columnIndex(const QString &column) const;
   AppStatement &statement(const QString &sql);
   QHash<qint64, qsizetype> &index(int column);
+  void updateInOneStatement(int column, const QList<QPair<qsizetype, QVariant>> &values);
 
   AppConnection &connection_;
   QString table_;

@@ -1,6 +1,7 @@
 #include "mirror/mirror_jobs.h"
 
 #include "mirror/app_rows.h"
+#include "mirror/local_text.h"
 #include "mirror/mirror_periods.h"
 #include "mirror/replace_rows.h"
 
@@ -120,8 +121,8 @@ void MirrorJobs::formadepagamento() {
     }
     QList<QVariantList> rows;
     for (; !qryAux_.eof(); qryAux_.next())
-      rows.append(
-          {qryAux_.asText(QStringLiteral("descricao")), qryAux_.asFloat(QStringLiteral("valor"))});
+      rows.append({localText(qryAux_, QStringLiteral("descricao")),
+                   qryAux_.asFloat(QStringLiteral("valor"))});
 
     conexaoApp_.connect();
     replaceAppRows(conexaoApp_, QStringLiteral("forma"),

@@ -3,7 +3,14 @@
 #include "mirror/app_rows.h"
 #include "mirror/error_text.h"
 
+#include <utility>
+
 namespace pontelo {
+namespace {
+
+constexpr qsizetype RowsPerWrite = 2000;
+
+} // namespace
 
 void MirrorJobs::produtos() {
   try {
@@ -19,24 +26,32 @@ void MirrorJobs::produtos() {
     if (qryAux_.isEmpty())
       return;
 
-    // One transaction instead of a commit per row. A failure the job sees commits what was
-    // written before it, which leaves the rows a commit per row would have left.
+    // One transaction, and the quantities in a few statements, instead of a commit per row. A
+    // failure the job sees still leaves the rows a commit per row would have left: what was read
+    // before it is written and committed, nothing after it.
     conexaoApp_.begin();
+    QList<QPair<qsizetype, QVariant>> pending;
+    const auto write = [&] {
+      const QList<QPair<qsizetype, QVariant>> now = std::exchange(pending, {});
+      products.updateColumn(QStringLiteral("quantity"), now);
+    };
     try {
       for (; !qryAux_.eof(); qryAux_.next()) {
         const qint64 codigo = qryAux_.asInteger(QStringLiteral("codigo"));
         const double quantidade = qryAux_.asFloat(QStringLiteral("qtd_atual"));
         const qsizetype row = products.find(QStringLiteral("id"), codigo);
         if (row >= 0)
-          products.update(row, {{QStringLiteral("quantity"), quantidade}});
+          pending.append({row, quantidade});
+        if (pending.size() == RowsPerWrite)
+          write();
       }
+      write();
     } catch (...) {
-      if (conexaoApp_.inTransaction()) {
-        try {
-          conexaoApp_.commit();
-        } catch (...) {
-          // The link is gone; the first error is the one to report.
-        }
+      try {
+        write();
+        conexaoApp_.commit();
+      } catch (...) {
+        // The first error is the one to report.
       }
       throw;
     }

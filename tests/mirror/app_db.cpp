@@ -79,6 +79,15 @@ AppDb::AppDb(const AppServer &server)
   exec(schemaStatements());
 }
 
+void AppDb::reconnect() {
+  db_.close();
+  if (!db_.open()) {
+    ADD_FAILURE() << "connecting to the test MariaDB: " << db_.lastError().text().toStdString();
+    return;
+  }
+  exec(QStringLiteral("USE %1").arg(name_));
+}
+
 AppDb::~AppDb() {
   if (db_.isOpen()) {
     QSqlQuery q(db_);

@@ -33,6 +33,9 @@ public:
   // Points an app connection at this database, as LeDados and a test port would.
   void configure(AppConnection &connection) const;
 
+  // Opens the looking connection again, after the server was restarted.
+  void reconnect();
+
   void exec(const QStringList &statements);
   void exec(const QString &statement) { exec(QStringList{statement}); }
   // Each row of the select as its values joined by '|', NULL for a null.

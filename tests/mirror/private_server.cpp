@@ -1,0 +1,66 @@
+#include "private_server.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace pontelo::test {
+namespace {
+
+// Gone, or a zombie waiting to be reaped: either way it holds no files and no port.
+bool processGone(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly))
+    return true;
+  const QByteArray text = stat.readAll();
+  const qsizetype close = text.lastIndexOf(')');
+  return close >= 0 && text.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+PrivateServer::PrivateServer() {
+  started_ = start();
+}
+
+PrivateServer::~PrivateServer() {
+  runScript(QStringLiteral("stop"));
+}
+
+bool PrivateServer::runScript(const QString &action, QString *output) {
+  QProcess script;
+  script.start(
+      QStringLiteral("bash"),
+      {QStringLiteral(PONTELO_SOURCE_DIR "/scripts/mariadb-server.sh"), action, dir_.path()});
+  script.waitForFinished(180000);
+  if (output)
+    *output = QString::fromUtf8(script.readAllStandardOutput());
+  if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+    ADD_FAILURE() << "mariadb-server.sh " << action.toStdString() << ": "
+                  << script.readAllStandardError().toStdString();
+    return false;
+  }
+  return true;
+}
+
+bool PrivateServer::start() {
+  QString exports;
+  if (!runScript(QStringLiteral("start"), &exports))
+    return false;
+  server_ = AppServer::fromExports(exports);
+  return true;
+}
+
+void PrivateServer::kill() {
+  QFile pidFile(dir_.filePath(QStringLiteral("mariadb/mariadbd.pid")));
+  ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+  const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+  while (!processGone(pid))
+    QThread::msleep(20);
+}
+
+} // namespace pontelo::test

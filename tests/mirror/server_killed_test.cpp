@@ -1,0 +1,70 @@
+#include "mirror/app_statement.h"
+#include "mirror_run.h"
+#include "private_server.h"
+#include "shop_rows.h"
+
+#include <gtest/gtest.h>
+
+namespace pontelo::test {
+namespace {
+
+// Enough payables for several inserts, all due in the accounts window.
+QStringList manyPayables() {
+  QStringList rows;
+  for (int codigo = 1; codigo <= 1200; ++codigo)
+    rows << QStringLiteral("insert into cpagar (codigo, historico, valor, dtvencimento, situacao) "
+                           "values (%1, 'CONTA %1', %1.50, '2025-04-20', 'A')")
+                .arg(codigo);
+  return rows;
+}
+
+struct TapGuard {
+  ~TapGuard() { AppStatement::setTap({}); }
+};
+
+// The server dies after the delete and the first rows went in: pagar still holds the previous
+// rows when it is back. While it is down the next job fails on its own; once it is back the job
+// connects again and replaces the rows.
+TEST(ServerKilled, InTheMiddleOfPayablesTheAppTableKeepsItsRows) {
+  PONTELO_REQUIRE_APP_SERVER(shared);
+  (void)shared; // the job runs on a server of its own
+  PrivateServer privateServer;
+  ASSERT_TRUE(privateServer.started());
+  MirrorRun run;
+  run.local.exec(manyPayables() + peopleRows + receivableRows);
+  AppDb app(privateServer.server());
+  app.exec({"INSERT INTO pagar VALUES (1, 1, 'Nº 1 antiga', 'A'), (7, 7, 'Nº 7 antiga', 'A')",
+            "INSERT INTO receber VALUES (2, 2, 'Nº 2 antiga', 'A')"});
+  app.configure(run.conexaoApp);
+
+  int inserts = 0;
+  const TapGuard guard;
+  AppStatement::setTap([&](const QString &sql, const QVariantList &) {
+    if (sql.startsWith(QLatin1String("INSERT INTO pagar")) && ++inserts == 2)
+      privateServer.kill();
+  });
+  run.jobs.contasapagar();
+  AppStatement::setTap({});
+  run.jobs.receber();
+
+  EXPECT_EQ(inserts, 2);
+  EXPECT_EQ(run.log.lines(), entry("Erro na sicronização de contas a pagar") +
+                                 entry("Erro na sicronização de contas a receber"));
+
+  ASSERT_TRUE(privateServer.start());
+  app.reconnect();
+  EXPECT_EQ(app.rows("SELECT codigo, valor, historico, situacao FROM pagar ORDER BY codigo"),
+            QStringList({"1|1|Nº 1 antiga|A", "7|7|Nº 7 antiga|A"}));
+  EXPECT_EQ(app.rows("SELECT codigo, valor, historico, situacao FROM receber"),
+            QStringList({"2|2|Nº 2 antiga|A"}));
+
+  run.jobs.contasapagar();
+  EXPECT_EQ(run.log.lines().mid(6), entry("sicronização de contas a pagar foi feita com sucesso."));
+  EXPECT_EQ(app.rows("SELECT COUNT(*), MIN(codigo), MAX(codigo), SUM(valor) FROM pagar"),
+            QStringList({"1200|1|1200|721200"}));
+  EXPECT_EQ(app.rows("SELECT historico FROM pagar WHERE codigo = 1200"),
+            QStringList({"Nº 1200 CONTA 1200"}));
+}
+
+} // namespace
+} // namespace pontelo::test
