@@ -23,6 +23,10 @@ struct Pair {
   const char *enciphered;
 };
 
+void PrintTo(const Pair &p, std::ostream *os) {
+  *os << p.enciphered;
+}
+
 class CryptPairs : public testing::TestWithParam<Pair> {};
 
 TEST_P(CryptPairs, EnciphersAndDeciphers) {
@@ -42,12 +46,17 @@ INSTANTIATE_TEST_SUITE_P(
         // '3' enciphers to FF; 255 after it gives (255 + 255) mod 255 = 0, xor 52 = 52
         Pair{u"3\u00FF", "80FF52"},
         // Code 255 first: (255 + 128) mod 255 = 128 = 80; 80 xor 4C = CC
-        Pair{u"\u00FF", "80CC"}));
+        Pair{u"\u00FF", "80CC"}),
+    [](const auto &info) { return std::string(info.param.enciphered); });
 
 struct Deciphered {
   const char *source;
   const char16_t *plain;
 };
+
+void PrintTo(const Deciphered &d, std::ostream *os) {
+  *os << d.source;
+}
 
 class CryptDecipherOnly : public testing::TestWithParam<Deciphered> {};
 
@@ -64,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, CryptDecipherOnly,
                              Deciphered{"808D9", u"A"},
                              // Length three: the third character alone is the value 8; 8 xor 4C =
                              // 44 = 68, not above the offset 128, so 255 + 68 - 128 = 195.
-                             Deciphered{"808", u"\u00C3"}));
+                             Deciphered{"808", u"\u00C3"}),
+                         [](const auto &info) { return std::string(info.param.source); });
 
 TEST(Crypt, EmptySourceGivesEmptyTextInEveryMode) {
   for (const char *mode : {"C", "D", "c", "X", ""})

@@ -11,6 +11,10 @@ struct PeriodCase {
   QDate windowEnd;
 };
 
+void PrintTo(const PeriodCase &c, std::ostream *os) {
+  *os << c.today.toString(u"dd/MM/yyyy").toStdString();
+}
+
 class MirrorPeriods : public testing::TestWithParam<PeriodCase> {};
 
 TEST_P(MirrorPeriods, MonthAndAccountsWindow) {
@@ -39,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PeriodCase{QDate(2024, 2, 29), QDate(2024, 2, 29), QDate(2024, 3, 29)},
                     PeriodCase{QDate(2025, 4, 15), QDate(2025, 4, 30), QDate(2025, 5, 30)},
                     PeriodCase{QDate(2025, 5, 1), QDate(2025, 5, 31), QDate(2025, 6, 30)},
-                    PeriodCase{QDate(2025, 12, 31), QDate(2025, 12, 31), QDate(2026, 1, 31)}));
+                    PeriodCase{QDate(2025, 12, 31), QDate(2025, 12, 31), QDate(2026, 1, 31)}),
+    [](const auto &info) { return info.param.today.toString(u"yyyy_MM_dd").toStdString(); });
 
 } // namespace
 } // namespace pontelo
