@@ -44,7 +44,6 @@ public:
   void commit();
   // Best effort: after a lost link the server has already rolled back.
   void rollback();
-  bool inTransaction() const { return inTransaction_; }
 
   // A statement failed. When the failure says the server is gone, the link is dropped, so the
   // next job connects again instead of failing on a dead link for the rest of the run.

@@ -2,7 +2,6 @@
 
 #include "common/error.h"
 
-#include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
 
@@ -45,13 +44,6 @@ int AppRows::columnIndex(const QString &column) const {
     if (columns_.at(i).compare(column, Qt::CaseInsensitive) == 0)
       return i;
   return -1;
-}
-
-QVariant AppRows::value(qsizetype row, const QString &column) const {
-  const int i = columnIndex(column);
-  if (i < 0)
-    throw Error(QStringLiteral("Campo '%1' não encontrado em %2.").arg(column, table_));
-  return rows_.at(row).at(i);
 }
 
 QHash<qint64, qsizetype> &AppRows::index(int column) {

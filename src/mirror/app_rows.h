@@ -24,8 +24,6 @@ class AppRows final {
 public:
   AppRows(AppConnection &connection, const QString &table, const QString &select);
 
-  qsizetype size() const { return rows_.size(); }
-  QVariant value(qsizetype row, const QString &column) const;
   // The first row whose column holds that whole number; -1 when none does.
   qsizetype find(const QString &column, qint64 value);
 
