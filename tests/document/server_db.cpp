@@ -1,6 +1,7 @@
 #include "server_db.h"
 
 #include "settings/defaults.h"
+#include "support/local_db.h"
 
 #include <QFile>
 #include <QProcess>
@@ -72,16 +73,7 @@ ServerDb::~ServerDb() {
 }
 
 void ServerDb::exec(const QStringList &statements) {
-  db_.transaction();
-  for (const QString &sql : statements) {
-    QSqlQuery q(db_);
-    if (!q.exec(sql)) {
-      ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-      db_.rollback();
-      return;
-    }
-  }
-  db_.commit();
+  execAndCommit(db_, statements);
 }
 
 } // namespace pontelo::test

@@ -52,17 +52,21 @@ LocalDatabaseParams LocalDb::embeddedParams() const {
                              .database = path_};
 }
 
-void LocalDb::exec(const QStringList &statements) {
-  db_.transaction();
+void execAndCommit(QSqlDatabase &db, const QStringList &statements) {
+  db.transaction();
   for (const QString &sql : statements) {
-    QSqlQuery q(db_);
+    QSqlQuery q(db);
     if (!q.exec(sql)) {
       ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-      db_.rollback();
+      db.rollback();
       return;
     }
   }
-  db_.commit();
+  db.commit();
+}
+
+void LocalDb::exec(const QStringList &statements) {
+  execAndCommit(db_, statements);
 }
 
 } // namespace pontelo::test

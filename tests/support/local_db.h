@@ -30,6 +30,9 @@ private:
   QSqlDatabase db_;
 };
 
+// Runs statements in one transaction and commits; fails the test on any error and rolls back.
+void execAndCommit(QSqlDatabase &db, const QStringList &statements);
+
 // Creates the database file with isql-fb; returns its error output when it failed.
 QString createLocalDatabaseFile(const QString &path);
 
