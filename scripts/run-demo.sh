@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine and runs the main job once against a demo point-of-sale database:
 # an embedded Firebird file (no server), posting to a dashboard service on 127.0.0.1.
-#   ./scripts/run-demo.sh        set up, sync once, leave the service running to look at
-#   ./scripts/run-demo.sh stop   stop the demo's dashboard service
+#   ./scripts/run-demo.sh            set up, sync once, leave the service running to look at
+#   ./scripts/run-demo.sh --mirror   the same, also mirroring into a web application database on a
+#                                    MariaDB server started on 127.0.0.1
+#   ./scripts/run-demo.sh stop       stop the demo's dashboard service and MariaDB server
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export PONTELO_BUILD_DIR=${PONTELO_BUILD_DIR:-$root/build}
 build=$PONTELO_BUILD_DIR
 demo=$root/run/demo
 
-if [ "${1:-}" = stop ]; then
+mirror=0
+case ${1:-} in
+stop)
   "$root/scripts/dashboard-service.sh" stop "$demo/service"
+  "$root/scripts/mariadb-server.sh" stop "$demo"
   exit 0
-fi
+  ;;
+--mirror) mirror=1 ;;
+"") ;;
+*)
+  sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+  ;;
+esac
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja
@@ -43,12 +55,46 @@ SincVendas=1
 SincNFe=1
 INI
 
+app_sql() {
+  MYSQL_PWD=$PONTELO_TEST_MARIADB_PASSWORD mariadb --no-defaults --default-character-set=utf8mb4 \
+    --host=127.0.0.1 --port="$MYSQL_TCP_PORT" --user="$PONTELO_TEST_MARIADB_USER" \
+    --init-command="SET sql_mode = 'NO_BACKSLASH_ESCAPES'" "$PONTELO_TEST_MARIADB_DATABASE" "$@"
+}
+
+if [ "$mirror" -eq 1 ]; then
+  "$root/scripts/mariadb-server.sh" stop "$demo"
+  eval "$("$root/scripts/mariadb-server.sh" start "$demo")"
+  # The program names no port, so the client library's default applies: point it at this server.
+  export MYSQL_TCP_PORT=${PONTELO_TEST_MARIADB##*:}
+  # The web shop's catalogue holds the demo's products, so their stock has rows to land in.
+  isql-fb -q -ch UTF8 "$database" <<'SQL' | app_sql
+SET HEADING OFF;
+SELECT 'INSERT IGNORE INTO tec_products (id, code, name) VALUES (' || codigo || ', ''' || codigo
+  || ''', ''' || REPLACE(COALESCE(descricao, ''), '''', '''''') || ''');' FROM produto;
+SQL
+  # The demo database learns where the app database is, its credentials enciphered.
+  printf '%s\n' "$PONTELO_TEST_MARIADB_DATABASE" "$PONTELO_TEST_MARIADB_USER" \
+    "$PONTELO_TEST_MARIADB_PASSWORD" |
+    "$build/tools/app-config/pontelo-app-config" "$database" 127.0.0.1 "$build"
+  printf 'VendasApp=1\nPagareReceber=1\nEstoque_UND=1\n' >>"$build/app.ini"
+fi
+
 status=0
 "$build/pontelo" --once || status=$?
 
 echo
+if [ "$mirror" -eq 1 ]; then
+  app_sql --table -e "SELECT * FROM vendas ORDER BY codigo; SELECT * FROM forma ORDER BY codigo;
+    SELECT (SELECT COUNT(*) FROM pagar) AS pagar, (SELECT COUNT(*) FROM receber) AS receber,
+      (SELECT COUNT(*) FROM ficha_cliente) AS ficha_cliente,
+      (SELECT COUNT(*) FROM tec_products WHERE quantity <> 0) AS produtos_com_estoque;"
+fi
 echo "Demo database:      $database"
 echo "Settings:           $build/Banco.ini, $build/app.ini"
 echo "Dashboard service:  $PONTELO_TEST_SERVICE_HTTP/  (stop it with: $0 stop)"
+if [ "$mirror" -eq 1 ]; then
+  echo "App database:       $PONTELO_TEST_MARIADB_DATABASE on $PONTELO_TEST_MARIADB, user" \
+    "$PONTELO_TEST_MARIADB_USER, password in $demo/mariadb/password"
+fi
 echo "Open the window:    $build/pontelo   (it lives in the tray)"
 exit $status
