@@ -6,6 +6,14 @@
 
 namespace pontelo {
 
+LocalDatabaseParams embeddedDatabase(const QString &file) {
+  return LocalDatabaseParams{.userName = QStringLiteral("SYSDBA"),
+                             .password = QString(),
+                             .port = QStringLiteral("3050"),
+                             .server = QString(),
+                             .database = file};
+}
+
 QSqlDatabase connectLocalDatabase(const LocalDatabaseParams &params,
                                   const QString &connectionName) {
   if (QSqlDatabase::contains(connectionName)) {

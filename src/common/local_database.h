@@ -15,6 +15,9 @@ struct LocalDatabaseParams {
   QString database;
 };
 
+// A database file opened in-process as SYSDBA, as the tools and tests do.
+LocalDatabaseParams embeddedDatabase(const QString &file);
+
 // Adds (or replaces) the named Firebird connection and opens it. Texts travel as UTF-8 whatever the
 // database's character set. Raises Error with the client library's message.
 QSqlDatabase connectLocalDatabase(const LocalDatabaseParams &params, const QString &connectionName);

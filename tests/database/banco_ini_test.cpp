@@ -58,7 +58,8 @@ TEST(BancoIni, ReadsSectionBdWithWindowsSemantics) {
       {"garbled bytes read as no settings", QByteArray(kGarbled, sizeof kGarbled - 1),
        defaultsWith()},
   };
-  const Defaults defaults{.firebirdPassword = kDefaultPassword};
+  Defaults defaults;
+  defaults.firebirdPassword = kDefaultPassword;
   for (const BancoIniCase &c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir folder;

@@ -1,6 +1,12 @@
+#include "common/local_database.h"
+#include "support/app_db.h"
+#include "support/qt_print.h"
+
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -50,16 +56,43 @@ protected:
     ASSERT_TRUE(program.waitForStarted());
   }
 
+  QString
+  runOnce(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    start(program, QStringLiteral("--once"));
+    EXPECT_TRUE(program.waitForFinished(300000));
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_EQ(program.exitCode(), 0) << out.toStdString();
+    return out;
+  }
+
+  // Each row of a select on the demo database, its first two values joined by '|'. It reads a
+  // copy: once this process's embedded engine has opened a file, no other process may open it.
+  QStringList localRows(const QString &select) {
+    const QString connection = QStringLiteral("headless-look");
+    const QString copy = path("look.fdb");
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(path("demo.fdb"), copy));
+    QStringList result;
+    {
+      QSqlDatabase db = connectLocalDatabase(embeddedDatabase(copy), connection);
+      QSqlQuery q(db);
+      EXPECT_TRUE(q.exec(select)) << select.toStdString();
+      while (q.next())
+        result.append(q.value(0).toString() + u'|' + q.value(1).toString());
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+  }
+
   QTemporaryDir dir_;
   QString service_;
 };
 
 TEST_F(HeadlessProgram, OnceSyncsTheDemoDatabaseWithTheService) {
-  QProcess program;
-  start(program, QStringLiteral("--once"));
-  ASSERT_TRUE(program.waitForFinished(300000));
-  const QString out = QString::fromUtf8(program.readAllStandardOutput());
-  EXPECT_EQ(program.exitCode(), 0) << out.toStdString();
+  const QString out = runOnce();
   EXPECT_TRUE(out.startsWith(QStringLiteral("Sincronização foi feita com sucesso.\n")))
       << out.toStdString();
   EXPECT_FALSE(out.contains(QStringLiteral("Falha"))) << out.toStdString();
@@ -74,6 +107,71 @@ TEST_F(HeadlessProgram, OnceFailsWhenTheServiceRefuses) {
   EXPECT_EQ(program.exitCode(), 1) << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("Falha ao atualizar JSON - "))) << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("Erro ao enviar os dados.\n"))) << out.toStdString();
+}
+
+// The whole chain with the mirror options ticked: the config row written by the set-up tool is
+// read and deciphered at start-up, the connection reaches the server through the client
+// library's default port, and every job lands its rows. The exact rows of each job are checked
+// on hand-made fixtures in the mirror tests; here the stock must match the local one product by
+// product, and a second cycle must leave the same rows.
+TEST_F(HeadlessProgram, OnceMirrorsIntoTheAppDatabase) {
+  PONTELO_REQUIRE_APP_SERVER(server);
+  test::AppDb app(server);
+  const QStringList stock = localRows(
+      QStringLiteral("SELECT codigo, CAST(CAST(qtd_atual AS NUMERIC(15, 4)) AS VARCHAR(20)) "
+                     "FROM produto ORDER BY 1"));
+  ASSERT_FALSE(stock.isEmpty());
+  for (const QString &product : stock)
+    app.exec(QStringLiteral("INSERT INTO tec_products (id, code, name) VALUES (%1, '%1', 'x')")
+                 .arg(product.section(u'|', 0, 0)));
+
+  QProcess setup;
+  setup.start(QStringLiteral(PONTELO_BUILD_DIR "/tools/app-config/pontelo-app-config"),
+              {path("demo.fdb"), server.host, QStringLiteral(PONTELO_SOURCE_DIR)});
+  setup.write((app.name() + u'\n' + server.user + u'\n' + server.password + u'\n').toUtf8());
+  setup.closeWriteChannel();
+  ASSERT_TRUE(setup.waitForFinished(60000));
+  ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+
+  write("app.ini", "[config]\nemail=mirror@teste.example\napi=" + service_.toUtf8() +
+                       "/app.php\nSincVendas=1\nVendasApp=1\nPagareReceber=1\nEstoque_GERAL=1\n");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("MYSQL_TCP_PORT"), QString::number(server.port));
+  const QString out = runOnce(environment);
+
+  for (const char *done :
+       {"sicronização de Vendas foi feita com sucesso.",
+        "sicronização de Vendas Fiscais foi feita com sucesso.",
+        "sicronização de Vendas diaria foi feita com sucesso.",
+        "sicronização de lucro foi feita com sucesso.",
+        "sicronização de forma foi feita com sucesso.",
+        "sicronização de contas a pagar foi feita com sucesso.",
+        "sicronização de contas a receber foi feita com sucesso.",
+        "sicronização de ficha foi feita com sucesso.",
+        "Sincronização de produtos realizada com sucesso.", "Sincronização foi feita com sucesso."})
+    EXPECT_TRUE(out.contains(QString::fromUtf8(done))) << done << "\n" << out.toStdString();
+  EXPECT_FALSE(out.contains(QStringLiteral("Erro"))) << out.toStdString();
+
+  EXPECT_EQ(
+      app.rows(QStringLiteral("SELECT id, CAST(quantity AS CHAR) FROM tec_products ORDER BY id")),
+      stock);
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  EXPECT_EQ(app.rows(QStringLiteral("SELECT codigo, data, fiscal FROM vendas ORDER BY codigo")),
+            QStringList({"1|" + today + "|N", "2|" + today + "|S", "3|" + today + "|N",
+                         "4|" + today + "|N"}));
+  const QString everything = QStringLiteral(
+      "SELECT 'vendas', codigo, total FROM vendas UNION ALL "
+      "SELECT 'forma', descricao, valor FROM forma UNION ALL "
+      "SELECT 'pagar', codigo, CONCAT_WS('|', valor, historico, situacao) FROM pagar UNION ALL "
+      "SELECT 'receber', codigo, CONCAT_WS('|', valor, historico, situacao) FROM receber UNION ALL "
+      "SELECT 'ficha', fkvenda, CONCAT_WS('|', codigo, historico, valor) FROM ficha_cliente "
+      "ORDER BY 1, 2, 3");
+  const QStringList first = app.rows(everything);
+  for (const char *table : {"forma", "pagar", "receber", "ficha"})
+    EXPECT_TRUE(first.filter(QLatin1String(table) + u'|').size() > 0) << table;
+
+  runOnce(environment);
+  EXPECT_EQ(app.rows(everything), first);
 }
 
 TEST_F(HeadlessProgram, ServiceEndsCleanlyOnTerminationSignals) {

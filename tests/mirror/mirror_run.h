@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app_db.h"
 #include "common/clock.h"
 #include "common/dialogs.h"
 #include "common/log.h"
 #include "common/query.h"
 #include "mirror/app_connection.h"
 #include "mirror/mirror_jobs.h"
-#include "qt_print.h"
+#include "support/qt_print.h"
+#include "support/app_db.h"
 #include "support/local_db.h"
 
 #include <QUuid>

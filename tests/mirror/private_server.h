@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_db.h"
+#include "support/app_db.h"
 
 #include <QTemporaryDir>
 

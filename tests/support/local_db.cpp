@@ -45,11 +45,7 @@ LocalDb::~LocalDb() {
 }
 
 LocalDatabaseParams LocalDb::embeddedParams() const {
-  return LocalDatabaseParams{.userName = QStringLiteral("SYSDBA"),
-                             .password = QString(),
-                             .port = QStringLiteral("3050"),
-                             .server = QString(),
-                             .database = path_};
+  return embeddedDatabase(path_);
 }
 
 void execAndCommit(QSqlDatabase &db, const QStringList &statements) {

@@ -17,7 +17,9 @@ void run(QSqlQuery &query) {
 } // namespace
 
 void writeConfigRow(QSqlDatabase &db, const AppAccess &access, const QString &cipherKey) {
-  const auto cipher = [&](const QString &text) { return Crypt(QStringLiteral("C"), text, cipherKey); };
+  const auto cipher = [&](const QString &text) {
+    return Crypt(QStringLiteral("C"), text, cipherKey);
+  };
   if (!db.transaction())
     throw Error(db.lastError().text());
   QSqlQuery query(db);

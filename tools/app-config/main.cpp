@@ -30,13 +30,12 @@ int main(int argc, char **argv) {
   try {
     const QString cipherKey = Defaults::load(arguments[2]).cipherKey;
     QTextStream in(stdin);
-    appconfig::AppAccess access{.server = arguments[1]};
+    appconfig::AppAccess access;
+    access.server = arguments[1];
     for (QString *value : {&access.database, &access.user, &access.password})
       if (!in.readLineInto(value))
         throw Error(QStringLiteral("Faltam linhas na entrada: banco, usuário e senha do app"));
-    QSqlDatabase db = connectLocalDatabase(
-        LocalDatabaseParams{.userName = QStringLiteral("SYSDBA"), .database = arguments[0]},
-        connection);
+    QSqlDatabase db = connectLocalDatabase(embeddedDatabase(arguments[0]), connection);
     appconfig::writeConfigRow(db, access, cipherKey);
     db.close();
   } catch (const Error &e) {

@@ -1,4 +1,4 @@
-#include "app_db.h"
+#include "support/app_db.h"
 
 #include <QFile>
 #include <QRegularExpression>
