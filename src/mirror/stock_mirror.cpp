@@ -26,10 +26,9 @@ void MirrorJobs::produtos() {
     if (qryAux_.isEmpty())
       return;
 
-    // One transaction, and the quantities in a few statements, instead of a commit per row. A
-    // failure the job sees still leaves the rows a commit per row would have left: what was read
-    // before it is written and committed, nothing after it.
-    conexaoApp_.begin();
+    // The quantities go in a few statements instead of one update per row, each committed on
+    // its own as the server does outside a transaction. Whatever fails, even the server itself,
+    // the rows written before the failure keep their new quantity, as with one update per row.
     QList<QPair<qsizetype, QVariant>> pending;
     const auto write = [&] {
       const QList<QPair<qsizetype, QVariant>> now = std::exchange(pending, {});
@@ -45,16 +44,15 @@ void MirrorJobs::produtos() {
         if (pending.size() == RowsPerWrite)
           write();
       }
-      write();
     } catch (...) {
       try {
         write();
-        conexaoApp_.commit();
       } catch (...) {
         // The first error is the one to report.
       }
       throw;
     }
+    write();
     conexaoApp_.commit();
     logEvent(log_, clock_, QStringLiteral("Sincronização de produtos realizada com sucesso."));
   } catch (const std::exception &e) {

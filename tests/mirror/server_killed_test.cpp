@@ -66,5 +66,52 @@ TEST(ServerKilled, InTheMiddleOfPayablesTheAppTableKeepsItsRows) {
             QStringList({"Nº 1200 CONTA 1200"}));
 }
 
+// The server dies before the second stock statement: the quantities of the first statement stay
+// written, the others keep their old value, and the next run writes them all.
+TEST(ServerKilled, InTheMiddleOfStockTheQuantitiesWrittenBeforeStay) {
+  PONTELO_REQUIRE_APP_SERVER(shared);
+  (void)shared; // the job runs on a server of its own
+  PrivateServer privateServer;
+  ASSERT_TRUE(privateServer.started());
+  MirrorRun run;
+  QStringList products;
+  QStringList appProducts;
+  for (int codigo = 1; codigo <= 1200; ++codigo) {
+    products
+        << QStringLiteral("insert into produto (codigo, qtd_atual) values (%1, 7)").arg(codigo);
+    appProducts << QStringLiteral(
+                       "INSERT INTO tec_products (id, code, name) VALUES (%1, '%1', 'P')")
+                       .arg(codigo);
+  }
+  run.local.exec(products);
+  AppDb app(privateServer.server());
+  app.exec(appProducts);
+  app.configure(run.conexaoApp);
+
+  int updates = 0;
+  const TapGuard guard;
+  AppStatement::setTap([&](const QString &sql, const QVariantList &) {
+    if (sql.startsWith(QLatin1String("UPDATE tec_products")) && ++updates == 2)
+      privateServer.kill();
+  });
+  run.jobs.produtos();
+  AppStatement::setTap({});
+
+  ASSERT_EQ(run.log.lines().size(), 3);
+  EXPECT_TRUE(
+      run.log.lines().first().startsWith(QStringLiteral("Erro na sincronização de produtos: ")));
+
+  ASSERT_TRUE(privateServer.start());
+  app.reconnect();
+  const QString byQuantity =
+      QStringLiteral("SELECT CAST(quantity AS CHAR), COUNT(*), MIN(id), MAX(id) FROM tec_products "
+                     "GROUP BY quantity ORDER BY quantity");
+  EXPECT_EQ(app.rows(byQuantity), QStringList({"0.0000|700|501|1200", "7.0000|500|1|500"}));
+
+  run.jobs.produtos();
+  EXPECT_EQ(run.log.lines().mid(3), entry("Sincronização de produtos realizada com sucesso."));
+  EXPECT_EQ(app.rows(byQuantity), QStringList({"7.0000|1200|1|1200"}));
+}
+
 } // namespace
 } // namespace pontelo::test
