@@ -18,8 +18,23 @@ QStringList manyPayables() {
   return rows;
 }
 
-struct TapGuard {
-  ~TapGuard() { AppStatement::setTap({}); }
+// Kills the server just before the second statement that starts with the given text runs.
+class KillAtSecond {
+public:
+  KillAtSecond(PrivateServer &server, const QString &start) {
+    AppStatement::setTap([this, &server, start](const QString &sql, const QVariantList &) {
+      if (sql.startsWith(start) && ++seen_ == 2)
+        server.kill();
+    });
+  }
+  ~KillAtSecond() { AppStatement::setTap({}); }
+  KillAtSecond(const KillAtSecond &) = delete;
+  KillAtSecond &operator=(const KillAtSecond &) = delete;
+
+  int seen() const { return seen_; }
+
+private:
+  int seen_ = 0;
 };
 
 // The server dies after the delete and the first rows went in: pagar still holds the previous
@@ -37,17 +52,13 @@ TEST(ServerKilled, InTheMiddleOfPayablesTheAppTableKeepsItsRows) {
             "INSERT INTO receber VALUES (2, 2, 'Nº 2 antiga', 'A')"});
   app.configure(run.conexaoApp);
 
-  int inserts = 0;
-  const TapGuard guard;
-  AppStatement::setTap([&](const QString &sql, const QVariantList &) {
-    if (sql.startsWith(QLatin1String("INSERT INTO pagar")) && ++inserts == 2)
-      privateServer.kill();
-  });
-  run.jobs.contasapagar();
-  AppStatement::setTap({});
+  {
+    const KillAtSecond kill(privateServer, QStringLiteral("INSERT INTO pagar"));
+    run.jobs.contasapagar();
+    EXPECT_EQ(kill.seen(), 2);
+  }
   run.jobs.receber();
 
-  EXPECT_EQ(inserts, 2);
   EXPECT_EQ(run.log.lines(), entry("Erro na sicronização de contas a pagar") +
                                  entry("Erro na sicronização de contas a receber"));
 
@@ -88,14 +99,11 @@ TEST(ServerKilled, InTheMiddleOfStockTheQuantitiesWrittenBeforeStay) {
   app.exec(appProducts);
   app.configure(run.conexaoApp);
 
-  int updates = 0;
-  const TapGuard guard;
-  AppStatement::setTap([&](const QString &sql, const QVariantList &) {
-    if (sql.startsWith(QLatin1String("UPDATE tec_products")) && ++updates == 2)
-      privateServer.kill();
-  });
-  run.jobs.produtos();
-  AppStatement::setTap({});
+  {
+    const KillAtSecond kill(privateServer, QStringLiteral("UPDATE tec_products"));
+    run.jobs.produtos();
+    EXPECT_EQ(kill.seen(), 2);
+  }
 
   ASSERT_EQ(run.log.lines().size(), 3);
   EXPECT_TRUE(
