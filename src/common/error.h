@@ -17,4 +17,8 @@ private:
   QString message_;
 };
 
+// The message of the exception being handled, whatever its type; only for use inside a catch block
+// at the edge of a job or an event handler.
+QString caughtMessage();
+
 } // namespace pontelo

@@ -1,21 +1,15 @@
 #include "common/local_database.h"
 
 #include "common/error.h"
+#include "common/firebird_probe.h"
+#include "common/query.h"
 
 #include <QSqlError>
 
 namespace pontelo {
+namespace {
 
-LocalDatabaseParams embeddedDatabase(const QString &file) {
-  return LocalDatabaseParams{.userName = QStringLiteral("SYSDBA"),
-                             .password = QString(),
-                             .port = QStringLiteral("3050"),
-                             .server = QString(),
-                             .database = file};
-}
-
-QSqlDatabase connectLocalDatabase(const LocalDatabaseParams &params,
-                                  const QString &connectionName) {
+QSqlDatabase addLocalDatabase(const LocalDatabaseParams &params, const QString &connectionName) {
   if (QSqlDatabase::contains(connectionName)) {
     QSqlDatabase::database(connectionName, false).close();
     QSqlDatabase::removeDatabase(connectionName);
@@ -36,9 +30,53 @@ QSqlDatabase connectLocalDatabase(const LocalDatabaseParams &params,
   }
   db.setDatabaseName(params.database);
   db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+  return db;
+}
+
+void open(QSqlDatabase &db) {
+  forgetColumnNames(db); // nothing learnt from an earlier connection outlives it
   if (!db.open())
     throw Error(db.lastError().text());
+}
+
+} // namespace
+
+LocalDatabaseParams embeddedDatabase(const QString &file) {
+  return LocalDatabaseParams{.userName = QStringLiteral("SYSDBA"),
+                             .password = QString(),
+                             .port = QStringLiteral("3050"),
+                             .server = QString(),
+                             .database = file};
+}
+
+QSqlDatabase connectLocalDatabase(const LocalDatabaseParams &params,
+                                  const QString &connectionName) {
+  QSqlDatabase db = addLocalDatabase(params, connectionName);
+  open(db);
   return db;
+}
+
+LocalConnection::LocalConnection(LocalDatabaseParams params, QString connectionName,
+                                 const StopRequest &stop)
+    : params_(std::move(params)), connectionName_(std::move(connectionName)), stop_(stop),
+      db_(addLocalDatabase(params_, connectionName_)) {}
+
+LocalConnection::~LocalConnection() {
+  db_.close();
+  db_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+bool LocalConnection::ensureOpen() {
+  if (db_.isOpen())
+    return false;
+  if (!params_.server.isEmpty()) {
+    bool numeric = false;
+    const int port = params_.port.toInt(&numeric);
+    waitForFirebirdAnswer(params_.server, numeric ? port : 3050, kConnectLimit, stop_);
+  }
+  open(db_);
+  return true;
 }
 
 } // namespace pontelo

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "common/stop_request.h"
+
 #include <QSqlDatabase>
 #include <QString>
+#include <chrono>
 
 namespace pontelo {
 
@@ -21,5 +24,31 @@ LocalDatabaseParams embeddedDatabase(const QString &file);
 // Adds (or replaces) the named Firebird connection and opens it. Texts travel as UTF-8 whatever the
 // database's character set. Raises Error with the client library's message.
 QSqlDatabase connectLocalDatabase(const LocalDatabaseParams &params, const QString &connectionName);
+
+// The program's own connection to the point-of-sale database: a resource checked before each unit
+// of work, opened again when it is closed or its link was lost, never trusted from start-up on.
+class LocalConnection final {
+public:
+  // A server that does not answer a connection within this is given up on.
+  static constexpr std::chrono::seconds kConnectLimit{15};
+
+  LocalConnection(LocalDatabaseParams params, QString connectionName, const StopRequest &stop);
+  ~LocalConnection();
+  LocalConnection(const LocalConnection &) = delete;
+  LocalConnection &operator=(const LocalConnection &) = delete;
+
+  // The same connection for the whole run; queries made on it follow it through reconnections.
+  QSqlDatabase database() const { return db_; }
+  bool isOpen() const { return db_.isOpen(); }
+  // Opens the connection unless it is open; true when it was opened just now. Raises Error with
+  // the client library's message.
+  bool ensureOpen();
+
+private:
+  LocalDatabaseParams params_;
+  QString connectionName_;
+  const StopRequest &stop_;
+  QSqlDatabase db_;
+};
 
 } // namespace pontelo

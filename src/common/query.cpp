@@ -3,6 +3,7 @@
 #include "common/error.h"
 
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
@@ -16,7 +17,33 @@ Query::StatementTap &statementTap() {
   return tap;
 }
 
+// Column names of the statements run on one connection. It hangs off the connection's driver, so
+// it ends with the connection, and it is dropped whenever the connection opens anew.
+class ColumnNames final : public QObject {
+public:
+  explicit ColumnNames(QObject *driver) : QObject(driver) { setObjectName(kName); }
+  static inline const QString kName = QStringLiteral("pontelo-column-names");
+  QHash<QString, QStringList> known;
+};
+
+ColumnNames *columnNamesOf(const QSqlDatabase &db) {
+  QSqlDriver *driver = db.driver();
+  return driver ? static_cast<ColumnNames *>(
+                      driver->findChild<QObject *>(ColumnNames::kName, Qt::FindDirectChildrenOnly))
+                : nullptr;
+}
+
+// Firebird reports a broken or refused link with SQLCODE -902 (network errors, a lost or shut
+// down connection); MySQL-style drivers are not used through this component.
+bool linkLost(const QSqlError &error) {
+  return error.nativeErrorCode() == QStringLiteral("-902");
+}
+
 } // namespace
+
+void forgetColumnNames(const QSqlDatabase &db) {
+  delete columnNamesOf(db);
+}
 
 void Query::setStatementTap(StatementTap tap) {
   statementTap() = std::move(tap);
@@ -83,13 +110,13 @@ void Query::run(bool returnsRows) {
   query_ = QSqlQuery(db_);
   query_.setForwardOnly(true);
   if (!query_.prepare(sql_))
-    throw Error(query_.lastError().text());
+    fail();
   for (const auto &[position, value] : positional_)
     query_.bindValue(position, value);
   for (const auto &[name, value] : named_)
     query_.bindValue(u':' + name, value);
   if (!query_.exec())
-    throw Error(query_.lastError().text());
+    fail();
   if (!returnsRows) {
     query_.finish();
     return;
@@ -101,21 +128,32 @@ void Query::run(bool returnsRows) {
   if (hasRow_)
     readRow();
   else if (query_.lastError().isValid())
-    throw Error(query_.lastError().text());
+    fail();
+}
+
+void Query::fail() {
+  const QSqlError error = query_.lastError();
+  if (linkLost(error)) {
+    query_ = QSqlQuery();
+    forgetColumnNames(db_);
+    db_.close();
+  }
+  throw Error(error.text());
 }
 
 // The driver looks up every scaled numeric column in the system tables each time it describes a
 // result, so a statement's column names are asked for once per connection and kept.
-const QStringList &Query::columnNames() {
-  static QHash<QString, QStringList> known;
-  const QString key = db_.connectionName() + u'\x1f' + sql_;
-  auto found = known.find(key);
-  if (found == known.end()) {
+QStringList Query::columnNames() {
+  ColumnNames *cache = columnNamesOf(db_);
+  if (!cache)
+    cache = new ColumnNames(db_.driver());
+  auto found = cache->known.find(sql_);
+  if (found == cache->known.end()) {
     const QSqlRecord record = query_.record();
     QStringList names;
     for (int i = 0; i < record.count(); ++i)
       names << record.fieldName(i);
-    found = known.insert(key, names);
+    found = cache->known.insert(sql_, names);
   }
   return *found;
 }
@@ -134,7 +172,7 @@ void Query::next() {
     return;
   }
   if (query_.lastError().isValid())
-    throw Error(query_.lastError().text());
+    fail();
   eof_ = true;
 }
 

@@ -13,7 +13,9 @@ namespace pontelo {
 
 // A reusable query component on one connection: close it, set its text, bind, open, read the
 // current row. Moving past the last row leaves the last row current; fields of an empty result read
-// as 0 or as an empty text. Every database failure raises Error with the driver's message.
+// as 0 or as an empty text. Every database failure raises Error with the driver's message; a
+// failure that means the link to the server is gone also closes the connection, so that the next
+// unit of work connects again.
 class Query final {
 public:
   explicit Query(QSqlDatabase db);
@@ -58,6 +60,7 @@ public:
 
 private:
   void run(bool returnsRows);
+  [[noreturn]] void fail();
   static double toFloat(const QVariant &v);
   static qint64 toInteger(const QVariant &v);
 
@@ -67,7 +70,7 @@ private:
   QList<QPair<int, QVariant>> positional_;
   QList<QPair<QString, QVariant>> named_;
   void readRow();
-  const QStringList &columnNames();
+  QStringList columnNames();
 
   QStringList columns_; // names of the result's columns, in order
   QVariantList row_;    // the current row's values
@@ -75,5 +78,8 @@ private:
   bool hasRow_ = false;
   bool eof_ = true;
 };
+
+// Drops what queries learnt of the connection's statements; called whenever it is opened anew.
+void forgetColumnNames(const QSqlDatabase &db);
 
 } // namespace pontelo

@@ -95,7 +95,8 @@ void salvaConfiguracoes(const QString &iniPath, const QString &liga, const Defau
 }
 
 void editSenhaChange(Controls &controls, const QString &typed, const QString &unlockCode) {
-  const bool unlocked = typed == unlockCode;
+  // An empty code (a blank senhaConfig in app.ini) never unlocks.
+  const bool unlocked = !unlockCode.isEmpty() && typed == unlockCode;
   for (const auto &[control, action] : kLocked) {
     if (action == Action::Enable)
       controls.setEnabled(control, unlocked);

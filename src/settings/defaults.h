@@ -14,7 +14,7 @@ struct Defaults {
   QString registrationAddress;
 
   static QString fileName() { return QStringLiteral("pontelo-defaults.ini"); }
-  // A missing file leaves every default empty.
+  // Raises Error naming the file, and the key when one is missing or empty.
   static Defaults load(const QString &folder);
 };
 

@@ -4,12 +4,12 @@
 #include "common/local_database.h"
 #include "platform/start_with_windows.h"
 #include "settings/banco_ini.h"
+#include "settings/sync_interval.h"
 #include "shell/log_memo.h"
 #include "shell/message_boxes.h"
 #include "shell/message_timer.h"
 #include "shell/tray_icon.h"
 #include "shell/wait_cursor.h"
-#include "shell/whole_number.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,12 +28,6 @@ QString nextConnectionName() {
   return QStringLiteral("Conexao%1").arg(++created);
 }
 
-QString messageOf(const std::exception &error) {
-  if (const auto *own = dynamic_cast<const Error *>(&error))
-    return own->message();
-  return QString::fromLocal8Bit(error.what());
-}
-
 } // namespace
 
 QString GetFileVersion(Platform &platform, const QString &AFileName) {
@@ -43,25 +37,19 @@ QString GetFileVersion(Platform &platform, const QString &AFileName) {
 TForm1::TForm1(FormEnvironment environment)
     : clock_(environment.clock), platform_(environment.platform),
       application_(environment.application), folder_(environment.folder),
-      executablePath_(environment.executablePath),
+      executablePath_(environment.executablePath), stop_(environment.stop),
       messageBoxes_(environment.dialogs ? nullptr : std::make_unique<MessageBoxes>(this)),
       dialogs_(environment.dialogs ? *environment.dialogs : *messageBoxes_),
       defaults_(Defaults::load(folder_)), passwords_{.senhaConfig = defaults_.unlockCode,
                                                      .senhaPainel = defaults_.panelPassword},
-      connectionName_(nextConnectionName()) {
+      connectionName_(nextConnectionName()),
+      Conexao_(std::in_place, LocalDatabaseParams{}, connectionName_, stop_), IdHTTP1_({}, &stop_) {
   createControls();
   createQueries();
 }
 
 TForm1::~TForm1() {
-  cycle_.reset();
-  jobs_.reset();
-  qryAux_.reset();
-  qryParametro_.reset();
-  qryEmpresa_.reset();
-  Conexao_.close();
-  Conexao_ = QSqlDatabase();
-  QSqlDatabase::removeDatabase(connectionName_);
+  dropQueries();
 }
 
 void TForm1::FormCreate() {
@@ -90,8 +78,8 @@ void TForm1::FormCreate() {
     if (!qryParametro_->isOpen())
       openQuery(*qryParametro_);
     LeDados();
-  } catch (const std::exception &error) {
-    failure = messageOf(error);
+  } catch (...) {
+    failure = caughtMessage();
   }
 
   if (!bIniciado) {
@@ -101,8 +89,8 @@ void TForm1::FormCreate() {
   }
   try {
     openQuery(*qryEmpresa_);
-  } catch (const std::exception &error) {
-    failure = messageOf(error); // raised while finishing, it takes the place of an earlier one
+  } catch (...) {
+    failure = caughtMessage(); // raised while finishing, it takes the place of an earlier one
   }
   showEmpresa();
 
@@ -112,41 +100,52 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::connectLocalDatabase() {
-  Conexao_.close();
-  // Banco.ini names the database; the client library is the system's Firebird client.
-  const LocalDatabaseParams params = readBancoIni(folder_, defaults_);
+  // Banco.ini names the database; the client library is the system's Firebird client. The
+  // queries made before hold the connection that is replaced here.
+  dropQueries();
+  Conexao_.emplace(readBancoIni(folder_, defaults_), connectionName_, stop_);
+  createQueries();
   try {
     const WaitCursor busy;
-    Conexao_ = pontelo::connectLocalDatabase(params, connectionName_);
+    Conexao_->ensureOpen();
   } catch (const Error &error) {
     append(QStringLiteral("Falha ao conectar Banco Local"));
     append(error.message());
-    Conexao_ = QSqlDatabase::database(connectionName_, false);
   }
-  createQueries(); // the ones made before hold the connection that was just replaced
+}
+
+void TForm1::dropQueries() {
+  cycle_.reset();
+  jobs_.reset();
+  qryAux_.reset();
+  qryParametro_.reset();
+  qryEmpresa_.reset();
 }
 
 void TForm1::createQueries() {
-  qryAux_.emplace(Conexao_);
-  qryParametro_.emplace(Conexao_);
+  const QSqlDatabase db = Conexao_->database();
+  qryAux_.emplace(db);
+  qryParametro_.emplace(db);
   qryParametro_->setSql(
       QStringLiteral("select servidor_app, senha_app, usuario_app, database_app from config"));
-  qryEmpresa_.emplace(Conexao_);
+  qryEmpresa_.emplace(db);
   qryEmpresa_->addLine(
       QStringLiteral("Select emp.*, cid.coduf VIRTUAL_ID_UF, cid.uf VIRTUAL_UF from empresa emp"));
   qryEmpresa_->addLine(QStringLiteral("left join cidade cid on cid.codigo=emp.id_cidade"));
   qryEmpresa_->addLine(QStringLiteral("/*where*/"));
   qryEmpresa_->addLine(QStringLiteral("/*ordem*/"));
-  jobs_.emplace(*qryAux_, Conexao_, ConexaoAPP_, *this, IdHTTP1_, *this, clock_, *this);
-  cycle_.emplace(*jobs_, *this, *this, platform_, clock_, *this, *this, values_);
+  jobs_.emplace(*qryAux_, *Conexao_, ConexaoAPP_, *this, IdHTTP1_, *this, clock_, *this);
+  cycle_.emplace(
+      *jobs_, *this, *this, values_,
+      CycleContext{
+          .platform = platform_, .clock = clock_, .log = *this, .dialogs = *this, .stop = stop_});
 }
 
 void TForm1::openQuery(Query &q) {
   const WaitCursor busy;
   // Like a query that connects on first use: a connection that failed at start-up is tried again,
   // and its own error is the one reported.
-  if (!Conexao_.isOpen() && !Conexao_.open())
-    throw Error(Conexao_.lastError().text());
+  Conexao_->ensureOpen();
   q.open();
 }
 
@@ -168,7 +167,7 @@ void TForm1::automaticSyncStart() {
   editMinutos->setEnabled(false);
   ApplicationEvents1Minimize();
   editMinutos->setText(values_.tempo);
-  TimeGo->setInterval(qint64{wholeNumber(values_.tempo)} * 60000);
+  TimeGo->setInterval(syncInterval(values_.tempo).count());
   TimeGo->setEnabled(true);
 }
 

@@ -3,9 +3,11 @@
 #include "common/clock.h"
 #include "common/controls.h"
 #include "common/dialogs.h"
+#include "common/local_database.h"
 #include "common/log.h"
 #include "common/principal.h"
 #include "common/query.h"
+#include "common/stop_request.h"
 #include "mirror/app_connection.h"
 #include "platform/platform.h"
 #include "settings/app_settings.h"
@@ -48,6 +50,7 @@ struct FormEnvironment {
   Application &application;
   QString folder;             // the executable's folder: Banco.ini, app.ini and the defaults file
   QString executablePath;     // its version, and what the start with the system starts
+  const StopRequest &stop;    // set when the program is asked to end: work in flight gives up
   Dialogs *dialogs = nullptr; // message boxes over the window when not given
 };
 
@@ -60,6 +63,7 @@ class TForm1 final : public QWidget,
                      public CycleHost {
   Q_OBJECT
 public:
+  // Raises Error when the defaults file is missing or incomplete.
   explicit TForm1(FormEnvironment environment);
   ~TForm1() override;
 
@@ -94,13 +98,14 @@ public:
   void setTimeGoEnabled(bool enabled) override;
   void closeMainWindow() override;
   void restart() override;
+  void localDatabaseOpened() override;
 
   PrincipalValues &values() { return values_; }
   const Passwords &passwords() const { return passwords_; }
   const Defaults &defaults() const { return defaults_; }
   const Clock &clock() const { return clock_; }
   Platform &platform() { return platform_; }
-  QSqlDatabase &Conexao() { return Conexao_; }
+  QSqlDatabase Conexao() { return Conexao_->database(); }
   Query &qryAux() { return *qryAux_; }
 
   // Controls. The window's own show and enable stay reachable beside them.
@@ -142,9 +147,11 @@ private:
   void sendToTray();
   void bringBack();
   void createQueries();
+  void dropQueries();
   void openQuery(Query &q);
   void showEmpresa();
-  // Runs an event handler; an error that leaves it is shown in a message box.
+  // Runs an event handler; any error that leaves it is shown in a message box, and the program
+  // goes on.
   void handle(const std::function<void()> &handler);
 
   const Clock &clock_;
@@ -152,6 +159,7 @@ private:
   Application &application_;
   const QString folder_;
   const QString executablePath_;
+  const StopRequest &stop_;
   std::unique_ptr<Dialogs> messageBoxes_;
   Dialogs &dialogs_;
   const Defaults defaults_;
@@ -160,7 +168,7 @@ private:
   bool bIniciado = false;
 
   const QString connectionName_;
-  QSqlDatabase Conexao_;
+  std::optional<LocalConnection> Conexao_;
   std::optional<Query> qryAux_;
   std::optional<Query> qryParametro_;
   std::optional<Query> qryEmpresa_;

@@ -1,19 +1,28 @@
 #include "common/clock.h"
+#include "common/error.h"
 #include "platform/platform.h"
 #include "shell/Principal.h"
 #include "shell/application.h"
 #include "shell/headless.h"
-#include "shell/termination_signals.h"
+#include "shell/termination_watch.h"
 #include "shell/visual_style.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTranslator>
 
+namespace {
+
+// Asked to end, every mode has this long to finish or abandon its work before it ends at once.
+constexpr std::chrono::milliseconds kGrace{1500};
+
+} // namespace
+
 int main(int argc, char **argv) {
-  pontelo::blockTerminationSignals();
-  if (const int status = pontelo::runHeadless(argc, argv); status >= 0)
+  pontelo::TerminationWatch watch(kGrace);
+  if (const int status = pontelo::runHeadless(argc, argv, watch); status >= 0)
     return status;
 
   QApplication app(argc, argv);
@@ -30,21 +39,32 @@ int main(int argc, char **argv) {
   const pontelo::SystemClock clock;
   const std::unique_ptr<pontelo::Platform> platform = pontelo::createPlatform();
   pontelo::Application application;
-  pontelo::TForm1 form({.clock = clock,
-                        .platform = *platform,
-                        .application = application,
-                        .folder = QCoreApplication::applicationDirPath(),
-                        .executablePath = QCoreApplication::applicationFilePath()});
-  form.FormCreate();
-  pontelo::whenAskedToEnd(form, [&form] { form.close(); });
+  std::optional<pontelo::TForm1> form;
+  try {
+    form.emplace(pontelo::FormEnvironment{.clock = clock,
+                                          .platform = *platform,
+                                          .application = application,
+                                          .folder = QCoreApplication::applicationDirPath(),
+                                          .executablePath = QCoreApplication::applicationFilePath(),
+                                          .stop = watch.stop()});
+  } catch (const pontelo::Error &error) {
+    QMessageBox::critical(nullptr, QCoreApplication::applicationName(), error.message());
+    return 1;
+  }
+  // Registered before start-up, whose message boxes must end with the program too.
+  watch.whenAskedToEnd(*form, [&form] { form->close(); });
+  form->FormCreate();
 
+  // A copy that is ending (another one runs, or it was asked to end) never enters the loop.
+  if (application.Terminated())
+    return 0;
   // A start-up that ended early leaves the window to be shown when the loop starts; a window
   // that start-up minimised goes through the minimise handler again instead.
-  if (!application.Terminated() && application.ShowMainForm()) {
-    if (form.isMinimized())
-      form.ApplicationEvents1Minimize();
+  if (application.ShowMainForm()) {
+    if (form->isMinimized())
+      form->ApplicationEvents1Minimize();
     else
-      form.show();
+      form->show();
   }
   return QApplication::exec();
 }

@@ -14,8 +14,8 @@ namespace pontelo {
 void TForm1::handle(const std::function<void()> &handler) {
   try {
     handler();
-  } catch (const Error &error) {
-    showMessage(error.message());
+  } catch (...) {
+    showMessage(caughtMessage());
   }
 }
 
@@ -48,6 +48,17 @@ void TForm1::cxButton_enviar_empresaClick() {
 
 void TForm1::LeDados() {
   pontelo::LeDados(*qryParametro_, ConexaoAPP_, defaults_.cipherKey, *this, clock_);
+}
+
+void TForm1::localDatabaseOpened() {
+  try {
+    openQuery(*qryParametro_);
+    LeDados();
+    openQuery(*qryEmpresa_);
+  } catch (const Error &error) {
+    append(error.message());
+  }
+  showEmpresa();
 }
 
 void TForm1::setTimeGoEnabled(bool enabled) {

@@ -4,11 +4,20 @@
 
 namespace pontelo {
 
+// What a cycle found of the local database before its jobs.
+enum class LocalDatabaseState {
+  Open,        // as the last cycle left it
+  Reopened,    // closed or lost, and opened again just now
+  Unreachable, // could not be opened; the failure is logged
+};
+
 // The work a synchronisation cycle runs, in the order it runs it. Each mirror job reports its own
 // outcome and lets no error out.
 class CycleJobs {
 public:
   virtual ~CycleJobs() = default;
+  // Opens the local database when it is closed or its link was lost.
+  virtual LocalDatabaseState openLocalDatabase() = 0;
   virtual void deleteImplausibleSales() = 0; // the local sales cleanup
   virtual void TotalVendas() = 0;
   virtual void TotalVendasFICAL() = 0;
@@ -34,6 +43,8 @@ public:
   virtual void salvaConfiguracoes(const QString &liga) = 0;
   virtual void closeMainWindow() = 0; // ends the program once the current event is done
   virtual void restart() = 0;         // starts a new copy that can take the single-instance lock
+  // The local database was opened again after start-up: read what start-up reads from it.
+  virtual void localDatabaseOpened() = 0;
 };
 
 } // namespace pontelo

@@ -17,9 +17,30 @@ struct ListDeleter {
 };
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
+// What a transfer keeps, and why it may have given up.
+struct Transfer {
+  QByteArray answer;
+  qsizetype answerLimit = 0;
+  const StopRequest *stop = nullptr;
+  bool answerTooLong = false;
+};
+
+// Refusing a piece (returning less than its size) ends the transfer with a write error.
 size_t collect(char *data, size_t size, size_t count, void *target) {
-  static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
+  auto &transfer = *static_cast<Transfer *>(target);
+  const auto length = static_cast<qsizetype>(size * count);
+  if (transfer.answer.size() + length > transfer.answerLimit) {
+    transfer.answerTooLong = true;
+    return 0;
+  }
+  transfer.answer.append(data, length);
   return size * count;
+}
+
+// Called often during the transfer; non-zero aborts it.
+int progress(void *target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto &transfer = *static_cast<const Transfer *>(target);
+  return transfer.stop && transfer.stop->requested() ? 1 : 0;
 }
 
 HeaderList requestHeaders() {
@@ -55,7 +76,8 @@ QString redirectMessage(CURL *curl, long status) {
 
 } // namespace
 
-CurlFormPoster::CurlFormPoster(FormPostOptions options) : options_(std::move(options)) {}
+CurlFormPoster::CurlFormPoster(FormPostOptions options, const StopRequest *stop)
+    : options_(std::move(options)), stop_(stop) {}
 
 QString CurlFormPoster::post(const QString &address, const FormFields &fields) {
   if (address.trimmed().isEmpty())
@@ -69,7 +91,7 @@ QString CurlFormPoster::post(const QString &address, const FormFields &fields) {
   const QByteArray url = address.toUtf8();
   const QByteArray body = formUrlEncoded(fields);
   const QByteArray authorities = options_.trustedAuthorities.toLocal8Bit();
-  QByteArray answer;
+  Transfer transfer{.answer = {}, .answerLimit = options_.answerLimit, .stop = stop_};
   char errorText[CURL_ERROR_SIZE] = {};
 
   const HeaderList headers = requestHeaders();
@@ -103,9 +125,18 @@ QString CurlFormPoster::post(const QString &address, const FormFields &fields) {
   set(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
   set(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count()));
   set(c, CURLOPT_WRITEFUNCTION, &collect);
-  set(c, CURLOPT_WRITEDATA, &answer);
+  set(c, CURLOPT_WRITEDATA, &transfer);
+  set(c, CURLOPT_XFERINFOFUNCTION, &progress);
+  set(c, CURLOPT_XFERINFODATA, &transfer);
+  set(c, CURLOPT_NOPROGRESS, 0L);
 
   if (const CURLcode code = curl_easy_perform(c); code != CURLE_OK) {
+    if (transfer.answerTooLong)
+      throw Error(
+          QStringLiteral("A resposta do serviço passou de %1 bytes; o envio foi abandonado.")
+              .arg(options_.answerLimit));
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+      throw Error(QStringLiteral("Envio interrompido: o programa está sendo encerrado."));
     const QString detail =
         errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
     throw Error(QStringLiteral("Falha na comunicação com o serviço: %1").arg(detail.trimmed()));
@@ -117,7 +148,7 @@ QString CurlFormPoster::post(const QString &address, const FormFields &fields) {
     throw Error(redirectMessage(c, status));
   if (status >= 400)
     throw Error(QStringLiteral("O serviço respondeu com o status HTTP %1.").arg(status));
-  return trimmedAnswer(QString::fromUtf8(answer));
+  return trimmedAnswer(QString::fromUtf8(transfer.answer));
 }
 
 } // namespace pontelo

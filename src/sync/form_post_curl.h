@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/stop_request.h"
 #include "sync/form_post.h"
 
 #include <chrono>
@@ -13,17 +14,21 @@ struct FormPostOptions {
   // A hung or unreachable service must not hold the window forever.
   std::chrono::milliseconds connectTimeout{std::chrono::seconds(15)};
   std::chrono::milliseconds totalTimeout{std::chrono::seconds(60)};
+  // The answer needs one character; a service that sends more than this is cut off.
+  qsizetype answerLimit = 4096;
 };
 
 // Form posts over libcurl: HTTP/1.1, no proxy (whatever the environment says), no
 // authentication, redirects not followed, https verified.
 class CurlFormPoster final : public FormPoster {
 public:
-  explicit CurlFormPoster(FormPostOptions options = {});
+  // When stop is given, a post in flight gives up as soon as the program is asked to end.
+  explicit CurlFormPoster(FormPostOptions options = {}, const StopRequest *stop = nullptr);
   QString post(const QString &address, const FormFields &fields) override;
 
 private:
   FormPostOptions options_;
+  const StopRequest *stop_;
 };
 
 } // namespace pontelo

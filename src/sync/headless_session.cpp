@@ -1,75 +1,89 @@
 #include "sync/headless_session.h"
 
 #include "common/error.h"
-#include "common/local_database.h"
 #include "mirror/le_dados.h"
 #include "platform/start_with_windows.h"
 #include "settings/app_settings.h"
 #include "settings/banco_ini.h"
+#include "settings/sync_interval.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 namespace pontelo {
-namespace {
-
-const QString kConnection = QStringLiteral("Conexao");
-
-} // namespace
 
 HeadlessSession::HeadlessSession(QString folder, QString executablePath, Platform &platform,
-                                 const Clock &clock, LogPane &log)
+                                 const Clock &clock, LogPane &log, const StopRequest &stop)
     : folder_(std::move(folder)), executablePath_(std::move(executablePath)), platform_(platform),
       clock_(clock), log_(log), defaults_(Defaults::load(folder_)),
-      conexaoApp_(QStringLiteral("ConexaoAPP")) {
+      conexao_(readBancoIni(folder_, defaults_), QStringLiteral("Conexao"), stop),
+      qryAux_(conexao_.database()), conexaoApp_(QStringLiteral("ConexaoAPP")), poster_({}, &stop),
+      jobs_(qryAux_, conexao_, conexaoApp_, controls_, poster_, log_, clock_, *this),
+      cycle_(jobs_, *this, controls_, values_,
+             CycleContext{.platform = platform_,
+                          .clock = clock_,
+                          .log = log_,
+                          .dialogs = *this,
+                          .stop = stop}) {
   start();
 }
 
-HeadlessSession::~HeadlessSession() {
-  cycle_.reset();
-  jobs_.reset();
-  qryAux_.reset();
-  conexao_ = QSqlDatabase();
-  QSqlDatabase::removeDatabase(kConnection);
-}
+HeadlessSession::~HeadlessSession() = default;
 
 // The tray program's start-up without its window steps: local database, settings, app database
 // parameters. Failures are logged and the run goes on, as the window's start-up does.
 void HeadlessSession::start() {
   try {
-    conexao_ = connectLocalDatabase(readBancoIni(folder_, defaults_), kConnection);
+    conexao_.ensureOpen();
   } catch (const Error &e) {
-    conexao_ = QSqlDatabase::database(kConnection, false);
     log_.append(QStringLiteral("Falha ao conectar Banco Local"));
     log_.append(e.message());
   }
-  qryAux_ = std::make_unique<Query>(conexao_);
   abreConfig(QDir(folder_).filePath(QStringLiteral("app.ini")), defaults_, controls_, values_);
+  if (conexao_.isOpen())
+    readAppParameters();
+}
+
+void HeadlessSession::readAppParameters() {
   try {
-    Query qryParametro(conexao_);
+    Query qryParametro(conexao_.database());
     qryParametro.setSql(qryParametroSql);
     qryParametro.open();
     LeDados(qryParametro, conexaoApp_, defaults_.cipherKey, log_, clock_);
   } catch (const Error &e) {
     log_.append(e.message());
   }
-  jobs_ = std::make_unique<SyncJobs>(*qryAux_, conexao_, conexaoApp_, controls_, poster_, log_,
-                                     clock_, *this);
-  cycle_ = std::make_unique<SyncCycle>(*jobs_, *this, controls_, platform_, clock_, log_, *this,
-                                       values_);
+}
+
+void HeadlessSession::localDatabaseOpened() {
+  readAppParameters();
+}
+
+bool HeadlessSession::guarded(const std::function<bool()> &cycle) {
+  try {
+    return cycle();
+  } catch (...) {
+    log_.append(caughtMessage());
+  }
+  return false;
 }
 
 bool HeadlessSession::once() {
-  return cycle_->cxBtn_syncClick();
+  return guarded([this] { return cycle_.cxBtn_syncClick(); });
 }
 
 void HeadlessSession::startService() {
-  bool ok = false;
-  const int minutes = values_.tempo.trimmed().toInt(&ok);
-  if (!ok || minutes <= 0)
+  const auto interval = syncInterval(values_.tempo);
+  if (interval.count() <= 0)
     throw Error(QStringLiteral("'%1' não é um intervalo válido em minutos.").arg(values_.tempo));
-  timeGo_.setInterval(minutes * 60000);
-  QObject::connect(&timeGo_, &QTimer::timeout, [this] { cycle_->TimeGoTimer(); });
+  timeGo_.setInterval(interval);
+  QObject::connect(&timeGo_, &QTimer::timeout, [this] {
+    guarded([this] {
+      cycle_.TimeGoTimer();
+      return true;
+    });
+    timeGo_.start(); // a cycle that failed half-way must not stop the ones after it
+  });
   timeGo_.start();
 }
 

@@ -3,9 +3,11 @@
 #include "common/clock.h"
 #include "common/controls.h"
 #include "common/dialogs.h"
+#include "common/local_database.h"
 #include "common/log.h"
 #include "common/principal.h"
 #include "common/query.h"
+#include "common/stop_request.h"
 #include "mirror/app_connection.h"
 #include "platform/platform.h"
 #include "settings/defaults.h"
@@ -23,24 +25,29 @@ namespace pontelo {
 // tray program; message boxes become log lines and answer "No".
 class HeadlessSession final : public CycleHost, public Dialogs {
 public:
+  // Raises Error when the defaults file is missing or incomplete.
   HeadlessSession(QString folder, QString executablePath, Platform &platform, const Clock &clock,
-                  LogPane &log);
+                  LogPane &log, const StopRequest &stop);
   ~HeadlessSession() override;
 
   // One manual cycle; true when the service accepted the document.
   bool once();
   // Timed cycles every "tempo" minutes until the event loop is asked to quit. Raises Error when
-  // "tempo" is not a whole number of minutes.
+  // "tempo" is not a whole number of minutes above zero that a timer can hold.
   void startService();
 
 private:
   void start();
+  void readAppParameters();
+  // Runs a cycle; an error that leaves it is logged and the run goes on.
+  bool guarded(const std::function<bool()> &cycle);
 
   void mensagens(const QString &mensagem) override;
   void setTimeGoEnabled(bool enabled) override;
   void salvaConfiguracoes(const QString &liga) override;
   void closeMainWindow() override;
   void restart() override;
+  void localDatabaseOpened() override;
   void showMessage(const QString &text) override;
   bool askYesNo(const QString &title, const QString &question) override;
 
@@ -52,12 +59,12 @@ private:
   const Defaults defaults_;
   MemoryControls controls_;
   PrincipalValues values_;
-  QSqlDatabase conexao_;
-  std::unique_ptr<Query> qryAux_;
+  LocalConnection conexao_;
+  Query qryAux_;
   AppConnection conexaoApp_;
   CurlFormPoster poster_;
-  std::unique_ptr<SyncJobs> jobs_;
-  std::unique_ptr<SyncCycle> cycle_;
+  SyncJobs jobs_;
+  SyncCycle cycle_;
   QTimer timeGo_;
 };
 

@@ -20,13 +20,26 @@ private:
 
 } // namespace
 
-SyncCycle::SyncCycle(CycleJobs &jobs, CycleHost &host, Controls &controls, Platform &platform,
-                     const Clock &clock, LogPane &log, Dialogs &dialogs, PrincipalValues &values)
-    : jobs_(jobs), host_(host), controls_(controls), platform_(platform), clock_(clock), log_(log),
-      dialogs_(dialogs), values_(values) {}
+SyncCycle::SyncCycle(CycleJobs &jobs, CycleHost &host, Controls &controls, PrincipalValues &values,
+                     CycleContext context)
+    : jobs_(jobs), host_(host), controls_(controls), values_(values), platform_(context.platform),
+      clock_(context.clock), log_(context.log), dialogs_(context.dialogs), stop_(context.stop) {}
 
 bool SyncCycle::internetConnected() {
   return platform_.internetConnected(flags_);
+}
+
+bool SyncCycle::localDatabaseReady() {
+  switch (jobs_.openLocalDatabase()) {
+  case LocalDatabaseState::Open:
+    return true;
+  case LocalDatabaseState::Reopened:
+    host_.localDatabaseOpened();
+    return true;
+  case LocalDatabaseState::Unreachable:
+    break;
+  }
+  return false;
 }
 
 bool SyncCycle::cxBtn_syncClick() {
@@ -54,7 +67,6 @@ void SyncCycle::TimeGoTimer() {
   host_.setTimeGoEnabled(false);
   // Without a connection the timer is re-armed, so the next tick tries again.
   if (internetConnected() && hour >= 7 && hour < 22) {
-    jobs_.deleteImplausibleSales();
     if (runJobsAndUpload(true)) {
       InsereAcerto();
       host_.mensagens(QStringLiteral("Nova sincronização :)"));
@@ -66,6 +78,24 @@ void SyncCycle::TimeGoTimer() {
 }
 
 bool SyncCycle::runJobsAndUpload(bool timed) {
+  if (!localDatabaseReady())
+    return false;
+  runMirrorJobs(timed);
+  if (stop_.requested())
+    return false;
+  values_.json = jobs_.GerarJSON();
+  controls_.setText(Control::Memo1, values_.json);
+  // A document that could not be built is never posted: its failure is already in the log.
+  if (values_.json.isEmpty() || stop_.requested())
+    return false;
+  return jobs_.insere_dados();
+}
+
+void SyncCycle::runMirrorJobs(bool timed) {
+  if (timed)
+    jobs_.deleteImplausibleSales();
+  if (stop_.requested())
+    return;
   if (controls_.checked(Control::chkVendasApp)) {
     jobs_.TotalVendas();
     jobs_.TotalVendasFICAL();
@@ -73,11 +103,15 @@ bool SyncCycle::runJobsAndUpload(bool timed) {
     jobs_.lucratividade();
     jobs_.formadepagamento();
   }
+  if (stop_.requested())
+    return;
   if (controls_.checked(Control::chkPagareReceber)) {
     jobs_.contasapagar();
     jobs_.receber();
     jobs_.ficha_cliente();
   }
+  if (stop_.requested())
+    return;
   const bool und = controls_.checked(Control::chkEstoqueUn);
   const bool geral = controls_.checked(Control::chkEstoqueGeral);
   if (und && geral) {
@@ -87,9 +121,6 @@ bool SyncCycle::runJobsAndUpload(bool timed) {
   } else if (und || geral) {
     jobs_.produtos();
   }
-  values_.json = jobs_.GerarJSON();
-  controls_.setText(Control::Memo1, values_.json);
-  return jobs_.insere_dados();
 }
 
 void SyncCycle::stockConflict() {

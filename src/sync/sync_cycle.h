@@ -5,6 +5,7 @@
 #include "common/dialogs.h"
 #include "common/log.h"
 #include "common/principal.h"
+#include "common/stop_request.h"
 #include "platform/platform.h"
 #include "sync/cycle_jobs.h"
 
@@ -12,10 +13,20 @@ namespace pontelo {
 
 // The manual and timed synchronisation cycles, the re-send, and switching automatic
 // synchronisation on and off. Options are read from the controls when the cycle reaches them.
+// Each cycle first opens the local database again when it was lost, and gives up between steps
+// once the program is asked to end.
+struct CycleContext {
+  Platform &platform;
+  const Clock &clock;
+  LogPane &log;
+  Dialogs &dialogs;
+  const StopRequest &stop;
+};
+
 class SyncCycle final {
 public:
-  SyncCycle(CycleJobs &jobs, CycleHost &host, Controls &controls, Platform &platform,
-            const Clock &clock, LogPane &log, Dialogs &dialogs, PrincipalValues &values);
+  SyncCycle(CycleJobs &jobs, CycleHost &host, Controls &controls, PrincipalValues &values,
+            CycleContext context);
 
   bool cxBtn_syncClick(); // the manual cycle; true when the document was accepted
   void TimeGoTimer();     // the timed cycle
@@ -27,8 +38,11 @@ public:
 
 private:
   bool internetConnected();
-  // Steps shared by both cycles after the checks; returns the upload's result.
+  // A closed or lost connection is opened again; false (logged) when it cannot be.
+  bool localDatabaseReady();
+  // Steps shared by both cycles after the checks; true only when the service accepted a document.
   bool runJobsAndUpload(bool timed);
+  void runMirrorJobs(bool timed);
   // Both stock boxes ticked: the message, both unticked, the timer stopped.
   void stockConflict();
   void InsereAcerto();
@@ -36,11 +50,12 @@ private:
   CycleJobs &jobs_;
   CycleHost &host_;
   Controls &controls_;
+  PrincipalValues &values_;
   Platform &platform_;
   const Clock &clock_;
   LogPane &log_;
   Dialogs &dialogs_;
-  PrincipalValues &values_;
+  const StopRequest &stop_;
   quint32 flags_ = 0; // connection-state flags of the internet check; never read
   bool running_ = false;
 };

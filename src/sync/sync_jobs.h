@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/controls.h"
 #include "common/dialogs.h"
+#include "common/local_database.h"
 #include "common/log.h"
 #include "common/query.h"
 #include "mirror/app_connection.h"
@@ -17,9 +18,10 @@ namespace pontelo {
 // The real work of a cycle: the mirror jobs, the document and its upload.
 class SyncJobs final : public CycleJobs {
 public:
-  SyncJobs(Query &qryAux, QSqlDatabase conexao, AppConnection &conexaoApp, Controls &controls,
+  SyncJobs(Query &qryAux, LocalConnection &conexao, AppConnection &conexaoApp, Controls &controls,
            FormPoster &poster, LogPane &log, const Clock &clock, Dialogs &dialogs);
 
+  LocalDatabaseState openLocalDatabase() override;
   void deleteImplausibleSales() override { mirror_.deleteImplausibleSales(); }
   void TotalVendas() override { mirror_.TotalVendas(); }
   void TotalVendasFICAL() override { mirror_.TotalVendasFICAL(); }
@@ -35,7 +37,7 @@ public:
 
 private:
   Query &qryAux_;
-  QSqlDatabase conexao_;
+  LocalConnection &conexao_;
   Controls &controls_;
   FormPoster &poster_;
   LogPane &log_;

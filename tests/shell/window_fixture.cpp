@@ -64,6 +64,7 @@ TForm1 &Window::create() {
                                                    .application = application,
                                                    .folder = dir_.path(),
                                                    .executablePath = executablePath(),
+                                                   .stop = stop,
                                                    .dialogs = &dialogs});
   QObject::connect(find<TrayIcon>("TrayIcon1"), &TrayIcon::balloonShown,
                    [this](const QString &title, const QString &text) {

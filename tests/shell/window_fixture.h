@@ -96,6 +96,7 @@ public:
   FakePlatform platform{events};
   FakeDialogs dialogs{events};
   Application application;
+  StopRequest stop;
 
 private:
   QTemporaryDir dir_;

@@ -15,11 +15,18 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
   bool answerYes = false;
   bool saveFails = false;
   std::function<void()> duringJob; // runs inside every job, like a message box's own loop
+  LocalDatabaseState localDatabase = LocalDatabaseState::Open;
+  QString document = QStringLiteral("{\"doc\":1}");
 
   void job(const QString &name) {
     events << name;
     if (duringJob)
       duringJob();
+  }
+  LocalDatabaseState openLocalDatabase() override {
+    if (localDatabase != LocalDatabaseState::Open)
+      events << "openLocalDatabase";
+    return localDatabase;
   }
   void deleteImplausibleSales() override { job("delete"); }
   void TotalVendas() override { job("TotalVendas"); }
@@ -33,7 +40,7 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
   void produtos() override { job("produtos"); }
   QString GerarJSON() override {
     job("GerarJSON");
-    return QStringLiteral("{\"doc\":1}");
+    return document;
   }
   bool insere_dados() override {
     job("insere_dados");
@@ -49,6 +56,7 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
   }
   void closeMainWindow() override { events << "close"; }
   void restart() override { events << "restart"; }
+  void localDatabaseOpened() override { events << "localDatabaseOpened"; }
 
   void showMessage(const QString &text) override {
     events << "box: " + text;
@@ -85,7 +93,10 @@ struct Fixture {
   FixedClock clock{QDateTime(QDate(2025, 6, 25), QTime(14, 3, 7))};
   MemoryLog log;
   PrincipalValues values;
-  SyncCycle cycle{rec, rec, controls, platform, clock, log, rec, values};
+  StopRequest stop;
+  SyncCycle cycle{
+      rec, rec, controls, values,
+      CycleContext{.platform = platform, .clock = clock, .log = log, .dialogs = rec, .stop = stop}};
 };
 
 const QStringList kVendasJobs{"TotalVendas", "TotalVendasFICAL", "TotalVendasDIA", "lucratividade",
@@ -254,6 +265,57 @@ TEST(Cycles, ATickOrClickInsideARunningCycleIsSkipped) {
   EXPECT_EQ(f.rec.events.count("GerarJSON"), 1);
   EXPECT_FALSE(f.rec.events.contains("TimeGo on"));
   EXPECT_FALSE(f.cycle.running());
+}
+
+// A cycle that cannot build its document, or reach the local database, never posts and fails
+// the way a refused post does; a database opened again first reads what start-up reads.
+TEST(Cycles, FailuresBeforeTheUploadPostNothing) {
+  const struct {
+    const char *name;
+    LocalDatabaseState database;
+    QString document;
+    QStringList manualEvents;
+  } cases[] = {
+      {"document failed",
+       LocalDatabaseState::Open,
+       QString(),
+       {"GerarJSON", "mensagens: Erro ao enviar os dados."}},
+      {"database unreachable",
+       LocalDatabaseState::Unreachable,
+       QStringLiteral("{}"),
+       {"openLocalDatabase", "mensagens: Erro ao enviar os dados."}},
+      {"database reopened",
+       LocalDatabaseState::Reopened,
+       QStringLiteral("{}"),
+       {"openLocalDatabase", "localDatabaseOpened", "GerarJSON", "insere_dados",
+        "mensagens: Nova sincronização :)"}},
+  };
+  for (const auto &c : cases) {
+    Fixture manual;
+    manual.rec.localDatabase = c.database;
+    manual.rec.document = c.document;
+    const bool posted = c.manualEvents.contains("insere_dados");
+    EXPECT_EQ(manual.cycle.cxBtn_syncClick(), posted) << c.name;
+    EXPECT_EQ(manual.rec.events, c.manualEvents) << c.name;
+
+    Fixture timed;
+    timed.rec.localDatabase = c.database;
+    timed.rec.document = c.document;
+    timed.cycle.TimeGoTimer();
+    EXPECT_EQ(timed.rec.events.contains("insere_dados"), posted) << c.name;
+    EXPECT_EQ(timed.rec.events.contains("mensagens: ERRO AO ENVIAR DADOS"), !posted) << c.name;
+    EXPECT_EQ(timed.rec.events.last(), "TimeGo on") << c.name;
+  }
+}
+
+// Asked to end in the middle of a cycle, the jobs still to come and the post are given up.
+TEST(Cycles, AStopRequestAbandonsTheRestOfTheCycle) {
+  Fixture f;
+  f.controls.setChecked(Control::chkVendasApp, true);
+  f.controls.setChecked(Control::chkPagareReceber, true);
+  f.rec.duringJob = [&] { f.stop.request(); };
+  EXPECT_FALSE(f.cycle.cxBtn_syncClick());
+  EXPECT_EQ(f.rec.events, kVendasJobs + QStringList{"mensagens: Erro ao enviar os dados."});
 }
 
 TEST(Resend, OnlyPosts) {
