@@ -1,14 +1,32 @@
 #include "settings/ini_file.h"
 
-#include "common/error.h"
+#include "common/atomic_file.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
+#include <algorithm>
 
 namespace pontelo {
 namespace {
+
+const QByteArray kByteOrderMark = "\xEF\xBB\xBF";
+
+// The lines with the ending each had; a final line ending ends the last line, it starts no other.
+QList<IniLine> splitLines(const QByteArray &bytes) {
+  QList<IniLine> lines;
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    const qsizetype newline = bytes.indexOf('\n', start);
+    if (newline < 0) {
+      lines.append(IniLine::read(bytes.sliced(start), {}));
+      break;
+    }
+    const qsizetype end = newline > start && bytes[newline - 1] == '\r' ? newline - 1 : newline;
+    lines.append(
+        IniLine::read(bytes.sliced(start, end - start), bytes.sliced(end, newline + 1 - end)));
+    start = newline + 1;
+  }
+  return lines;
+}
 
 QString sectionName(const QString &line) {
   const QString t = line.trimmed();
@@ -72,33 +90,28 @@ std::optional<int> parseWhole(const QString &text) {
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {
 #ifdef Q_OS_WIN
-  newline_ = QStringLiteral("\r\n");
+  newline_ = "\r\n";
 #else
-  newline_ = QStringLiteral("\n");
+  newline_ = "\n";
 #endif
   QFile file(path_);
   if (!file.open(QIODevice::ReadOnly))
     return; // a missing or unreadable file reads as empty, like the system's own profile calls
-  const QByteArray bytes = file.readAll();
+  QByteArray bytes = file.readAll();
   if (bytes.contains("\r\n"))
-    newline_ = QStringLiteral("\r\n");
-  auto decode = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = decode(bytes);
-  if (decode.hasError())
-    text = QString::fromLatin1(bytes); // a file saved in the old ANSI code page
-  if (text.startsWith(QChar(0xFEFF)))
-    text.remove(0, 1);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  lines_ = text.split(u'\n');
-  if (!lines_.isEmpty() && lines_.back().isEmpty())
-    lines_.removeLast();
+    newline_ = "\r\n";
+  if (bytes.startsWith(kByteOrderMark)) {
+    byteOrderMark_ = kByteOrderMark;
+    bytes.remove(0, kByteOrderMark.size());
+  }
+  lines_ = splitLines(bytes);
 }
 
 IniFile::Found IniFile::find(const QString &section, const QString &key) const {
   Found found;
   bool inSection = false;
   for (qsizetype i = 0; i < lines_.size(); ++i) {
-    const QString &line = lines_[i];
+    const QString &line = lines_[i].text;
     if (isSection(line)) {
       if (inSection)
         break; // the first matching section is the one the system uses
@@ -122,7 +135,7 @@ std::optional<QString> IniFile::read(const QString &section, const QString &key)
   const Found f = find(section, key);
   if (f.keyLine < 0)
     return std::nullopt;
-  return valueOf(lines_[f.keyLine]);
+  return valueOf(lines_[f.keyLine].text);
 }
 
 QString IniFile::readString(const QString &section, const QString &key,
@@ -144,14 +157,15 @@ bool IniFile::readBool(const QString &section, const QString &key, bool fallback
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
   const Found f = find(section, key);
   if (f.keyLine >= 0) {
-    lines_[f.keyLine] = *keyOf(lines_[f.keyLine]) + u'=' + value;
+    IniLine &line = lines_[f.keyLine];
+    line = lineFor(*keyOf(line.text) + u'=' + value, &line);
   } else if (f.sectionLine >= 0) {
-    lines_.insert(f.lastEntry + 1, key + u'=' + value);
+    lines_.insert(f.lastEntry + 1, lineFor(key + u'=' + value));
   } else {
-    if (!lines_.isEmpty() && !lines_.back().trimmed().isEmpty())
-      lines_.append(QString());
-    lines_.append(u'[' + section + u']');
-    lines_.append(key + u'=' + value);
+    if (!lines_.isEmpty() && !lines_.back().text.trimmed().isEmpty())
+      lines_.append(lineFor(QString()));
+    lines_.append(lineFor(u'[' + section + u']'));
+    lines_.append(lineFor(key + u'=' + value));
   }
   save();
 }
@@ -160,20 +174,31 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value) 
   writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::save() const {
-  const auto refused = [this] {
-    return Error(QStringLiteral("Não foi possível gravar no arquivo %1").arg(path_));
+// A changed line keeps its encoding: UTF-8 stays UTF-8, and Windows-1252 stays so while the code
+// page holds the text. A new line, or one that was plain ASCII, follows the file, so that a file a
+// Windows program wrote in its code page stays readable to it.
+IniLine IniFile::lineFor(const QString &text, const IniLine *replaced) const {
+  using enum IniLine::Encoding;
+  const IniLine::Encoding was = replaced ? replaced->encoding : Ascii;
+  const bool inWindows1252 = was == Windows1252 || (was == Ascii && writtenInWindows1252());
+  return IniLine::written(text, inWindows1252, replaced ? replaced->ending : QByteArray());
+}
+
+// Some line in the code page and none in UTF-8; a byte order mark declares UTF-8.
+bool IniFile::writtenInWindows1252() const {
+  const auto anyIn = [this](IniLine::Encoding encoding) {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [encoding](const IniLine &line) { return line.encoding == encoding; });
   };
-  const QFileInfo info(path_);
-  if (info.exists() && !info.isWritable())
-    throw refused();
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly))
-    throw refused();
-  const QString text = lines_.join(newline_) + newline_;
-  file.write(text.toUtf8());
-  if (!file.commit())
-    throw refused();
+  return byteOrderMark_.isEmpty() && anyIn(IniLine::Encoding::Windows1252) &&
+         !anyIn(IniLine::Encoding::Utf8);
+}
+
+void IniFile::save() const {
+  QByteArray bytes = byteOrderMark_;
+  for (const IniLine &line : lines_)
+    bytes += line.bytes + (line.ending.isEmpty() ? newline_ : line.ending);
+  replaceFileContents(path_, bytes);
 }
 
 } // namespace pontelo

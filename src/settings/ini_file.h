@@ -1,15 +1,20 @@
 #pragma once
 
+#include "settings/ini_line.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace pontelo {
 
 // An INI file read and written the way Windows profile files behave: section and key names compare
 // without case, values are trimmed and lose one pair of surrounding quotes, the first match wins,
-// and a write changes only its own line, keeping every other key, section and comment. Each write
-// reaches the disk at once; a refused write raises Error naming the file.
+// and a write changes only its own line, keeping every other key, section and comment byte for
+// byte. Each line is read as UTF-8 or, when it is not valid UTF-8, in the Windows ANSI code page;
+// a written line stays readable to the Windows programs that share the file (see lineFor). Each
+// write reaches the disk at once; a refused write raises Error naming the file and keeps it whole.
 class IniFile final {
 public:
   explicit IniFile(QString path);
@@ -32,11 +37,14 @@ private:
     qsizetype lastEntry = -1;   // last non-blank line of the section
   };
   Found find(const QString &section, const QString &key) const;
+  IniLine lineFor(const QString &text, const IniLine *replaced = nullptr) const;
+  bool writtenInWindows1252() const;
   void save() const;
 
   QString path_;
-  QStringList lines_;
-  QString newline_;
+  QByteArray byteOrderMark_;
+  QList<IniLine> lines_;
+  QByteArray newline_;
 };
 
 } // namespace pontelo

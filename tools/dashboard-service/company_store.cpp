@@ -1,5 +1,6 @@
 #include "company_store.h"
 
+#include "common/atomic_file.h"
 #include "common/error.h"
 
 #include <QCryptographicHash>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace pontelo::service {
@@ -17,12 +17,6 @@ const QString kEmailFile = QStringLiteral("email.txt");
 const QString kDocumentFile = QStringLiteral("documento.json");
 const QString kDocumentTimeFile = QStringLiteral("documento-recebido.txt");
 const QString kRegistrationFile = QStringLiteral("cadastro.json");
-
-void writeFile(const QString &path, const QByteArray &contents) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-    throw Error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
-}
 
 QByteArray readFile(const QString &path) {
   QFile file(path);
@@ -74,22 +68,22 @@ QString CompanyStore::companyFolder(const QString &email) const {
   const QString path = QDir(folder_).filePath(name);
   if (!QDir().mkpath(path))
     throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(path));
-  writeFile(QDir(path).filePath(kEmailFile), email.trimmed().toLower().toUtf8());
+  replaceFileContents(QDir(path).filePath(kEmailFile), email.trimmed().toLower().toUtf8());
   return path;
 }
 
 void CompanyStore::saveDocument(const QString &email, const QByteArray &document) {
   const std::lock_guard lock(mutex_);
   const QDir dir(companyFolder(email));
-  writeFile(dir.filePath(kDocumentFile), document);
-  writeFile(dir.filePath(kDocumentTimeFile), timeText(clock_.now()));
+  replaceFileContents(dir.filePath(kDocumentFile), document);
+  replaceFileContents(dir.filePath(kDocumentTimeFile), timeText(clock_.now()));
 }
 
 void CompanyStore::saveRegistration(Registration registration) {
   const std::lock_guard lock(mutex_);
   registration.receivedAt = clock_.now();
   const QDir dir(companyFolder(registration.email));
-  writeFile(dir.filePath(kRegistrationFile), registrationText(registration));
+  replaceFileContents(dir.filePath(kRegistrationFile), registrationText(registration));
 }
 
 QList<Company> CompanyStore::companies() const {
