@@ -5,6 +5,7 @@
 #include "common/query.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace pontelo {
 namespace {
@@ -67,8 +68,22 @@ LocalConnection::~LocalConnection() {
   QSqlDatabase::removeDatabase(connectionName_);
 }
 
+// The client only learns that a server went away when a statement fails: one that costs
+// nothing tells before the cycle's own statements do.
+bool LocalConnection::linkAlive() {
+  QSqlQuery probe(db_);
+  if (probe.exec(QStringLiteral("select 1 from rdb$database")))
+    return true;
+  if (!linkLost(probe.lastError()))
+    return true; // not the link: the cycle's own statements report it
+  probe = QSqlQuery();
+  forgetColumnNames(db_);
+  db_.close();
+  return false;
+}
+
 bool LocalConnection::ensureOpen() {
-  if (db_.isOpen())
+  if (db_.isOpen() && linkAlive())
     return false;
   if (!params_.server.isEmpty()) {
     bool numeric = false;

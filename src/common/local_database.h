@@ -40,11 +40,13 @@ public:
   // The same connection for the whole run; queries made on it follow it through reconnections.
   QSqlDatabase database() const { return db_; }
   bool isOpen() const { return db_.isOpen(); }
-  // Opens the connection unless it is open; true when it was opened just now. Raises Error with
-  // the client library's message.
+  // Opens the connection unless it is open and its link still answers; true when it was opened
+  // just now. Raises Error with the client library's message.
   bool ensureOpen();
 
 private:
+  bool linkAlive();
+
   LocalDatabaseParams params_;
   QString connectionName_;
   const StopRequest &stop_;

@@ -33,13 +33,11 @@ ColumnNames *columnNamesOf(const QSqlDatabase &db) {
                 : nullptr;
 }
 
-// Firebird reports a broken or refused link with SQLCODE -902 (network errors, a lost or shut
-// down connection); MySQL-style drivers are not used through this component.
+} // namespace
+
 bool linkLost(const QSqlError &error) {
   return error.nativeErrorCode() == QStringLiteral("-902");
 }
-
-} // namespace
 
 void forgetColumnNames(const QSqlDatabase &db) {
   delete columnNamesOf(db);

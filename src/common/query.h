@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -78,6 +79,10 @@ private:
   bool hasRow_ = false;
   bool eof_ = true;
 };
+
+// Firebird reports a broken or refused link with SQLCODE -902 (network errors, a lost or shut
+// down connection).
+bool linkLost(const QSqlError &error);
 
 // Drops what queries learnt of the connection's statements; called whenever it is opened anew.
 void forgetColumnNames(const QSqlDatabase &db);

@@ -1,5 +1,6 @@
 #include "common/local_database.h"
 #include "support/app_db.h"
+#include "support/program_folder.h"
 #include "support/qt_print.h"
 
 #include <QDate>
@@ -7,15 +8,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 
 namespace pontelo {
 namespace {
 
-// The real program, copied with its defaults file into a folder of its own, since it reads its
-// settings beside the executable.
+// The real program in a folder of its own, on the demo database.
 class HeadlessProgram : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -25,9 +24,6 @@ protected:
         FAIL() << "PONTELO_TEST_SERVICE_HTTP is not set";
       GTEST_SKIP() << "no dashboard service";
     }
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PONTELO_BUILD_DIR "/pontelo"), path("pontelo")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini"),
-                            path("pontelo-defaults.ini")));
     runScript({"create", path("demo.fdb")});
     runScript({"--build", QStringLiteral(PONTELO_BUILD_DIR), "fill", path("demo.fdb"), "small"});
     write("Banco.ini", "[BD]\nPath=" + path("demo.fdb").toUtf8() + "\n");
@@ -35,13 +31,8 @@ protected:
                          "/app.php\nSincVendas=1\nSincNFe=1\n");
   }
 
-  QString path(const QString &name) const { return dir_.filePath(name); }
-
-  void write(const QString &name, const QByteArray &content) {
-    QFile file(path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-  }
+  QString path(const QString &name) const { return folder_.path(name); }
+  void write(const QString &name, const QByteArray &content) { folder_.write(name, content); }
 
   void runScript(const QStringList &arguments) {
     QProcess script;
@@ -50,17 +41,15 @@ protected:
     ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
   }
 
-  void start(QProcess &program, const QString &mode) {
-    program.setWorkingDirectory(dir_.path());
-    program.start(path("pontelo"), {mode});
-    ASSERT_TRUE(program.waitForStarted());
+  void start(QProcess &program, const QString &mode,
+             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
+    folder_.start(program, {mode}, environment);
   }
 
   QString
   runOnce(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
     QProcess program;
-    program.setProcessEnvironment(environment);
-    start(program, QStringLiteral("--once"));
+    start(program, QStringLiteral("--once"), environment);
     EXPECT_TRUE(program.waitForFinished(300000));
     const QString out = QString::fromUtf8(program.readAllStandardOutput());
     EXPECT_EQ(program.exitCode(), 0) << out.toStdString();
@@ -87,7 +76,7 @@ protected:
     return result;
   }
 
-  QTemporaryDir dir_;
+  test::ProgramFolder folder_;
   QString service_;
 };
 

@@ -100,6 +100,10 @@ TEST(SettingsLock, TypingTheUnlockCodeOpensExactlyTheLockedControls) {
        "[config]\r\nsenhaConfig=Caixa#1\r\n",
        {{"9317", false}, {"\b\b\b\bcaixa#1", false}, {"\b\b\b\b\b\b\bCaixa#1", true}}},
       {"no settings file", "", {{"9317", true}}},
+      // typing and deleting would otherwise match it
+      {"empty code in the settings file",
+       "[config]\r\nsenhaConfig=\r\n",
+       {{"1", false}, {"\b", false}}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,36 @@
+#include "support/program_folder.h"
+
+#include "support/local_db.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace pontelo::test {
+
+ProgramFolder::ProgramFolder() {
+  EXPECT_TRUE(QFile::copy(QStringLiteral(PONTELO_BUILD_DIR "/pontelo"), path("pontelo")));
+  EXPECT_TRUE(QFile::copy(QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini"),
+                          path("pontelo-defaults.ini")));
+}
+
+void ProgramFolder::write(const QString &name, const QByteArray &content) {
+  QFile file(path(name));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(content), content.size());
+}
+
+void ProgramFolder::createDatabase(const QString &name) {
+  const QString errors = createLocalDatabaseFile(path(name));
+  ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
+}
+
+void ProgramFolder::start(QProcess &program, const QStringList &arguments,
+                          QProcessEnvironment environment) const {
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+  program.setProcessEnvironment(environment);
+  program.setWorkingDirectory(dir_.path());
+  program.start(path("pontelo"), arguments);
+  ASSERT_TRUE(program.waitForStarted());
+}
+
+} // namespace pontelo::test
