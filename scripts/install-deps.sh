@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-mysql
   firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
   mariadb-server mariadb-client libmariadb-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libspdlog-dev
   libgtest-dev googletest openssl ca-certificates iproute2
   xvfb xauth
   qt6-translations-l10n trayer xdotool imagemagick

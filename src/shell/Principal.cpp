@@ -45,6 +45,9 @@ TForm1::TForm1(FormEnvironment environment)
       connectionName_(nextConnectionName()),
       Conexao_(std::in_place, LocalDatabaseParams{}, connectionName_, stop_), IdHTTP1_({}, &stop_) {
   createControls();
+  const QDir state(environment.stateFolder);
+  logFile_.emplace(state.filePath(QStringLiteral("pontelo.log")));
+  health_.emplace(state.filePath(QStringLiteral("status.json")), clock_, *this);
   createQueries();
 }
 
@@ -70,6 +73,7 @@ void TForm1::FormCreate() {
       automaticSyncStart();
     } else {
       btn_ligar->show();
+      health_->automaticSync(false, 0);
     }
     sendToTray();
     TrayIcon1->ShowBalloonHint();
@@ -135,10 +139,13 @@ void TForm1::createQueries() {
   qryEmpresa_->addLine(QStringLiteral("/*where*/"));
   qryEmpresa_->addLine(QStringLiteral("/*ordem*/"));
   jobs_.emplace(*qryAux_, *Conexao_, ConexaoAPP_, *this, IdHTTP1_, *this, clock_, *this);
-  cycle_.emplace(
-      *jobs_, *this, *this, values_,
-      CycleContext{
-          .platform = platform_, .clock = clock_, .log = *this, .dialogs = *this, .stop = stop_});
+  cycle_.emplace(*jobs_, *this, *this, values_,
+                 CycleContext{.platform = platform_,
+                              .clock = clock_,
+                              .log = *this,
+                              .dialogs = *this,
+                              .stop = stop_,
+                              .outcomes = *health_});
 }
 
 void TForm1::openQuery(Query &q) {
@@ -167,8 +174,10 @@ void TForm1::automaticSyncStart() {
   editMinutos->setEnabled(false);
   ApplicationEvents1Minimize();
   editMinutos->setText(values_.tempo);
-  TimeGo->setInterval(syncInterval(values_.tempo).count());
+  const auto interval = syncInterval(values_.tempo);
+  TimeGo->setInterval(interval.count());
   TimeGo->setEnabled(true);
+  health_->automaticSync(true, std::chrono::duration_cast<std::chrono::minutes>(interval).count());
 }
 
 void TForm1::tmrIniciarTimer() {
@@ -213,6 +222,8 @@ bool TForm1::IsAppAlreadyRunning(const QString &MutexName) {
 
 void TForm1::append(const QString &line) {
   Memo_log->appendLine(line);
+  logFile_->append(line);
+  health_->append(line);
 }
 
 void TForm1::showMessage(const QString &text) {

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/controls.h"
 #include "common/dialogs.h"
+#include "common/file_log.h"
 #include "common/local_database.h"
 #include "common/log.h"
 #include "common/principal.h"
@@ -16,6 +17,7 @@
 #include "sync/cycle_jobs.h"
 #include "sync/form_post_curl.h"
 #include "sync/sync_cycle.h"
+#include "sync/sync_health.h"
 #include "sync/sync_jobs.h"
 
 #include <QSqlDatabase>
@@ -50,6 +52,7 @@ struct FormEnvironment {
   Application &application;
   QString folder;             // the executable's folder: Banco.ini, app.ini and the defaults file
   QString executablePath;     // its version, and what the start with the system starts
+  QString stateFolder;        // the log file and the outcome of the cycles
   const StopRequest &stop;    // set when the program is asked to end: work in flight gives up
   Dialogs *dialogs = nullptr; // message boxes over the window when not given
 };
@@ -60,7 +63,8 @@ class TForm1 final : public QWidget,
                      public Controls,
                      public LogPane,
                      public Dialogs,
-                     public CycleHost {
+                     public CycleHost,
+                     public HealthListener {
   Q_OBJECT
 public:
   // Raises Error when the defaults file is missing or incomplete.
@@ -120,8 +124,13 @@ public:
   bool visible(Control control) const override;
   void setVisible(Control control, bool value) override;
 
-  // LogPane: the pane Memo_log.
+  // LogPane: the pane Memo_log, the log file, and what the health of the cycles learns from it.
   void append(const QString &line) override;
+
+  // HealthListener: the alert balloon, the warning icon and the hint.
+  void failing(const QDateTime &since, const QString &firstFailure) override;
+  void restored() override;
+  void healthChanged(const SyncStatus &status) override;
 
   // Dialogs
   void showMessage(const QString &text) override;
@@ -166,6 +175,8 @@ private:
   PrincipalValues values_;
   Passwords passwords_;
   bool bIniciado = false;
+  std::optional<FileLog> logFile_;
+  std::optional<SyncHealth> health_;
 
   const QString connectionName_;
   std::optional<LocalConnection> Conexao_;

@@ -67,6 +67,28 @@ QIcon programIcon() {
   return icon;
 }
 
+// The program's mark with an amber warning sign over its lower right quarter.
+QIcon warningIcon() {
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
+    QPixmap pixmap = mark(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal half = size / 2.0;
+    const QRectF sign(half - 1, half - 1, half + 1, half + 1);
+    QPainterPath triangle;
+    triangle.moveTo(sign.center().x(), sign.top());
+    triangle.lineTo(sign.bottomRight());
+    triangle.lineTo(sign.bottomLeft());
+    triangle.closeSubpath();
+    p.setPen(QPen(QColor(0x5a, 0x3a, 0x00), std::max(1.0, size / 32.0)));
+    p.setBrush(QColor(0xf5, 0xa6, 0x23));
+    p.drawPath(triangle);
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 QPixmap logoPicture() {
   QPixmap pixmap = canvas(274, 78);
   QPainter p(&pixmap);

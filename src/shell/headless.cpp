@@ -2,11 +2,15 @@
 
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/file_log.h"
 #include "common/log.h"
+#include "common/state_folder.h"
 #include "platform/platform.h"
 #include "sync/headless_session.h"
+#include "sync/sync_health.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -23,6 +27,40 @@ public:
   }
 };
 
+// Without a tray, the health's alerts are lines of the log.
+class HealthLines final : public HealthListener {
+public:
+  explicit HealthLines(LogPane &log) : log_(log) {}
+  void failing(const QDateTime &since, const QString &firstFailure) override {
+    log_.append(failingText(since, firstFailure));
+  }
+  void restored() override { log_.append(QStringLiteral("Sincronização restabelecida")); }
+  void healthChanged(const SyncStatus &) override {}
+
+private:
+  LogPane &log_;
+};
+
+QString statusPath() {
+  return QDir(stateFolder()).filePath(QStringLiteral("status.json"));
+}
+QString logPath() {
+  return QDir(stateFolder()).filePath(QStringLiteral("pontelo.log"));
+}
+
+// Reads the status file alone, so it answers while another copy runs.
+int printStatus(const Clock &clock) {
+  StatusReport report;
+  try {
+    report = statusReport(readSyncStatus(statusPath()), clock.now(), logPath());
+  } catch (const Error &error) {
+    report.lines = {QStringLiteral("DESCONHECIDO: ") + error.message()};
+  }
+  for (const QString &line : report.lines)
+    std::fputs((line + u'\n').toUtf8().constData(), stdout);
+  return report.exitCode;
+}
+
 int runOnce(HeadlessSession &session, Platform &platform, const TerminationWatch &watch) {
   quint32 flags = 0;
   if (!platform.internetConnected(flags))
@@ -38,17 +76,25 @@ int runOnce(HeadlessSession &session, Platform &platform, const TerminationWatch
 int runHeadless(int argc, char **argv, TerminationWatch &watch) {
   const bool once = argc == 2 && std::strcmp(argv[1], "--once") == 0;
   const bool service = argc == 2 && std::strcmp(argv[1], "--service") == 0;
-  if (!once && !service)
+  const bool status = argc == 2 && std::strcmp(argv[1], "--status") == 0;
+  if (!once && !service && !status)
     return -1;
 
   QCoreApplication app(argc, argv);
   const SystemClock clock;
+  if (status)
+    return printStatus(clock);
   const std::unique_ptr<Platform> platform = createPlatform();
-  StandardOutputLog log;
+  StandardOutputLog out;
+  FileLog file(logPath());
+  TeeLog lines{&out, &file};
+  HealthLines alerts(lines);
+  SyncHealth health(statusPath(), clock, alerts);
+  TeeLog log{&out, &file, &health};
   try {
     HeadlessSession session(QCoreApplication::applicationDirPath(),
                             QCoreApplication::applicationFilePath(), *platform, clock, log,
-                            watch.stop());
+                            watch.stop(), health);
     if (once)
       return runOnce(session, *platform, watch);
     session.startService();

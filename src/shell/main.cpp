@@ -1,5 +1,6 @@
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/state_folder.h"
 #include "platform/platform.h"
 #include "shell/Principal.h"
 #include "shell/application.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv) {
                                           .application = application,
                                           .folder = QCoreApplication::applicationDirPath(),
                                           .executablePath = QCoreApplication::applicationFilePath(),
+                                          .stateFolder = pontelo::stateFolder(),
                                           .stop = watch.stop()});
   } catch (const pontelo::Error &error) {
     QMessageBox::critical(nullptr, QCoreApplication::applicationName(), error.message());

@@ -12,6 +12,11 @@
 #include <QTimer>
 
 namespace pontelo {
+namespace {
+
+const QString kHint = QStringLiteral("DashBoard - Sincronizador");
+
+} // namespace
 
 void TForm1::createTray() {
   pmMenu = new QMenu(this);
@@ -24,11 +29,35 @@ void TForm1::createTray() {
   connect(RestaurarAplicao1, &QAction::triggered, this, &TForm1::RestaurarAplicao1Click);
   connect(SairdaAplicao1, &QAction::triggered, this, &TForm1::SairdaAplicao1Click);
 
-  TrayIcon1 = new TrayIcon(programIcon(), pmMenu, &QSystemTrayIcon::isSystemTrayAvailable, this);
+  TrayIcon1 = new TrayIcon(programIcon(), warningIcon(), pmMenu,
+                           &QSystemTrayIcon::isSystemTrayAvailable, this);
   TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-  TrayIcon1->setHint(QStringLiteral("DashBoard - Sincronizador"));
+  TrayIcon1->setHint(kHint);
   TrayIcon1->setBalloonTitle(QStringLiteral("Integrador"));
   connect(TrayIcon1, &TrayIcon::DblClick, this, &TForm1::TrayIcon1DblClick);
+}
+
+// The alert shows whatever the notification box says: a streak of failures must not go unseen.
+void TForm1::failing(const QDateTime &since, const QString &firstFailure) {
+  TrayIcon1->setWarning(true);
+  TrayIcon1->setVisible(true);
+  TrayIcon1->setBalloonHint(failingText(since, firstFailure));
+  TrayIcon1->ShowBalloonHint();
+}
+
+void TForm1::restored() {
+  TrayIcon1->setWarning(false);
+  TrayIcon1->setVisible(true);
+  TrayIcon1->setBalloonHint(QStringLiteral("Sincronização restabelecida"));
+  TrayIcon1->ShowBalloonHint();
+}
+
+void TForm1::healthChanged(const SyncStatus &status) {
+  TrayIcon1->setWarning(status.alerted);
+  TrayIcon1->setHint(status.lastSuccess.isValid()
+                         ? kHint + QStringLiteral("\nÚltima sincronização: ") +
+                               status.lastSuccess.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                         : kHint);
 }
 
 void TForm1::mensagens(const QString &mensagem) {

@@ -4,9 +4,10 @@
 
 namespace pontelo {
 
-TrayIcon::TrayIcon(const QIcon &icon, QMenu *menu, std::function<bool()> trayAvailable,
-                   QObject *parent)
-    : QObject(parent), icon_(icon, this), trayAvailable_(std::move(trayAvailable)) {
+TrayIcon::TrayIcon(const QIcon &icon, const QIcon &warningIcon, QMenu *menu,
+                   std::function<bool()> trayAvailable, QObject *parent)
+    : QObject(parent), normalIcon_(icon), warningIcon_(warningIcon), icon_(icon, this),
+      trayAvailable_(std::move(trayAvailable)) {
   icon_.setContextMenu(menu);
   connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::DoubleClick)
@@ -14,6 +15,11 @@ TrayIcon::TrayIcon(const QIcon &icon, QMenu *menu, std::function<bool()> trayAva
   });
   retryTimer_.setInterval(TrayRetry::kIntervalMs);
   connect(&retryTimer_, &QTimer::timeout, this, &TrayIcon::retry);
+}
+
+void TrayIcon::setWarning(bool warning) {
+  warning_ = warning;
+  icon_.setIcon(warning ? warningIcon_ : normalIcon_);
 }
 
 void TrayIcon::setVisible(bool visible) {

@@ -17,8 +17,13 @@ namespace pontelo {
 class TrayIcon final : public QObject {
   Q_OBJECT
 public:
-  // trayAvailable tells whether a tray host is there now.
-  TrayIcon(const QIcon &icon, QMenu *menu, std::function<bool()> trayAvailable, QObject *parent);
+  // trayAvailable tells whether a tray host is there now; warningIcon replaces icon while a
+  // warning is shown.
+  TrayIcon(const QIcon &icon, const QIcon &warningIcon, QMenu *menu,
+           std::function<bool()> trayAvailable, QObject *parent);
+
+  bool Warning() const { return warning_; }
+  void setWarning(bool warning);
 
   bool Visible() const { return visible_; }
   void setVisible(bool visible);
@@ -44,6 +49,9 @@ private:
   // The system keeps a balloon up for its own minimum time; this is what is asked for.
   static constexpr int kBalloonMs = 10000;
 
+  QIcon normalIcon_;
+  QIcon warningIcon_;
+  bool warning_ = false;
   QSystemTrayIcon icon_;
   std::function<bool()> trayAvailable_;
   QTimer retryTimer_;

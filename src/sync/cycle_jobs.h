@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/sync_status.h"
+
 #include <QString>
 
 namespace pontelo {
@@ -45,6 +47,19 @@ public:
   virtual void restart() = 0;         // starts a new copy that can take the single-instance lock
   // The local database was opened again after start-up: read what start-up reads from it.
   virtual void localDatabaseOpened() = 0;
+};
+
+} // namespace pontelo
+
+namespace pontelo {
+
+// Told of every cycle that passed its checks and ran its jobs, and of how it ended.
+class CycleOutcomes {
+public:
+  virtual ~CycleOutcomes() = default;
+  virtual void cycleStarted(CycleKind kind) = 0;
+  // notice: the cycle's failure notification, for a failure that logged nothing of its own.
+  virtual void cycleEnded(bool success, const QString &notice) = 0;
 };
 
 } // namespace pontelo

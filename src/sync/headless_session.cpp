@@ -13,9 +13,10 @@
 namespace pontelo {
 
 HeadlessSession::HeadlessSession(QString folder, QString executablePath, Platform &platform,
-                                 const Clock &clock, LogPane &log, const StopRequest &stop)
+                                 const Clock &clock, LogPane &log, const StopRequest &stop,
+                                 SyncHealth &health)
     : folder_(std::move(folder)), executablePath_(std::move(executablePath)), platform_(platform),
-      clock_(clock), log_(log), defaults_(Defaults::load(folder_)),
+      clock_(clock), log_(log), health_(health), defaults_(Defaults::load(folder_)),
       conexao_(readBancoIni(folder_, defaults_), QStringLiteral("Conexao"), stop),
       qryAux_(conexao_.database()), conexaoApp_(QStringLiteral("ConexaoAPP")), poster_({}, &stop),
       jobs_(qryAux_, conexao_, conexaoApp_, controls_, poster_, log_, clock_, *this),
@@ -24,7 +25,8 @@ HeadlessSession::HeadlessSession(QString folder, QString executablePath, Platfor
                           .clock = clock_,
                           .log = log_,
                           .dialogs = *this,
-                          .stop = stop}) {
+                          .stop = stop,
+                          .outcomes = health}) {
   start();
 }
 
@@ -77,6 +79,7 @@ void HeadlessSession::startService() {
   if (interval.count() <= 0)
     throw Error(QStringLiteral("'%1' não é um intervalo válido em minutos.").arg(values_.tempo));
   timeGo_.setInterval(interval);
+  health_.automaticSync(true, std::chrono::duration_cast<std::chrono::minutes>(interval).count());
   QObject::connect(&timeGo_, &QTimer::timeout, [this] {
     guarded([this] {
       cycle_.TimeGoTimer();

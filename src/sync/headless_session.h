@@ -14,6 +14,7 @@
 #include "sync/cycle_jobs.h"
 #include "sync/form_post_curl.h"
 #include "sync/sync_cycle.h"
+#include "sync/sync_health.h"
 #include "sync/sync_jobs.h"
 
 #include <QTimer>
@@ -25,9 +26,10 @@ namespace pontelo {
 // tray program; message boxes become log lines and answer "No".
 class HeadlessSession final : public CycleHost, public Dialogs {
 public:
-  // Raises Error when the defaults file is missing or incomplete.
+  // Raises Error when the defaults file is missing or incomplete. The log should show the health's
+  // pane its lines.
   HeadlessSession(QString folder, QString executablePath, Platform &platform, const Clock &clock,
-                  LogPane &log, const StopRequest &stop);
+                  LogPane &log, const StopRequest &stop, SyncHealth &health);
   ~HeadlessSession() override;
 
   // One manual cycle; true when the service accepted the document.
@@ -56,6 +58,7 @@ private:
   Platform &platform_;
   const Clock &clock_;
   LogPane &log_;
+  SyncHealth &health_;
   const Defaults defaults_;
   MemoryControls controls_;
   PrincipalValues values_;

@@ -1,5 +1,7 @@
 #include "sync/sync_cycle.h"
 
+#include "sync/working_hours.h"
+
 namespace pontelo {
 namespace {
 
@@ -23,7 +25,8 @@ private:
 SyncCycle::SyncCycle(CycleJobs &jobs, CycleHost &host, Controls &controls, PrincipalValues &values,
                      CycleContext context)
     : jobs_(jobs), host_(host), controls_(controls), values_(values), platform_(context.platform),
-      clock_(context.clock), log_(context.log), dialogs_(context.dialogs), stop_(context.stop) {}
+      clock_(context.clock), log_(context.log), dialogs_(context.dialogs), stop_(context.stop),
+      outcomes_(context.outcomes) {}
 
 bool SyncCycle::internetConnected() {
   return platform_.internetConnected(flags_);
@@ -48,14 +51,17 @@ bool SyncCycle::cxBtn_syncClick() {
   RunningFlag flag(running_);
   if (!internetConnected())
     return false;
+  const QString failed = QStringLiteral("Erro ao enviar os dados.");
+  outcomes_.cycleStarted(CycleKind::Manual);
   const bool sent = runJobsAndUpload(false);
   if (sent) {
     InsereAcerto();
     host_.mensagens(QStringLiteral("Nova sincronização :)"));
   } else {
-    host_.mensagens(QStringLiteral("Erro ao enviar os dados."));
-    logEvent(log_, clock_, QStringLiteral("Erro ao enviar os dados."));
+    host_.mensagens(failed);
+    logEvent(log_, clock_, failed);
   }
+  outcomes_.cycleEnded(sent, failed);
   return sent;
 }
 
@@ -66,13 +72,17 @@ void SyncCycle::TimeGoTimer() {
   const int hour = clock_.now().time().hour();
   host_.setTimeGoEnabled(false);
   // Without a connection the timer is re-armed, so the next tick tries again.
-  if (internetConnected() && hour >= 7 && hour < 22) {
-    if (runJobsAndUpload(true)) {
+  if (internetConnected() && withinWorkingHours(QTime(hour, 0))) {
+    const QString failed = QStringLiteral("ERRO AO ENVIAR DADOS");
+    outcomes_.cycleStarted(CycleKind::Timed);
+    const bool sent = runJobsAndUpload(true);
+    if (sent) {
       InsereAcerto();
       host_.mensagens(QStringLiteral("Nova sincronização :)"));
     } else {
-      host_.mensagens(QStringLiteral("ERRO AO ENVIAR DADOS"));
+      host_.mensagens(failed);
     }
+    outcomes_.cycleEnded(sent, failed);
   }
   host_.setTimeGoEnabled(true);
 }

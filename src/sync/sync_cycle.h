@@ -21,6 +21,7 @@ struct CycleContext {
   LogPane &log;
   Dialogs &dialogs;
   const StopRequest &stop;
+  CycleOutcomes &outcomes;
 };
 
 class SyncCycle final {
@@ -56,6 +57,7 @@ private:
   LogPane &log_;
   Dialogs &dialogs_;
   const StopRequest &stop_;
+  CycleOutcomes &outcomes_;
   quint32 flags_ = 0; // connection-state flags of the internet check; never read
   bool running_ = false;
 };

@@ -28,6 +28,12 @@ public:
   void openFile(const QString &) override {}
 };
 
+class NoHealthShown final : public HealthListener {
+  void failing(const QDateTime &, const QString &) override {}
+  void restored() override {}
+  void healthChanged(const SyncStatus &) override {}
+};
+
 class Reconnect : public ServiceTest {
 protected:
   void SetUp() override {
@@ -58,11 +64,13 @@ protected:
   SystemClock clock_;
   MemoryLog log_;
   StopRequest stop_;
+  NoHealthShown shown_;
+  SyncHealth health_{path("status.json"), clock_, shown_};
 };
 
 TEST_F(Reconnect, AnEmbeddedFileThatAppearsLaterIsOpened) {
   write("Banco.ini", "[BD]\nPath=" + path("depois.fdb").toUtf8() + "\n");
-  HeadlessSession session(dir_.path(), path("pontelo"), platform_, clock_, log_, stop_);
+  HeadlessSession session(dir_.path(), path("pontelo"), platform_, clock_, log_, stop_, health_);
   EXPECT_FALSE(cycle(session));
   EXPECT_TRUE(logText().contains(QStringLiteral("Falha ao conectar Banco Local")))
       << logText().toStdString();
@@ -82,7 +90,7 @@ TEST_F(Reconnect, AServerThatComesUpOrRestartsIsReachedAgain) {
                          .arg(database)
                          .toUtf8());
 
-  HeadlessSession session(dir_.path(), path("pontelo"), platform_, clock_, log_, stop_);
+  HeadlessSession session(dir_.path(), path("pontelo"), platform_, clock_, log_, stop_, health_);
   EXPECT_FALSE(cycle(session));
   EXPECT_TRUE(logText().contains(QStringLiteral("Falha ao conectar Banco Local")))
       << logText().toStdString();

@@ -1,3 +1,5 @@
+#include "support/local_db.h"
+#include "support/loopback_listener.h"
 #include "window_fixture.h"
 
 #include "shell/tray_icon.h"
@@ -6,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
@@ -194,7 +197,7 @@ TEST(TrayRetry, TriesForAboutHalfAMinuteUntilTheTrayAppears) {
 TEST(TrayIcon, KeepsItsStateWithoutATrayHost) {
   int asked = 0;
   TrayIcon icon(
-      QIcon(), nullptr,
+      QIcon(), QIcon(), nullptr,
       [&] {
         ++asked;
         return false;
@@ -214,6 +217,38 @@ TEST(TrayIcon, KeepsItsStateWithoutATrayHost) {
   EXPECT_EQ(shown, QStringList({"Integrador|Nova sincronização :)"}));
   icon.setVisible(false);
   EXPECT_FALSE(icon.Visible());
+}
+
+// Three failed cycles in a row raise one alert, whatever the notification box says, and turn the
+// icon to its warning; the first success says so once and brings the icon back, and the hint
+// tells when the last success was.
+TEST(SyncHealthInTheTray, AStreakOfFailuresAlertsOnceAndASuccessRestores) {
+  LocalDb db;
+  Window w;
+  w.useDatabase(db.path());
+  w.writeFile("app.ini", "[config]\r\nligado=N\r\napi=http://127.0.0.1:1/app.php\r\n");
+  TForm1 &form = w.start();
+  auto *tray = w.find<TrayIcon>("TrayIcon1");
+  const auto alerts = [&] {
+    return w.events.filter(QStringLiteral("balloon: Integrador | Sincronização "));
+  };
+  for (int i = 0; i < 4; ++i)
+    form.cxBtn_syncClick();
+  EXPECT_EQ(alerts(),
+            QStringList({"balloon: Integrador | Sincronização falhando desde 25/06 14:03: "
+                         "Falha ao atualizar JSON - 25/06/2025 14:03:07"}));
+  EXPECT_TRUE(tray->Warning());
+  EXPECT_EQ(tray->Hint(), "DashBoard - Sincronizador");
+
+  const LoopbackListener service(LoopbackListener::Behaviour::AnswerOne);
+  w.find<QLineEdit>("edt_api")->setText(
+      QStringLiteral("http://127.0.0.1:%1/app.php").arg(service.port()));
+  form.cxBtn_syncClick();
+  form.cxBtn_syncClick();
+  EXPECT_EQ(alerts().size(), 2);
+  EXPECT_EQ(alerts().last(), "balloon: Integrador | Sincronização restabelecida");
+  EXPECT_FALSE(tray->Warning());
+  EXPECT_EQ(tray->Hint(), "DashBoard - Sincronizador\nÚltima sincronização: 25/06/2025 14:03");
 }
 
 } // namespace

@@ -54,6 +54,10 @@ QByteArray Window::readFile(const QString &name) const {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString Window::statePath() const {
+  return QDir(dir_.path()).filePath(QStringLiteral("state"));
+}
+
 QString Window::executablePath() const {
   return QDir(dir_.path()).filePath(QStringLiteral("pontelo"));
 }
@@ -64,6 +68,7 @@ TForm1 &Window::create() {
                                                    .application = application,
                                                    .folder = dir_.path(),
                                                    .executablePath = executablePath(),
+                                                   .stateFolder = statePath(),
                                                    .stop = stop,
                                                    .dialogs = &dialogs});
   QObject::connect(find<TrayIcon>("TrayIcon1"), &TrayIcon::balloonShown,

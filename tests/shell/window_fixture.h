@@ -76,6 +76,7 @@ public:
   void writeFile(const QString &name, const QByteArray &contents);
   QByteArray readFile(const QString &name) const;
   QString executablePath() const;
+  QString statePath() const; // the log file and the status of the cycles
 
   TForm1 &create(); // the window, not yet started
   TForm1 &start();  // created and through FormCreate

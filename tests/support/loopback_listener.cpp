@@ -49,25 +49,39 @@ void LoopbackListener::serve() {
     if (behaviour_ == Behaviour::Silent)
       held.push_back(connection);
     else
-      answerEndlessly(connection);
+      answer(connection);
   }
   for (const int connection : held)
     ::close(connection);
 }
 
-// The headers, then ones until the client hangs up.
-void LoopbackListener::answerEndlessly(int connection) {
-  while (readable(connection, 1000)) {
-    char request[4096];
-    const ssize_t got = ::recv(connection, request, sizeof request, MSG_DONTWAIT);
-    if (got <= 0 || std::string(request, size_t(got)).find("\r\n\r\n") != std::string::npos)
+// Reads the whole request (headers and a body of Content-Length bytes), then answers.
+void LoopbackListener::answer(int connection) {
+  std::string request;
+  std::size_t expected = std::string::npos;
+  while (request.size() < expected && readable(connection, 1000)) {
+    char piece[65536];
+    const ssize_t got = ::recv(connection, piece, sizeof piece, 0);
+    if (got <= 0)
       break;
+    request.append(piece, std::size_t(got));
+    const std::size_t headersEnd = request.find("\r\n\r\n");
+    if (expected == std::string::npos && headersEnd != std::string::npos) {
+      const std::size_t length = request.find("Content-Length: ");
+      expected = headersEnd + 4 +
+                 (length < headersEnd ? std::stoul(request.substr(length + 16)) : std::size_t(0));
+    }
   }
-  const std::string head =
-      "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n";
-  ::send(connection, head.data(), head.size(), MSG_NOSIGNAL);
-  const std::string ones(65536, '1');
-  while (!stopping_ && ::send(connection, ones.data(), ones.size(), MSG_NOSIGNAL) > 0) {
+  if (behaviour_ == Behaviour::AnswerOne) {
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nConnection: close\r\n\r\n1";
+    ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+  } else {
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n";
+    ::send(connection, head.data(), head.size(), MSG_NOSIGNAL);
+    const std::string ones(65536, '1');
+    while (!stopping_ && ::send(connection, ones.data(), ones.size(), MSG_NOSIGNAL) > 0) {
+    }
   }
   ::close(connection);
 }

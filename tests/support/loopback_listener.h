@@ -5,11 +5,12 @@
 
 namespace pontelo::test {
 
-// A peer on 127.0.0.1 that misbehaves: it takes every connection and then either never says a
-// word, or answers an HTTP request with a body that never ends. It serves until it is destroyed.
+// A peer on 127.0.0.1 that takes every connection and then never says a word, answers an HTTP
+// request with a body that never ends, or answers it "1" as a dashboard service that accepts. It
+// serves until it is destroyed.
 class LoopbackListener final {
 public:
-  enum class Behaviour { Silent, EndlessAnswer };
+  enum class Behaviour { Silent, EndlessAnswer, AnswerOne };
 
   explicit LoopbackListener(Behaviour behaviour);
   ~LoopbackListener();
@@ -22,7 +23,7 @@ public:
 
 private:
   void serve();
-  void answerEndlessly(int connection);
+  void answer(int connection);
 
   Behaviour behaviour_;
   int socket_ = -1;

@@ -27,6 +27,7 @@ void ProgramFolder::createDatabase(const QString &name) {
 void ProgramFolder::start(QProcess &program, const QStringList &arguments,
                           QProcessEnvironment environment) const {
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), path("state"));
   program.setProcessEnvironment(environment);
   program.setWorkingDirectory(dir_.path());
   program.start(path("pontelo"), arguments);

@@ -69,6 +69,16 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
   }
 };
 
+struct Outcomes final : CycleOutcomes {
+  QStringList seen;
+  void cycleStarted(CycleKind kind) override {
+    seen << (kind == CycleKind::Timed ? "started timed" : "started manual");
+  }
+  void cycleEnded(bool success, const QString &notice) override {
+    seen << (success ? QStringLiteral("succeeded") : "failed: " + notice);
+  }
+};
+
 struct FakePlatform final : Platform {
   bool online = true;
   bool isAppAlreadyRunning(const QString &) override { return false; }
@@ -94,9 +104,14 @@ struct Fixture {
   MemoryLog log;
   PrincipalValues values;
   StopRequest stop;
-  SyncCycle cycle{
-      rec, rec, controls, values,
-      CycleContext{.platform = platform, .clock = clock, .log = log, .dialogs = rec, .stop = stop}};
+  Outcomes outcomes;
+  SyncCycle cycle{rec, rec, controls, values,
+                  CycleContext{.platform = platform,
+                               .clock = clock,
+                               .log = log,
+                               .dialogs = rec,
+                               .stop = stop,
+                               .outcomes = outcomes}};
 };
 
 const QStringList kVendasJobs{"TotalVendas", "TotalVendasFICAL", "TotalVendasDIA", "lucratividade",
@@ -316,6 +331,24 @@ TEST(Cycles, AStopRequestAbandonsTheRestOfTheCycle) {
   f.rec.duringJob = [&] { f.stop.request(); };
   EXPECT_FALSE(f.cycle.cxBtn_syncClick());
   EXPECT_EQ(f.rec.events, kVendasJobs + QStringList{"mensagens: Erro ao enviar os dados."});
+}
+
+// Cycles that ran are reported with their kind and outcome; ticks and clicks that did no work are
+// not cycles.
+TEST(Cycles, ReportTheirOutcome) {
+  Fixture f;
+  f.cycle.cxBtn_syncClick();
+  f.rec.uploadAccepted = false;
+  f.cycle.cxBtn_syncClick();
+  f.cycle.TimeGoTimer();
+  f.clock.set(QDateTime(QDate(2025, 6, 25), QTime(22, 0)));
+  f.cycle.TimeGoTimer();
+  f.platform.online = false;
+  f.cycle.cxBtn_syncClick();
+  f.cycle.Label3Click();
+  EXPECT_EQ(f.outcomes.seen, QStringList({"started manual", "succeeded", "started manual",
+                                          "failed: Erro ao enviar os dados.", "started timed",
+                                          "failed: ERRO AO ENVIAR DADOS"}));
 }
 
 TEST(Resend, OnlyPosts) {

@@ -12,12 +12,12 @@ bool addedByServer(const std::string &name) {
 }
 
 // Request line, headers (as the library orders them: by name, ignoring case), empty line, body.
-std::string describe(const httplib::Request &request) {
+std::string describe(const httplib::Request &request, const std::string &body) {
   std::string text = request.method + ' ' + request.target + ' ' + request.version + '\n';
   for (const auto &[name, value] : request.headers)
     if (!addedByServer(name))
       text += name + ": " + value + '\n';
-  return text + '\n' + request.body;
+  return text + '\n' + body;
 }
 
 } // namespace
@@ -49,8 +49,9 @@ void Silence::release() {
 
 void addTestRoutes(httplib::Server &server, RecordedRequests &recorded, Silence &silence) {
   const auto misbehave = [&recorded, &silence](const httplib::Request &request,
-                                               httplib::Response &response) {
-    recorded.record(request.matches[1], describe(request));
+                                               httplib::Response &response,
+                                               const std::string &body) {
+    recorded.record(request.matches[1], describe(request, body));
     if (request.has_param("silencio"))
       silence.hold();
     if (request.has_param("local"))
@@ -62,8 +63,20 @@ void addTestRoutes(httplib::Server &server, RecordedRequests &recorded, Silence 
     response.set_content(request.get_param_value("corpo"), "text/plain; charset=utf-8");
   };
   const std::string path = "/teste/([A-Za-z0-9-]+)";
-  server.Post(path, misbehave);
-  server.Get(path, misbehave);
+  // Read through the content reader: the library's own form parsing refuses a body of a few
+  // kilobytes, and a dashboard document is larger.
+  server.Post(path, [misbehave](const httplib::Request &request, httplib::Response &response,
+                                const httplib::ContentReader &reader) {
+    std::string body;
+    reader([&body](const char *data, size_t length) {
+      body.append(data, length);
+      return true;
+    });
+    misbehave(request, response, body);
+  });
+  server.Get(path, [misbehave](const httplib::Request &request, httplib::Response &response) {
+    misbehave(request, response, request.body);
+  });
   server.Get(path + "/pedido",
              [&recorded](const httplib::Request &request, httplib::Response &response) {
                const std::string found = recorded.find(request.matches[1]);

@@ -1,0 +1,91 @@
+#include "sync/sync_health.h"
+
+#include "common/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pontelo {
+namespace {
+
+// The failure entries of the log begin so ("Falha ao atualizar JSON - …", "Falha ao conectar Banco
+// Local", "Erro ao enviar os dados.", "Erro na sicronização de …").
+bool isFailureLine(const QString &line) {
+  return line.startsWith(QStringLiteral("Falha")) || line.startsWith(QStringLiteral("Erro"));
+}
+
+} // namespace
+
+QString failingText(const QDateTime &since, const QString &firstFailure) {
+  return QStringLiteral("Sincronização falhando desde %1: %2")
+      .arg(since.toString(QStringLiteral("dd/MM HH:mm")), firstFailure);
+}
+
+SyncHealth::SyncHealth(QString statusPath, const Clock &clock, HealthListener &listener)
+    : statusPath_(std::move(statusPath)), clock_(clock), listener_(listener) {
+  try {
+    status_ = readSyncStatus(statusPath_);
+  } catch (const Error &) {
+    status_ = {};
+  }
+  listener_.healthChanged(status_);
+}
+
+void SyncHealth::append(const QString &line) {
+  if (running_ && firstFailureLine_.isEmpty() && isFailureLine(line))
+    firstFailureLine_ = line;
+}
+
+void SyncHealth::automaticSync(bool on, qint64 intervalMinutes) {
+  status_.automaticSync = on;
+  status_.intervalMinutes = intervalMinutes;
+  save();
+}
+
+void SyncHealth::cycleStarted(CycleKind kind) {
+  running_ = true;
+  kind_ = kind;
+  firstFailureLine_.clear();
+}
+
+void SyncHealth::cycleEnded(bool success, const QString &notice) {
+  running_ = false;
+  const QDateTime now = clock_.now();
+  status_.lastRun = now;
+  status_.lastKind = kind_;
+  status_.lastSucceeded = success;
+  const bool wasAlerted = status_.alerted;
+  if (success) {
+    status_.lastSuccess = now;
+    status_.failureStreak = 0;
+    status_.failingSince = {};
+    status_.firstFailure.clear();
+    status_.alerted = false;
+  } else {
+    if (status_.failureStreak++ == 0) {
+      status_.failingSince = now;
+      status_.firstFailure = firstFailureLine_.isEmpty() ? notice : firstFailureLine_;
+    }
+  }
+  const bool alert = !success && !status_.alerted && status_.failureStreak >= kAlertAfter;
+  if (alert)
+    status_.alerted = true;
+  save();
+  if (alert)
+    listener_.failing(status_.failingSince, status_.firstFailure);
+  if (success && wasAlerted)
+    listener_.restored();
+  listener_.healthChanged(status_);
+}
+
+// Keeping the status must never fail a cycle: a file that cannot be written keeps the state in
+// memory until the next one can.
+void SyncHealth::save() {
+  QDir().mkpath(QFileInfo(statusPath_).absolutePath());
+  try {
+    writeSyncStatus(statusPath_, status_);
+  } catch (const Error &) {
+  }
+}
+
+} // namespace pontelo

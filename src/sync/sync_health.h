@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/clock.h"
+#include "common/log.h"
+#include "sync/cycle_jobs.h"
+#include "sync/sync_status.h"
+
+namespace pontelo {
+
+// What the program shows of its health besides the log: told once per failure streak and once
+// when it ends.
+class HealthListener {
+public:
+  virtual ~HealthListener() = default;
+  // Three cycles in a row failed: since when, and the first failure line of the streak.
+  virtual void failing(const QDateTime &since, const QString &firstFailure) = 0;
+  // The first success after an alerted streak.
+  virtual void restored() = 0;
+  // After every cycle and at start: the last success (invalid when none) and whether a streak is
+  // alerted.
+  virtual void healthChanged(const SyncStatus &status) = 0;
+};
+
+// "Sincronização falhando desde 25/06 14:03: Falha ao conectar Banco Local"
+QString failingText(const QDateTime &since, const QString &firstFailure);
+
+// The outcome of every cycle: when it ran, what kind, success or failure, and the first failure
+// line it logged, kept in the status file. It sees the log's lines as a pane of its own, and picks
+// the first failure among those of a running cycle.
+class SyncHealth final : public LogPane, public CycleOutcomes {
+public:
+  static constexpr int kAlertAfter = 3;
+
+  // Reads the status left by an earlier run; a status file that cannot be read starts afresh.
+  SyncHealth(QString statusPath, const Clock &clock, HealthListener &listener);
+
+  const SyncStatus &status() const { return status_; }
+  const QString &statusPath() const { return statusPath_; }
+
+  void append(const QString &line) override;
+
+  // The state of automatic synchronisation, for monitoring to know when a success is overdue.
+  void automaticSync(bool on, qint64 intervalMinutes);
+  void cycleStarted(CycleKind kind) override;
+  void cycleEnded(bool success, const QString &notice) override;
+
+private:
+  void save();
+
+  QString statusPath_;
+  const Clock &clock_;
+  HealthListener &listener_;
+  SyncStatus status_;
+  bool running_ = false;
+  CycleKind kind_ = CycleKind::Manual;
+  QString firstFailureLine_;
+};
+
+} // namespace pontelo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace pontelo {
+
+enum class CycleKind { Manual, Timed };
+
+// What the program knows of its cycles, kept in the status file so that it outlives a restart and
+// another process can read it.
+struct SyncStatus {
+  QDateTime lastRun; // invalid while no cycle ever ran
+  CycleKind lastKind = CycleKind::Manual;
+  bool lastSucceeded = false;
+  QDateTime lastSuccess; // invalid while none succeeded
+  int failureStreak = 0;
+  QDateTime failingSince; // the streak's first failure
+  QString firstFailure;   // and its first failure line
+  bool alerted = false;   // the streak's alert was shown
+  bool automaticSync = false;
+  qint64 intervalMinutes = 0;
+
+  bool operator==(const SyncStatus &) const = default;
+};
+
+// A missing file is a program that never ran a cycle; a file that cannot be read as a status
+// raises Error naming it.
+SyncStatus readSyncStatus(const QString &path);
+// Replaces the file whole; raises Error naming it.
+void writeSyncStatus(const QString &path, const SyncStatus &status);
+
+// The answer of "--status" for monitoring systems: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN, and
+// its lines, the first one a summary.
+struct StatusReport {
+  int exitCode = 3;
+  QStringList lines;
+};
+StatusReport statusReport(const SyncStatus &status, const QDateTime &now, const QString &logPath);
+
+} // namespace pontelo
