@@ -9,7 +9,7 @@ packages=(
   mariadb-server mariadb-client libmariadb-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libspdlog-dev
   libgtest-dev googletest openssl ca-certificates iproute2
-  xvfb xauth
+  xvfb xauth openbox dbus x11-utils
   qt6-translations-l10n trayer xdotool imagemagick
   g++-mingw-w64-x86-64-posix wine64
 )

@@ -175,6 +175,7 @@ private:
   PrincipalValues values_;
   Passwords passwords_;
   bool bIniciado = false;
+  bool restoring_ = false; // shown again from the tray, not yet settled on the desktop
   std::optional<FileLog> logFile_;
   std::optional<SyncHealth> health_;
 

@@ -83,15 +83,25 @@ void TForm1::ApplicationEvents1Minimize() {
   mensagens(QStringLiteral("DashBoard - SINCRONIZADOR"));
 }
 
-// The window has no minimise button; a minimise that the desktop does is the application's. The
-// window system also reports passing states (a window shown again may pass through minimised), so
-// only a window that is still minimised once those reports are handled counts.
+// The window has no minimise button; a minimise that the desktop does is the application's. A
+// window shown again from the tray passes through states the window manager reports on its own
+// time (X11 window managers report it minimised once it is mapped), so the window's own restore
+// lasts until the desktop shows it active or plainly not minimised, and no report before that
+// counts as a minimise.
 void TForm1::changeEvent(QEvent *event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !isMinimized() || !isVisible())
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    restoring_ = false;
+  if (event->type() != QEvent::WindowStateChange || !isVisible())
+    return;
+  if (!isMinimized()) {
+    restoring_ = false;
+    return;
+  }
+  if (restoring_)
     return;
   QTimer::singleShot(0, this, [this] {
-    if (isMinimized() && isVisible())
+    if (isMinimized() && isVisible() && !restoring_)
       ApplicationEvents1Minimize();
   });
 }
@@ -101,6 +111,7 @@ void TForm1::btFecharClick() {
 }
 
 void TForm1::bringBack() {
+  restoring_ = true;
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
 }

@@ -31,8 +31,10 @@ TForm1 &prepare(Window &w, const QByteArray &ligado, bool open, bool notificacao
   form.abreConfig();
   w.find<QCheckBox>("chk_notificacao")->setChecked(notificacao);
   form.btFecharClick();
-  if (open)
+  if (open) {
     form.TrayIcon1DblClick();
+    QCoreApplication::processEvents(); // the desktop shows it: the restore is over
+  }
   w.events.clear();
   return form;
 }
