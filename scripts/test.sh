@@ -11,7 +11,7 @@ cmake -S "$root" -B "$build" -G Ninja
 cmake --build "$build"
 
 rundir=$(mktemp -d /tmp/pontelo-test.XXXXXX)
-services=(firebird-server mariadb-server dashboard-service)
+services=(firebird-server mariadb-server dashboard-service desktop-session)
 started=()
 cleanup() {
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do
