@@ -34,10 +34,12 @@ wait_for() {
 
 start() {
   mkdir -p "$dir"
+  # Whatever fails half-way is stopped again: nothing is left running.
+  trap 'stop' ERR
+  trap '[ $? -eq 0 ] || stop' EXIT
   # Xvfb picks a free display itself and writes its number once it takes connections.
   exec 3<> <(:)
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -auth /dev/null \
-    >"$dir/xvfb.log" 2>&1 3>&3 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 3>&3 &
   record xvfb $!
   local number=""
   read -r -t 15 number <&3 || true
@@ -48,6 +50,10 @@ start() {
     exit 1
   }
   export DISPLAY=:$number
+  wait_for xprop -root || {
+    echo "desktop-session: display $DISPLAY does not answer" >&2
+    exit 1
+  }
 
   # A private session bus: no other program's tray or notifications are reached.
   local bus

@@ -7,8 +7,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRect>
 #include <QThread>
+#include <csignal>
 #include <functional>
 
 namespace pontelo::test {
@@ -61,8 +63,7 @@ protected:
     ServiceTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    folder_.createDatabase(QStringLiteral("loja.fdb"));
-    folder_.write("Banco.ini", "[BD]\nPath=" + folder_.path("loja.fdb").toUtf8() + "\n");
+    folder_.useNewDatabase(QStringLiteral("loja.fdb"));
   }
 
   void TearDown() override {
@@ -76,6 +77,8 @@ protected:
                                                    .arg(QLatin1String(test->test_suite_name()),
                                                         QLatin1String(test->name())))});
     }
+    if (const qint64 again = otherCopy())
+      ::kill(pid_t(again), SIGTERM);
     if (program_.state() != QProcess::NotRunning) {
       program_.terminate();
       if (!program_.waitForFinished(5000))
@@ -111,14 +114,15 @@ protected:
     return {};
   }
 
-  // The program's visible window that is neither the main window nor the tray icon.
-  QRect popupMenu() {
+  // The program's visible window that is neither the main window nor the tray icon: its menu, a
+  // balloon or a message box.
+  QRect popupWindow() {
     const QStringList found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                        QStringLiteral("--classname"), QStringLiteral("^pontelo$")})
                                   .split(u'\n', Qt::SkipEmptyParts);
     for (const QString &window : found) {
       const QRect at = geometry(window);
-      if (window != shownWindow() && at.height() > 40 && at.width() < 400)
+      if (at.height() > 40 && at.width() < 600)
         return at;
     }
     return {};
@@ -146,6 +150,33 @@ protected:
   QPoint inWindow(int x, int y) {
     const QRect window = geometry(shownWindow());
     return window.topLeft() + QPoint(x, y);
+  }
+
+  void restoreWindow() {
+    doubleClickTrayIcon();
+    ASSERT_TRUE(waitUntil([&] { return !shownWindow().isEmpty(); })) << "not restored";
+    QThread::msleep(500);
+  }
+
+  // "LIGAR" and "DESLIGAR" share one place in the group "Sincronizar Automático" of the first tab.
+  void clickSwitch() { click(inWindow(22 + 20 + 190 + 55, 51 + 30 + 276 + 24 + 17)); }
+
+  QString settings() {
+    QFile file(folder_.path("app.ini"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  // Another copy of the program from the same folder, started by this one: its pid, 0 when none.
+  qint64 otherCopy() {
+    const QString executable = QFileInfo(folder_.path("pontelo")).canonicalFilePath();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+      bool number = false;
+      const qint64 pid = entry.toLongLong(&number);
+      if (number && pid != program_.processId() &&
+          QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == executable)
+        return pid;
+    }
+    return 0;
   }
 
   void closeToTray() {
@@ -186,7 +217,7 @@ TEST_F(Desktop, TheMenuRestoresTheWindow) {
   // The menu opens beside the pointer; its first item is "Restaurar Aplicação".
   QRect menu;
   ASSERT_TRUE(waitUntil([&] {
-    menu = popupMenu();
+    menu = popupWindow();
     return menu.isValid();
   })) << "no menu";
   click(menu.topLeft() + QPoint(menu.width() / 2, 12));
@@ -207,6 +238,7 @@ TEST_F(Desktop, MinimisingFollowsAutomaticSync) {
     xdotool({QStringLiteral("windowminimize"), shownWindow()});
     if (automaticSync) {
       ASSERT_TRUE(waitUntil([&] { return shownWindow().isEmpty(); }));
+      EXPECT_TRUE(waitUntil([&] { return popupWindow().isValid(); })) << "no balloon";
       QThread::msleep(500);
       EXPECT_TRUE(running());
       EXPECT_FALSE(trayIcon().isEmpty());
@@ -229,6 +261,35 @@ TEST_F(Desktop, TheSyncButtonPostsTheDocumentAndLogsIt) {
       30000))
       << logFile().toStdString();
   EXPECT_TRUE(fetch(http() + u'/').contains("mesa@teste.example"));
+}
+
+// "LIGAR" saves the switch; "DESLIGAR" saves it off and asks whether to restart: "No" ends the
+// program, "Yes" starts it again.
+TEST_F(Desktop, TheSwitchesSaveAndRestart) {
+  startProgram(false);
+  restoreWindow();
+  clickSwitch();
+  ASSERT_TRUE(waitUntil([&] { return settings().contains(QStringLiteral("ligado=S")); }))
+      << settings().toStdString();
+
+  clickSwitch(); // now "DESLIGAR"
+  ASSERT_TRUE(waitUntil([&] { return popupWindow().isValid(); })) << "no question";
+  EXPECT_TRUE(settings().contains(QStringLiteral("ligado=N")));
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")}); // No
+  EXPECT_TRUE(program_.waitForFinished(5000)) << "the program goes on";
+  EXPECT_EQ(otherCopy(), 0);
+
+  startProgram(true);
+  restoreWindow();
+  clickSwitch();
+  ASSERT_TRUE(waitUntil([&] { return popupWindow().isValid(); })) << "no question";
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")}); // Yes
+  EXPECT_TRUE(program_.waitForFinished(5000)) << "the program goes on";
+  qint64 again = 0;
+  ASSERT_TRUE(waitUntil([&] { return (again = otherCopy()) != 0; })) << "not started again";
+  EXPECT_TRUE(waitUntil([&] { return !trayIcon().isEmpty(); })) << "the new copy has no icon";
+  ::kill(pid_t(again), SIGTERM);
+  EXPECT_TRUE(waitUntil([&] { return otherCopy() == 0; }));
 }
 
 } // namespace

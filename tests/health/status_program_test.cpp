@@ -14,8 +14,7 @@ protected:
     ServiceTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    folder_.createDatabase(QStringLiteral("loja.fdb"));
-    folder_.write("Banco.ini", "[BD]\nPath=" + folder_.path("loja.fdb").toUtf8() + "\n");
+    folder_.useNewDatabase(QStringLiteral("loja.fdb"));
   }
 
   // Runs the program with one argument to its end: its exit status and its output.

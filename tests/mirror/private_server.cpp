@@ -1,5 +1,7 @@
 #include "private_server.h"
 
+#include "support/process_gone.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -7,19 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace pontelo::test {
-namespace {
-
-// Gone, or a zombie waiting to be reaped: either way it holds no files and no port.
-bool processGone(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly))
-    return true;
-  const QByteArray text = stat.readAll();
-  const qsizetype close = text.lastIndexOf(')');
-  return close >= 0 && text.mid(close + 2, 1) == "Z";
-}
-
-} // namespace
 
 PrivateServer::PrivateServer() {
   started_ = start();

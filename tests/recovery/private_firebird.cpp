@@ -2,6 +2,8 @@
 
 #include "settings/defaults.h"
 
+#include "support/process_gone.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -14,15 +16,6 @@
 
 namespace pontelo::test {
 namespace {
-
-bool processGone(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly))
-    return true;
-  const QByteArray text = stat.readAll();
-  const qsizetype close = text.lastIndexOf(')');
-  return close >= 0 && text.mid(close + 2, 1) == "Z";
-}
 
 QString sqlQuoted(const QString &text) {
   return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';

@@ -3,6 +3,7 @@
 #include "private_firebird.h"
 #include "service_test.h"
 #include "support/local_db.h"
+#include "support/online_platform.h"
 #include "sync/headless_session.h"
 
 #include <QDir>
@@ -10,23 +11,6 @@
 
 namespace pontelo::test {
 namespace {
-
-class OnlinePlatform final : public Platform {
-public:
-  bool isAppAlreadyRunning(const QString &) override { return false; }
-  void releaseSingleInstance() override {}
-  QString productName() override { return {}; }
-  QString userName() override { return {}; }
-  void createShortcut(const QString &, const QString &, const QString &) override {}
-  void writeRunValue(const QString &, const QString &) override {}
-  void deleteRunValue(const QString &) override {}
-  bool internetConnected(quint32 &flags) override {
-    flags = 1;
-    return true;
-  }
-  QString fileVersion(const QString &) override { return {}; }
-  void openFile(const QString &) override {}
-};
 
 class NoHealthShown final : public HealthListener {
   void failing(const QDateTime &, const QString &) override {}

@@ -24,6 +24,11 @@ void ProgramFolder::createDatabase(const QString &name) {
   ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
 }
 
+void ProgramFolder::useNewDatabase(const QString &name) {
+  createDatabase(name);
+  write(QStringLiteral("Banco.ini"), "[BD]\nPath=" + path(name).toUtf8() + "\n");
+}
+
 void ProgramFolder::start(QProcess &program, const QStringList &arguments,
                           QProcessEnvironment environment) const {
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());

@@ -19,6 +19,8 @@ public:
   // A point-of-sale database made from the schema, with no rows; made by another process, so
   // that this one never holds the file.
   void createDatabase(const QString &name);
+  // Such a database, and Banco.ini naming it.
+  void useNewDatabase(const QString &name);
 
   // Starts the program with the arguments (none: the window) and waits until it runs.
   void start(QProcess &program, const QStringList &arguments,

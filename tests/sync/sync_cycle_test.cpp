@@ -1,4 +1,5 @@
 #include "common/error.h"
+#include "support/online_platform.h"
 #include "sync/sync_cycle.h"
 
 #include <QStringList>
@@ -79,27 +80,10 @@ struct Outcomes final : CycleOutcomes {
   }
 };
 
-struct FakePlatform final : Platform {
-  bool online = true;
-  bool isAppAlreadyRunning(const QString &) override { return false; }
-  void releaseSingleInstance() override {}
-  QString productName() override { return {}; }
-  QString userName() override { return {}; }
-  void createShortcut(const QString &, const QString &, const QString &) override {}
-  void writeRunValue(const QString &, const QString &) override {}
-  void deleteRunValue(const QString &) override {}
-  bool internetConnected(quint32 &flags) override {
-    flags = online ? 1 : 0;
-    return online;
-  }
-  QString fileVersion(const QString &) override { return {}; }
-  void openFile(const QString &) override {}
-};
-
 struct Fixture {
   Recorder rec;
   MemoryControls controls;
-  FakePlatform platform;
+  test::OnlinePlatform platform;
   FixedClock clock{QDateTime(QDate(2025, 6, 25), QTime(14, 3, 7))};
   MemoryLog log;
   PrincipalValues values;
