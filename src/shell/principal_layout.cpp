@@ -1,6 +1,8 @@
 // The main window's controls at their places, with their captions and initial states.
 #include "shell/Principal.h"
 
+#include <algorithm>
+
 #include "shell/artwork.h"
 #include "shell/log_memo.h"
 #include "shell/lower_case_validator.h"
@@ -47,9 +49,12 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, i
   return box;
 }
 
+// A caption never narrower than its text: the fallback font of a desktop without Segoe UI is
+// wider than the design's.
 QLabel *label(QWidget *parent, const char *name, const QString &caption, int left, int top,
               int width = 300) {
-  return place(new QLabel(caption, parent), name, left, top, width, 17);
+  auto *text = new QLabel(caption, parent);
+  return place(text, name, left, top, std::max(width, text->sizeHint().width()), 17);
 }
 
 QLineEdit *edit(QWidget *parent, const char *name, int left, int top, int width = 312) {

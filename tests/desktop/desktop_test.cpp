@@ -89,10 +89,10 @@ protected:
 
   // Starts the program as a user does, on the desktop, with automatic sync on or off, and waits
   // for its tray icon.
-  void startProgram(bool automaticSync) {
+  void startProgram(bool automaticSync, const QByteArray &moreSettings = {}) {
     folder_.write("app.ini", "[config]\nligado=" + QByteArray(automaticSync ? "S" : "N") +
                                  "\ntempo=10\nemail=mesa@teste.example\napi=" + http().toUtf8() +
-                                 "/app.php\n");
+                                 "/app.php\n" + moreSettings);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     folder_.start(program_, {}, environment);
@@ -160,6 +160,18 @@ protected:
 
   // "LIGAR" and "DESLIGAR" share one place in the group "Sincronizar Automático" of the first tab.
   void clickSwitch() { click(inWindow(22 + 20 + 190 + 55, 51 + 30 + 276 + 24 + 17)); }
+
+  // A place on a tab's page, as the layout gives it.
+  QPoint onPage(int x, int y) { return inWindow(23 + x, 80 + y); }
+
+  void openEmpresaTab() { click(inWindow(247, 63)); }
+
+  // Clicks into a field and types the text as a person does.
+  void typeInto(const QPoint &field, const QString &text) {
+    click(field);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+  }
 
   QString settings() {
     QFile file(folder_.path("app.ini"));
@@ -261,6 +273,32 @@ TEST_F(Desktop, TheSyncButtonPostsTheDocumentAndLogsIt) {
       30000))
       << logFile().toStdString();
   EXPECT_TRUE(fetch(http() + u'/').contains("mesa@teste.example"));
+}
+
+// The registration typed into the "Empresa" tab: "Enviar dados da Empresa" does nothing until the
+// unlock code is typed, then posts the six fields.
+TEST_F(Desktop, TheRegistrationIsSentOnceTheSettingsAreUnlocked) {
+  const QString token = newToken();
+  startProgram(false, "api2=" + testPath(http(), token, QStringLiteral("corpo=1")).toUtf8() + "\n");
+  restoreWindow();
+  openEmpresaTab();
+  const QPoint senha = onPage(16 + 75, 282 + 11);
+  const QPoint enviar = onPage(16 + 162, 318 + 19);
+  typeInto(onPage(8 + 10 + 150, 6 + 20 + 18 + 10), QStringLiteral("Padaria do Teste"));
+  typeInto(onPage(8 + 10 + 150, 6 + 158 + 18 + 10), QStringLiteral("dono@padaria.example"));
+
+  typeInto(senha, QStringLiteral("1234"));
+  click(enviar);
+  QThread::msleep(1500);
+  EXPECT_FALSE(received(token)) << "sent while locked";
+
+  typeInto(senha, QStringLiteral("9317"));
+  click(enviar);
+  ASSERT_TRUE(waitUntil([&] { return received(token); })) << "nothing reached the service";
+  const QByteArray request = recordedRequest(token);
+  for (const char *field : {"CNPJ=", "razao_social=", "fantasia=Padaria+do+Teste",
+                            "proprietario=", "email=dono%40padaria.example", "pass=807391"})
+    EXPECT_TRUE(request.contains(field)) << field << "\n" << request.toStdString();
 }
 
 // "LIGAR" saves the switch; "DESLIGAR" saves it off and asks whether to restart: "No" ends the

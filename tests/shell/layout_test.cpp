@@ -5,6 +5,7 @@
 #include "shell/message_timer.h"
 #include "shell/tray_icon.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -232,6 +233,21 @@ TEST(LogPane, EntriesAreAppendedInTheirTwoForms) {
                                  "\n"
                                  "<b>not markup</b> & \"quotes\"");
   EXPECT_EQ(w.log().size(), 10);
+}
+
+// The fonts of a desktop without the design's Segoe UI are wider: no caption may be cut off.
+TEST(Layout, EveryCaptionFitsItsPlace) {
+  Window w;
+  TForm1 &form = w.create();
+  QStringList cut;
+  for (QLabel *label : form.findChildren<QLabel *>())
+    if (!label->text().isEmpty() && label->pixmap().isNull() &&
+        label->sizeHint().width() > label->width())
+      cut << label->text();
+  for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
+    if (!button->text().isEmpty() && button->sizeHint().width() > button->width())
+      cut << button->text();
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
 }
 
 } // namespace

@@ -46,6 +46,22 @@ QByteArray ServiceTest::recordedRequest(const QString &token) const {
   return fetch(http_ + QStringLiteral("/teste/") + token + QStringLiteral("/pedido"));
 }
 
+bool ServiceTest::received(const QString &token) const {
+  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
+                                                                 &curl_easy_cleanup);
+  const QByteArray address =
+      (http_ + QStringLiteral("/teste/") + token + QStringLiteral("/pedido")).toUtf8();
+  QByteArray body;
+  curl_easy_setopt(curl.get(), CURLOPT_URL, address.constData());
+  curl_easy_setopt(curl.get(), CURLOPT_PROXY, "");
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &collect);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+  long status = 0;
+  if (curl_easy_perform(curl.get()) == CURLE_OK)
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+  return status == 200;
+}
+
 QByteArray ServiceTest::fetch(const QString &url) const {
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
                                                                  &curl_easy_cleanup);

@@ -27,6 +27,8 @@ protected:
   QString testPath(const QString &base, const QString &token, const QString &query) const;
   // The request the service recorded under the token, exactly as it arrived.
   QByteArray recordedRequest(const QString &token) const;
+  // Whether the service recorded a request under the token.
+  bool received(const QString &token) const;
   // GET over plain HTTP; fails the test when the service does not answer 200.
   QByteArray fetch(const QString &url) const;
   // "127.0.0.1:port" of a base address, as the Host header carries it.
