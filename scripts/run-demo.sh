@@ -97,4 +97,6 @@ if [ "$mirror" -eq 1 ]; then
     "$PONTELO_TEST_MARIADB_USER, password in $demo/mariadb/password"
 fi
 echo "Open the window:    $build/pontelo   (it lives in the tray)"
+echo "Health:             $build/pontelo --status"
+"$build/pontelo" --status | sed 's/^/                    /' || true
 exit $status
