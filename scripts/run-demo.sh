@@ -28,7 +28,8 @@ esac
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja
-cmake --build "$build"
+# Only what the demo runs: the program, the data generator, the config row writer, the service.
+cmake --build "$build" --target pontelo pontelo-gendata pontelo-app-config dashboard-service
 
 mkdir -p "$demo"
 database=$demo/demo.fdb
