@@ -21,6 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+export PONTELO_SERVICE_TEST_PATHS=1
 for service in "${services[@]}"; do
   script="$root/scripts/$service.sh"
   [ -x "$script" ] || continue

@@ -3,7 +3,7 @@
 #include "common/clock.h"
 #include "common/controls.h"
 #include "common/log.h"
-#include "sync/form_post.h"
+#include "post/form_post.h"
 
 namespace pontelo {
 

@@ -8,8 +8,8 @@
 #include "common/query.h"
 #include "mirror/app_connection.h"
 #include "mirror/mirror_jobs.h"
+#include "post/form_post.h"
 #include "sync/cycle_jobs.h"
-#include "sync/form_post.h"
 
 #include <QSqlDatabase>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/form_post_curl.h"
+#include "post/form_post_curl.h"
 
 #include <QByteArray>
 #include <QString>

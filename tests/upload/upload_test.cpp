@@ -158,9 +158,10 @@ TEST_F(UploadTest, TheServiceStoresAJsonDocumentAndRefusesAnythingElse) {
     EXPECT_EQ(log.lines(), QStringList());
     const QByteArray page = fetch(http() + "/");
     EXPECT_EQ(page.contains("<h2>" + email.toUtf8() + "</h2>"), c.accepted);
-    if (c.accepted)
+    if (c.accepted) {
       EXPECT_TRUE(page.contains("<pre>{&quot;empresa&quot;:&quot;Pão &amp; Café &lt;Ltda&gt;"
                                 "&quot;,&quot;total&quot;:1.5}</pre>"));
+    }
   }
 }
 

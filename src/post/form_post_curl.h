@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/stop_request.h"
-#include "sync/form_post.h"
+#include "post/form_post.h"
 
 #include <chrono>
 

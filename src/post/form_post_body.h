@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/form_post.h"
+#include "post/form_post.h"
 
 #include <QByteArray>
 

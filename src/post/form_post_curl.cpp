@@ -1,7 +1,7 @@
-#include "sync/form_post_curl.h"
+#include "post/form_post_curl.h"
 
 #include "common/error.h"
-#include "sync/form_post_body.h"
+#include "post/form_post_body.h"
 
 #include <curl/curl.h>
 #include <memory>

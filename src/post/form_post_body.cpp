@@ -1,4 +1,4 @@
-#include "sync/form_post_body.h"
+#include "post/form_post_body.h"
 
 namespace pontelo {
 namespace {
