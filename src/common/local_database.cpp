@@ -77,8 +77,7 @@ bool LocalConnection::linkAlive() {
   if (!linkLost(probe.lastError()))
     return true; // not the link: the cycle's own statements report it
   probe = QSqlQuery();
-  forgetColumnNames(db_);
-  db_.close();
+  dropConnection(db_);
   return false;
 }
 

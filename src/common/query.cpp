@@ -43,6 +43,11 @@ void forgetColumnNames(const QSqlDatabase &db) {
   delete columnNamesOf(db);
 }
 
+void dropConnection(QSqlDatabase &db) {
+  forgetColumnNames(db);
+  db.close();
+}
+
 void Query::setStatementTap(StatementTap tap) {
   statementTap() = std::move(tap);
 }
@@ -133,8 +138,7 @@ void Query::fail() {
   const QSqlError error = query_.lastError();
   if (linkLost(error)) {
     query_ = QSqlQuery();
-    forgetColumnNames(db_);
-    db_.close();
+    dropConnection(db_);
   }
   throw Error(error.text());
 }

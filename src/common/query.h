@@ -87,4 +87,8 @@ bool linkLost(const QSqlError &error);
 // Drops what queries learnt of the connection's statements; called whenever it is opened anew.
 void forgetColumnNames(const QSqlDatabase &db);
 
+// Closes a connection whose link is gone, with what was learnt of it, so that the next unit of work
+// connects again.
+void dropConnection(QSqlDatabase &db);
+
 } // namespace pontelo

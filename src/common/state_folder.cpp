@@ -15,4 +15,12 @@ QString stateFolder() {
 #endif
 }
 
+QString logFileIn(const QString &folder) {
+  return QDir(folder).filePath(QStringLiteral("pontelo.log"));
+}
+
+QString statusFileIn(const QString &folder) {
+  return QDir(folder).filePath(QStringLiteral("status.json"));
+}
+
 } // namespace pontelo

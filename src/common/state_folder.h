@@ -8,4 +8,8 @@ namespace pontelo {
 // $XDG_STATE_HOME/pontelo, else ~/.local/state/pontelo; on Windows %LOCALAPPDATA%\Pontelo.
 QString stateFolder();
 
+// The log file and the status of the cycles in a state folder.
+QString logFileIn(const QString &folder);
+QString statusFileIn(const QString &folder);
+
 } // namespace pontelo

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "common/local_database.h"
+#include "common/state_folder.h"
 #include "platform/start_with_windows.h"
 #include "settings/banco_ini.h"
 #include "settings/sync_interval.h"
@@ -45,9 +46,8 @@ TForm1::TForm1(FormEnvironment environment)
       connectionName_(nextConnectionName()),
       Conexao_(std::in_place, LocalDatabaseParams{}, connectionName_, stop_), IdHTTP1_({}, &stop_) {
   createControls();
-  const QDir state(environment.stateFolder);
-  logFile_.emplace(state.filePath(QStringLiteral("pontelo.log")));
-  health_.emplace(state.filePath(QStringLiteral("status.json")), clock_, *this);
+  logFile_.emplace(logFileIn(environment.stateFolder));
+  health_.emplace(statusFileIn(environment.stateFolder), clock_, *this);
   createQueries();
 }
 

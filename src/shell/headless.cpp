@@ -10,10 +10,8 @@
 #include "sync/sync_health.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 namespace pontelo {
 namespace {
@@ -42,10 +40,10 @@ private:
 };
 
 QString statusPath() {
-  return QDir(stateFolder()).filePath(QStringLiteral("status.json"));
+  return statusFileIn(stateFolder());
 }
 QString logPath() {
-  return QDir(stateFolder()).filePath(QStringLiteral("pontelo.log"));
+  return logFileIn(stateFolder());
 }
 
 // Reads the status file alone, so it answers while another copy runs.
