@@ -1,46 +1,45 @@
 #include "figures/account_figures.h"
 
-#include "common/error.h"
 #include "figures/figure_text.h"
 #include "figures/run_statement.h"
 
 namespace pontelo::uConsultas {
 namespace {
 
-Error tipoDesconhecido(const QString &tipo) {
-  return Error(QStringLiteral("Tipo de consulta desconhecido: ") + tipo);
-}
-
-// "VENCIDAS" compares with today alone; the others take the current month.
-QString totalAtual(Query &Qry, const FigureContext &ctx, const QString &Tipo,
-                   const QString &vencidas, const QString &pendentes, const QString &pagas) {
-  if (Tipo == u"VENCIDAS") {
+// Overdue compares with today alone; the others take the current month.
+QString totalAtual(Query &Qry, const FigureContext &ctx, ContasAtuais Tipo, const QString &vencidas,
+                   const QString &pendentes, const QString &pagas) {
+  switch (Tipo) {
+  case ContasAtuais::Vencidas:
     abrir(Qry, vencidas, ctx.clock.today());
     return textoFigura(Qry.asFloat(0));
-  }
-  if (Tipo == u"PENDENTES")
+  case ContasAtuais::Pendentes:
     return textoFigura(lerValor(Qry, pendentes, mesAtual(ctx.clock)));
-  if (Tipo == u"PAGAS")
+  case ContasAtuais::Pagas:
     return textoFigura(lerValor(Qry, pagas, mesAtual(ctx.clock)));
-  throw tipoDesconhecido(Tipo);
+  }
+  Q_UNREACHABLE();
+}
+
+QString cadastrosSql(Cadastro Tipo) {
+  switch (Tipo) {
+  case Cadastro::ProdutosEmFalta:
+    return QStringLiteral("select count(*) qtd from produto where ativo='S' AND restautante = 'S' "
+                          "and QTD_ATUAL <=  QTD_MIN");
+  case Cadastro::Clientes:
+    return QStringLiteral("select count(*) qtd from pessoa where ativo='S' and cli='S'");
+  case Cadastro::Usuarios:
+    return QStringLiteral("select count(*) qtd from usuarios where ativo='S'");
+  case Cadastro::Fornecedores:
+    return QStringLiteral("select count(*) qtd from pessoa where ativo='S' and forn='S'");
+  }
+  Q_UNREACHABLE();
 }
 
 } // namespace
 
-QString QtdCadastros(Query &Qry, const QString &Tipo) {
-  QString sql;
-  if (Tipo == u"P")
-    sql = QStringLiteral("select count(*) qtd from produto where ativo='S' AND restautante = 'S' "
-                         "and QTD_ATUAL <=  QTD_MIN");
-  else if (Tipo == u"C")
-    sql = QStringLiteral("select count(*) qtd from pessoa where ativo='S' and cli='S'");
-  else if (Tipo == u"U")
-    sql = QStringLiteral("select count(*) qtd from usuarios where ativo='S'");
-  else if (Tipo == u"F")
-    sql = QStringLiteral("select count(*) qtd from pessoa where ativo='S' and forn='S'");
-  else
-    throw tipoDesconhecido(Tipo);
-  abrir(Qry, sql);
+QString QtdCadastros(Query &Qry, Cadastro Tipo) {
+  abrir(Qry, cadastrosSql(Tipo));
   return QString::number(Qry.asInteger(0));
 }
 
@@ -77,7 +76,7 @@ QString TotalCPagarPendentes(Query &Qry, const FigureContext &ctx, TMes Mes) {
                               periodoMes(Mes, ctx.clock)));
 }
 
-QString TotalCReceberAtual(Query &Qry, const FigureContext &ctx, const QString &Tipo) {
+QString TotalCReceberAtual(Query &Qry, const FigureContext &ctx, ContasAtuais Tipo) {
   return totalAtual(
       Qry, ctx, Tipo,
       QStringLiteral("select coalesce(sum(cr.valor), 0) total from creceber cr where "
@@ -89,7 +88,7 @@ QString TotalCReceberAtual(Query &Qry, const FigureContext &ctx, const QString &
                      "between :dt1 and :dt2) "));
 }
 
-QString TotalCPagarAtual(Query &Qry, const FigureContext &ctx, const QString &Tipo) {
+QString TotalCPagarAtual(Query &Qry, const FigureContext &ctx, ContasAtuais Tipo) {
   return totalAtual(
       Qry, ctx, Tipo,
       QStringLiteral("select coalesce(sum(cp.valor), 0) total from cpagar cp where "

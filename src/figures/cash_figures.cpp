@@ -1,9 +1,7 @@
 #include "figures/cash_figures.h"
 
-#include "common/error.h"
 #include "figures/figure_text.h"
 #include "figures/json_text.h"
-#include "figures/records.h"
 #include "figures/run_statement.h"
 
 namespace pontelo::uConsultas {
@@ -23,12 +21,12 @@ const QString saidaCaixaAtual = QStringLiteral(
     "select coalesce(sum(cx.saida), 0) saida from caixa cx where (cx.emissao between :dt1 and "
     ":dt2) ");
 
-QString pagamentos(const QString &coluna, const QString &tipo) {
+QString pagamentos(const QString &coluna, FormaPagamento tipo) {
   return QStringLiteral("(select coalesce(sum(vfpg.valor), 0) ") + coluna +
          QStringLiteral(" from vendas_fpg vfpg      inner join vendas_master vm on "
                         "vfpg.vendas_master=vm.codigo      where (vm.lote=c.lote) and "
                         "(vm.situacao='F') and (vfpg.situacao='F')      and (vfpg.tipo=") +
-         literalSql(tipo) +
+         literalSql(codigo(tipo)) +
          QStringLiteral(") and (vm.fk_caixa=c.codigo) and (vm.fk_usuario=u.codigo))");
 }
 
@@ -41,13 +39,13 @@ QString caixaStatement() {
                      "where (cm1.id_usuario=u.codigo) and (cm1.lote=c.lote))"),
       QStringLiteral("(select coalesce(sum(cm1.saida), 0) saida from contas_movimento cm1      "
                      "where (cm1.id_usuario=u.codigo) and (cm1.lote=c.lote))"),
-      pagamentos(QStringLiteral("dinheiro"), QStringLiteral("D")),
-      pagamentos(QStringLiteral("credito"), QStringLiteral("C")),
-      pagamentos(QStringLiteral("debito"), QStringLiteral("E")),
-      pagamentos(QStringLiteral("cheque"), QStringLiteral("Q")),
-      pagamentos(QStringLiteral("convenio"), QStringLiteral("V")),
-      pagamentos(QStringLiteral("vale_refeicao"), QStringLiteral("R")),
-      pagamentos(QStringLiteral("vale_combustivel"), QStringLiteral("O")),
+      pagamentos(QStringLiteral("dinheiro"), FormaPagamento::Dinheiro),
+      pagamentos(QStringLiteral("credito"), FormaPagamento::Credito),
+      pagamentos(QStringLiteral("debito"), FormaPagamento::Debito),
+      pagamentos(QStringLiteral("cheque"), FormaPagamento::Cheque),
+      pagamentos(QStringLiteral("convenio"), FormaPagamento::Convenio),
+      pagamentos(QStringLiteral("vale_refeicao"), FormaPagamento::ValeRefeicao),
+      pagamentos(QStringLiteral("vale_combustivel"), FormaPagamento::ValeCombustivel),
   };
   return QStringLiteral("select u.login usuario, cm.hora hora_abertura, c.data_abertura, "
                         "coalesce(cm.entrada, 0) saldo_inicial,     ") +
@@ -95,26 +93,21 @@ QString CXSaidaMes(Query &Qry, const FigureContext &ctx, TMes Mes) {
   return textoFigura(lerValor(Qry, saidaCaixaMes, periodoMes(Mes, ctx.clock)));
 }
 
-QString CXValorAtual(Query &Qry, const FigureContext &ctx, const QString &Tipo) {
-  QString sql;
-  if (Tipo == u"SALDO")
-    sql = saldoCaixa;
-  else if (Tipo == u"SAIDA")
-    sql = saidaCaixaAtual;
-  else if (Tipo == u"ENTRADA")
-    sql = entradaCaixa;
-  else
-    throw Error(QStringLiteral("Tipo de valor de caixa desconhecido: ") + Tipo);
+QString CXValorAtual(Query &Qry, const FigureContext &ctx, ValorCaixa Tipo) {
+  const QString &sql = Tipo == ValorCaixa::Saldo     ? saldoCaixa
+                       : Tipo == ValorCaixa::Entrada ? entradaCaixa
+                                                     : saidaCaixaAtual;
   return textoFigura(lerValor(Qry, sql, mesAtual(ctx.clock)));
 }
 
-QString CXAbertos(Query &Qry, int CodContas) {
+caixasAbertos CXAbertos(Query &Qry, int CodContas) {
   Qry.close();
   Qry.clearSql();
   Qry.addLine(caixaStatement());
   if (CodContas > 0)
     Qry.addLine(QStringLiteral("where (c.codigo=") + QString::number(CodContas) + u')');
   Qry.open();
+  caixasAbertos CXAberto;
   CXAberto.usuario = Qry.asText(QStringLiteral("usuario"));
   CXAberto.horaAbertura = Qry.asTime(QStringLiteral("hora_abertura")).toString(u"HH:mm:ss");
   CXAberto.dataAbertura = Qry.asDate(QStringLiteral("data_abertura")).toString(u"dd/MM/yyyy");
@@ -129,7 +122,7 @@ QString CXAbertos(Query &Qry, int CodContas) {
   CXAberto.convenio = valorRelatorio(Qry.asFloat(QStringLiteral("convenio")));
   CXAberto.vRefeicao = valorRelatorio(Qry.asFloat(QStringLiteral("vale_refeicao")));
   CXAberto.vCombustivel = valorRelatorio(Qry.asFloat(QStringLiteral("vale_combustivel")));
-  return {};
+  return CXAberto;
 }
 
 QString ListaCaixasAbertos(const QSqlDatabase &Conexao) {
@@ -140,8 +133,8 @@ QString ListaCaixasAbertos(const QSqlDatabase &Conexao) {
                               "u.login usuario, c.lote from contas c inner join usuarios u on "
                               "c.id_usuario=u.codigo where (c.tipo='S') and (c.situacao='A') "));
   while (!lista.eof()) {
-    CXAbertos(caixa, static_cast<int>(lista.asInteger(QStringLiteral("codigo"))));
-    elementos += elemento(CXAberto);
+    elementos +=
+        elemento(CXAbertos(caixa, static_cast<int>(lista.asInteger(QStringLiteral("codigo")))));
     lista.next();
     if (!lista.eof())
       elementos += sVirgula;

@@ -1,18 +1,18 @@
 #include "figures/product_figures.h"
 
 #include "figures/figure_text.h"
-#include "figures/records.h"
 #include "figures/run_statement.h"
 
 namespace pontelo::uConsultas {
 
-QString topProdutos(Query &Qry, const FigureContext &ctx) {
+TopsProdutos topProdutos(Query &Qry, const FigureContext &ctx) {
   abrir(Qry,
         QStringLiteral("select first 6 count(vd.qtd) qtd, p.descricao from vendas_detalhe vd "
                        "inner join vendas_master vm on vd.fkvenda=vm.codigo inner join produto p "
                        "on vd.id_produto=p.codigo where (vm.situacao='F') and (vd.situacao='F') "
                        "and (vm.data_emissao between :dt1 and :dt2) group by 2 order by 1 desc "),
         mesAtual(ctx.clock));
+  TopsProdutos TProdutos;
   QString *const entradas[][2] = {
       {&TProdutos.produto01, &TProdutos.quantidade01},
       {&TProdutos.produto02, &TProdutos.quantidade02},
@@ -28,7 +28,7 @@ QString topProdutos(Query &Qry, const FigureContext &ctx) {
     *quantidade = temLinha ? Qry.asText(QStringLiteral("qtd")) : QString();
     Qry.next();
   }
-  return {};
+  return TProdutos;
 }
 
 QString LucrosPresumidosGanhos(Query &Qry, const FigureContext &ctx, TMes Mes) {

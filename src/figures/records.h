@@ -61,13 +61,4 @@ struct VendasUsuarios {
   QString quantidadeProdutos;
 };
 
-// Filled while a document is assembled and read by the document right after; they keep their
-// texts until the next assembly refills them.
-extern caixasAbertos CXAberto;
-extern TopsProdutos TProdutos;
-extern Vendasconcluidas VConcluidas;
-extern Vendascanceladas VCanceladas;
-extern VendasUsuarios VUsuarios;
-extern RelDiario vRelDiario;
-
 } // namespace pontelo::uConsultas

@@ -25,29 +25,29 @@ QString vendas(const QString &situacao) {
 
 } // namespace
 
-QString NFsTotalMes(Query &Qry, const FigureContext &ctx, TMes Mes, const QString &Situacao) {
+QString NFsTotalMes(Query &Qry, const FigureContext &ctx, TMes Mes, SituacaoNota Situacao) {
   const Periodo periodo = periodoMes(Mes, ctx.clock);
-  double total = lerValor(Qry, notas(nfce, Situacao), periodo);
-  total += lerValor(Qry, notas(nfe, Situacao), periodo);
+  double total = lerValor(Qry, notas(nfce, codigo(Situacao)), periodo);
+  total += lerValor(Qry, notas(nfe, codigo(Situacao)), periodo);
   return textoFigura(total);
 }
 
-QString VendasTotalMes(Query &Qry, const FigureContext &ctx, TMes Mes, const QString &Situacao) {
+QString VendasTotalMes(Query &Qry, const FigureContext &ctx, TMes Mes, SituacaoVenda Situacao) {
   const Periodo periodo = periodoMes(Mes, ctx.clock);
   double total = 0;
   if (ctx.sincVendas())
-    total = lerValor(Qry, vendas(Situacao), periodo);
+    total = lerValor(Qry, vendas(codigo(Situacao)), periodo);
   if (ctx.sincNFe())
-    total += lerValor(Qry, notas(nfe, Situacao), periodo);
+    total += lerValor(Qry, notas(nfe, codigo(Situacao)), periodo);
   return textoFigura(total);
 }
 
-QString VendasFPGTotalMes(Query &Qry, const FigureContext &ctx, const QString &Tipo) {
+QString VendasFPGTotalMes(Query &Qry, const FigureContext &ctx, FormaPagamento Tipo) {
   const QString sql =
       QStringLiteral("select coalesce(sum(fpg.total), 0) total from vendas_fpg fpg inner join "
                      "vendas_master vm on fpg.vendas_master=vm.codigo where    (fpg.situacao='F') "
                      "and  (fpg.valor <> 0) and (fpg.tipo=") +
-      literalSql(Tipo) + QStringLiteral(") and (vm.data_emissao between :dt1 and :dt2) ");
+      literalSql(codigo(Tipo)) + QStringLiteral(") and (vm.data_emissao between :dt1 and :dt2) ");
   return textoFigura(lerValor(Qry, sql, hoje(ctx.clock)));
 }
 

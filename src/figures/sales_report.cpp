@@ -1,7 +1,6 @@
 #include "figures/sales_report.h"
 
 #include "figures/figure_text.h"
-#include "figures/records.h"
 #include "figures/run_statement.h"
 
 namespace pontelo::uConsultas {
@@ -20,8 +19,8 @@ QString contagem(bool calculado, qint64 valor) {
 
 } // namespace
 
-QString RelatorioVendasConcluidas(Query &Qry, const FigureContext &ctx) {
-  VConcluidas = {zero, zero, zero, zero, zero, zero};
+Vendasconcluidas RelatorioVendasConcluidas(Query &Qry, const FigureContext &ctx) {
+  Vendasconcluidas VConcluidas{zero, zero, zero, zero, zero, zero};
   const bool vendas = ctx.sincVendas();
   const bool nfe = ctx.sincNFe();
   const Periodo mes = mesAtual(ctx.clock);
@@ -103,11 +102,11 @@ QString RelatorioVendasConcluidas(Query &Qry, const FigureContext &ctx) {
   VConcluidas.totalLucros = montante(algum, lucro);
   VConcluidas.quantidadeVendas = contagem(algum, quantidadeVendas);
   VConcluidas.QuantidadeProdutosVendidos = contagem(algum, quantidadeProdutos);
-  return {};
+  return VConcluidas;
 }
 
-QString RelatorioVendasCanceladas(Query &Qry, const FigureContext &ctx) {
-  VCanceladas = {zero, zero, zero, zero};
+Vendascanceladas RelatorioVendasCanceladas(Query &Qry, const FigureContext &ctx) {
+  Vendascanceladas VCanceladas{zero, zero, zero, zero};
   const bool vendas = ctx.sincVendas();
   const bool nfe = ctx.sincNFe();
   const Periodo mes = mesAtual(ctx.clock);
@@ -153,13 +152,13 @@ QString RelatorioVendasCanceladas(Query &Qry, const FigureContext &ctx) {
   VCanceladas.LurosPerdidos = montante(algum, lucro);
   VCanceladas.QuantidadeProdutosPerdidos = contagem(algum, produtos);
   VCanceladas.QuantidadeVendasPerdidas = contagem(algum, quantidadeVendas);
-  return {};
+  return VCanceladas;
 }
 
 // Only the first row of each grouped result is read. With both sources the login is the NFe
 // row's, or the sales row's when the NFe result is empty; the figures of both rows are added.
-QString VendaUsuarios(Query &Qry, const FigureContext &ctx) {
-  VUsuarios = {QString(), zero, zero, zero, zero};
+VendasUsuarios VendaUsuarios(Query &Qry, const FigureContext &ctx) {
+  VendasUsuarios VUsuarios{QString(), zero, zero, zero, zero};
   const bool vendas = ctx.sincVendas();
   const bool nfe = ctx.sincNFe();
   const Periodo mes = mesAtual(ctx.clock);
@@ -200,11 +199,10 @@ QString VendaUsuarios(Query &Qry, const FigureContext &ctx) {
   VUsuarios.totalVendas = montante(algum, total);
   VUsuarios.quantidadeVendas = contagem(algum, quantidadeVendas);
   VUsuarios.quantidadeProdutos = contagem(algum, quantidadeProdutos);
-  return {};
+  return VUsuarios;
 }
 
 QString RelatorioVendasDiarias(Query &Qry, const FigureContext &ctx) {
-  vRelDiario.VendasDiarias = zero;
   const bool vendas = ctx.sincVendas();
   const bool nfe = ctx.sincNFe();
   const Periodo dia = hoje(ctx.clock);
@@ -221,12 +219,10 @@ QString RelatorioVendasDiarias(Query &Qry, const FigureContext &ctx) {
                                      "where (nm.data_emissao between :dt1 and :dt2) and "
                                      "(nm.situacao='2') "),
                       dia);
-  vRelDiario.VendasDiarias = montante(vendas || nfe, total);
-  return {};
+  return montante(vendas || nfe, total);
 }
 
 QString RelatorioVendasLucros(Query &Qry, const FigureContext &ctx) {
-  vRelDiario.LucroDiario = zero;
   const bool vendas = ctx.sincVendas();
   const bool nfe = ctx.sincNFe();
   const Periodo dia = hoje(ctx.clock);
@@ -249,8 +245,7 @@ QString RelatorioVendasLucros(Query &Qry, const FigureContext &ctx) {
                        "nm.codigo=nd.fknfe inner join produto pr on pr.codigo=nd.id_produto where "
                        "(nm.situacao='2') and (nm.data_emissao between :dt1 and :dt2) "),
         dia);
-  vRelDiario.LucroDiario = montante(vendas || nfe, lucro);
-  return {};
+  return montante(vendas || nfe, lucro);
 }
 
 } // namespace pontelo::uConsultas

@@ -19,10 +19,31 @@ namespace {
 using namespace uConsultas;
 using MonthFigure = std::function<QString(TMes)>;
 
+// The product list and the sales report, computed before any part of the document is written.
+struct Relatorio {
+  TopsProdutos produtos;
+  Vendasconcluidas concluidas;
+  Vendascanceladas canceladas;
+  VendasUsuarios usuarios;
+  RelDiario diario;
+
+  static Relatorio compute(Query &qry, const FigureContext &ctx) {
+    Relatorio r{.produtos = topProdutos(qry, ctx),
+                .concluidas = RelatorioVendasConcluidas(qry, ctx),
+                .canceladas = RelatorioVendasCanceladas(qry, ctx),
+                .usuarios = VendaUsuarios(qry, ctx),
+                .diario = {}};
+    r.diario.VendasDiarias = RelatorioVendasDiarias(qry, ctx);
+    r.diario.LucroDiario = RelatorioVendasLucros(qry, ctx);
+    return r;
+  }
+};
+
 struct Builder {
   Query &qry;
   const QSqlDatabase &conexao;
   const FigureContext ctx;
+  const Relatorio relatorio;
   DocumentWriter w;
 
   // A member whose value is a month object; each figure runs right before its place.
@@ -49,10 +70,12 @@ struct Builder {
     w.raw(QStringLiteral("   {     \t"));
     w.keyWithoutIndent(QStringLiteral("notasFiscais"));
     w.openObject();
-    const std::pair<const char *, const char *> situacoes[] = {
-        {"TotalEnviadas", "T"}, {"TotalCanceladas", "C"}, {"TotalContigencia", "O"}};
+    const std::pair<const char *, SituacaoNota> situacoes[] = {
+        {"TotalEnviadas", SituacaoNota::Transmitida},
+        {"TotalCanceladas", SituacaoNota::Cancelada},
+        {"TotalContigencia", SituacaoNota::Contingencia}};
     for (std::size_t i = 0; i < std::size(situacoes); ++i) {
-      const QLatin1StringView situacao(situacoes[i].second);
+      const SituacaoNota situacao = situacoes[i].second;
       monthObject(2, QLatin1StringView(situacoes[i].first), i + 1 == std::size(situacoes),
                   [&](TMes mes) { return NFsTotalMes(qry, ctx, mes, situacao); });
     }
@@ -64,9 +87,9 @@ struct Builder {
     w.key(1, QStringLiteral("vendas"));
     w.openObject();
     monthObject(2, QStringLiteral("canceladas"), false,
-                [&](TMes mes) { return VendasTotalMes(qry, ctx, mes, QStringLiteral("C")); });
+                [&](TMes mes) { return VendasTotalMes(qry, ctx, mes, SituacaoVenda::Cancelada); });
     monthObject(2, QStringLiteral("concluidas"), true,
-                [&](TMes mes) { return VendasTotalMes(qry, ctx, mes, QStringLiteral("F")); });
+                [&](TMes mes) { return VendasTotalMes(qry, ctx, mes, SituacaoVenda::Concluida); });
     w.closeObject(2);
     w.endValue(false);
   }
@@ -74,11 +97,13 @@ struct Builder {
   void fPagamentos() {
     w.key(1, QStringLiteral("f_pagamentos"));
     w.openObject();
-    const std::pair<const char *, const char *> tipos[] = {
-        {"dinheiro", "D"}, {"credito", "C"}, {"debito", "E"}, {"pix", "I"}, {"prazo", "T"}};
+    const std::pair<const char *, FormaPagamento> tipos[] = {{"dinheiro", FormaPagamento::Dinheiro},
+                                                             {"credito", FormaPagamento::Credito},
+                                                             {"debito", FormaPagamento::Debito},
+                                                             {"pix", FormaPagamento::Pix},
+                                                             {"prazo", FormaPagamento::Prazo}};
     for (std::size_t i = 0; i < std::size(tipos); ++i)
-      value(2, QLatin1StringView(tipos[i].first),
-            VendasFPGTotalMes(qry, ctx, QLatin1StringView(tipos[i].second)),
+      value(2, QLatin1StringView(tipos[i].first), VendasFPGTotalMes(qry, ctx, tipos[i].second),
             i + 1 == std::size(tipos));
     w.closeObject(2);
     w.endValue(false);
@@ -93,10 +118,9 @@ struct Builder {
                 [&](TMes mes) { return CXEntradaMes(qry, ctx, mes); });
     monthObject(2, QStringLiteral("saidas"), false,
                 [&](TMes mes) { return CXSaidaMes(qry, ctx, mes); });
-    value(2, QStringLiteral("saldoAtual"), CXValorAtual(qry, ctx, QStringLiteral("SALDO")), false);
-    value(2, QStringLiteral("EntradaAtual"), CXValorAtual(qry, ctx, QStringLiteral("ENTRADA")),
-          false);
-    value(2, QStringLiteral("SaidaAtual"), CXValorAtual(qry, ctx, QStringLiteral("SAIDA")), true);
+    value(2, QStringLiteral("saldoAtual"), CXValorAtual(qry, ctx, ValorCaixa::Saldo), false);
+    value(2, QStringLiteral("EntradaAtual"), CXValorAtual(qry, ctx, ValorCaixa::Entrada), false);
+    value(2, QStringLiteral("SaidaAtual"), CXValorAtual(qry, ctx, ValorCaixa::Saida), true);
     w.closeObject(2);
     w.endValue(false);
   }
@@ -104,21 +128,22 @@ struct Builder {
   void cadastros() {
     w.key(1, QStringLiteral("cadastros"));
     w.openObject();
-    const std::pair<const char *, const char *> tipos[] = {
-        {"produtos", "P"}, {"clientes", "C"}, {"usuarios", "U"}, {"fornecedores", "F"}};
+    const std::pair<const char *, Cadastro> tipos[] = {{"produtos", Cadastro::ProdutosEmFalta},
+                                                       {"clientes", Cadastro::Clientes},
+                                                       {"usuarios", Cadastro::Usuarios},
+                                                       {"fornecedores", Cadastro::Fornecedores}};
     for (std::size_t i = 0; i < std::size(tipos); ++i)
-      value(2, QLatin1StringView(tipos[i].first),
-            jsonString(QtdCadastros(qry, QLatin1StringView(tipos[i].second))),
+      value(2, QLatin1StringView(tipos[i].first), jsonString(QtdCadastros(qry, tipos[i].second)),
             i + 1 == std::size(tipos));
     w.closeObject(2);
     w.endValue(false);
   }
 
   // Current-moment figures: overdue, due this month, settled this month.
-  void atuais(const std::function<QString(const QString &)> &figure) {
-    value(2, QStringLiteral("vencidasAtual"), figure(QStringLiteral("VENCIDAS")), false);
-    value(2, QStringLiteral("pendentesAtual"), figure(QStringLiteral("PENDENTES")), false);
-    value(2, QStringLiteral("pagasAtual"), figure(QStringLiteral("PAGAS")), true);
+  void atuais(const std::function<QString(ContasAtuais)> &figure) {
+    value(2, QStringLiteral("vencidasAtual"), figure(ContasAtuais::Vencidas), false);
+    value(2, QStringLiteral("pendentesAtual"), figure(ContasAtuais::Pendentes), false);
+    value(2, QStringLiteral("pagasAtual"), figure(ContasAtuais::Pagas), true);
   }
 
   void contasReceber() {
@@ -128,7 +153,7 @@ struct Builder {
                 [&](TMes mes) { return TotalCReceber(qry, ctx, mes); });
     monthObject(2, QStringLiteral("recebidas"), false,
                 [&](TMes mes) { return TotalCRecebidas(qry, ctx, mes); });
-    atuais([&](const QString &tipo) { return TotalCReceberAtual(qry, ctx, tipo); });
+    atuais([&](ContasAtuais tipo) { return TotalCReceberAtual(qry, ctx, tipo); });
     w.closeObject(2);
     w.endValue(false);
   }
@@ -140,7 +165,7 @@ struct Builder {
                 [&](TMes mes) { return TotalCPagar(qry, ctx, mes); });
     monthObject(2, QStringLiteral("pendendentes"), false,
                 [&](TMes mes) { return TotalCPagarPendentes(qry, ctx, mes); });
-    atuais([&](const QString &tipo) { return TotalCPagarAtual(qry, ctx, tipo); });
+    atuais([&](ContasAtuais tipo) { return TotalCPagarAtual(qry, ctx, tipo); });
     w.closeObject(2);
     w.endValue(false);
   }
@@ -153,6 +178,7 @@ struct Builder {
 
   // Unindented key; members indented by four blanks alone; objects joined by "}, { ".
   void produtos() {
+    const TopsProdutos &TProdutos = relatorio.produtos;
     const QString *const entradas[][2] = {
         {&TProdutos.produto01, &TProdutos.quantidade01},
         {&TProdutos.produto02, &TProdutos.quantidade02},
@@ -175,6 +201,7 @@ struct Builder {
   }
 
   void concluidas() {
+    const Vendasconcluidas &VConcluidas = relatorio.concluidas;
     w.key(3, QStringLiteral("concluidas"));
     w.openObject();
     value(4, QStringLiteral("valorVendas"), VConcluidas.valorVendas, false);
@@ -191,6 +218,7 @@ struct Builder {
   }
 
   void canceladas() {
+    const Vendascanceladas &VCanceladas = relatorio.canceladas;
     w.key(3, QStringLiteral("canceladas"));
     w.openObject();
     value(4, QStringLiteral("valorVendas"), VCanceladas.valorVendas, false);
@@ -206,6 +234,7 @@ struct Builder {
   // Laid out apart from the rest of the document: tabs before blanks, no blank after the colon
   // and the brace, none between its members, none after it.
   void diario() {
+    const RelDiario &vRelDiario = relatorio.diario;
     w.raw(QStringLiteral("\t\t\t    \"diario\":{\t\t\t\t  \"vendasDia\": ") +
           vRelDiario.VendasDiarias + QStringLiteral(",\t\t\t\t  \"lucroDia\": ") +
           vRelDiario.LucroDiario + QStringLiteral("\t\t\t  },"));
@@ -214,6 +243,7 @@ struct Builder {
   // One object in the array, opened together with it; closed by its brace, a blank, and the
   // bracket at the indent of the array's key.
   void vendasUsuarios() {
+    const VendasUsuarios &VUsuarios = relatorio.usuarios;
     w.key(3, QStringLiteral("vendasUsuarios"));
     w.raw(QStringLiteral("[{ "));
     value(5, QStringLiteral("usuario"), jsonString(VUsuarios.usuario), false);
@@ -246,13 +276,6 @@ struct Builder {
   }
 
   QString build() {
-    topProdutos(qry, ctx);
-    RelatorioVendasConcluidas(qry, ctx);
-    RelatorioVendasCanceladas(qry, ctx);
-    VendaUsuarios(qry, ctx);
-    RelatorioVendasDiarias(qry, ctx);
-    RelatorioVendasLucros(qry, ctx);
-
     notasFiscais();
     vendas();
     fPagamentos();
@@ -276,7 +299,8 @@ QString GerarJSON(Query &qryAux, const QSqlDatabase &Conexao, const Controls &co
   const QString falha = QStringLiteral("Falha ao Criar JSON - ");
   try {
     DocumentTransaction transaction(Conexao);
-    Builder builder{qryAux, Conexao, FigureContext{clock, controls}, {}};
+    const FigureContext ctx{clock, controls};
+    Builder builder{qryAux, Conexao, ctx, Relatorio::compute(qryAux, ctx), {}};
     const QString document = builder.build();
     qryAux.close();
     transaction.commit();

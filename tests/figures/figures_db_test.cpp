@@ -104,61 +104,45 @@ QString line(int codigo, int venda, int produto) {
       .arg(produto);
 }
 
-QString topSix() {
-  const TopsProdutos &t = TProdutos;
+QString topSix(const TopsProdutos &t) {
   return QStringList{t.produto01, t.quantidade01, t.produto02, t.quantidade02,
                      t.produto03, t.quantidade03, t.produto04, t.quantidade04,
                      t.produto05, t.quantidade05, t.produto06, t.quantidade06}
       .join(u'|');
 }
 
-QString user() {
-  const VendasUsuarios &u = VUsuarios;
+QString user(const VendasUsuarios &u) {
   return QStringList{u.usuario, u.totalVendas, u.comissoes, u.quantidadeVendas,
                      u.quantidadeProdutos}
       .join(u'|');
 }
 
-Figure payments(const char *tipo) {
-  return [tipo](Query &q, const FigureContext &ctx) {
-    return VendasFPGTotalMes(q, ctx, QLatin1StringView(tipo));
-  };
+Figure payments(FormaPagamento tipo) {
+  return [tipo](Query &q, const FigureContext &ctx) { return VendasFPGTotalMes(q, ctx, tipo); };
 }
 
-Figure cashNow(const char *tipo) {
-  return [tipo](Query &q, const FigureContext &ctx) {
-    return CXValorAtual(q, ctx, QLatin1StringView(tipo));
-  };
+Figure cashNow(ValorCaixa tipo) {
+  return [tipo](Query &q, const FigureContext &ctx) { return CXValorAtual(q, ctx, tipo); };
 }
 
 Figure cashIn(TMes mes) {
   return [mes](Query &q, const FigureContext &ctx) { return CXEntradaMes(q, ctx, mes); };
 }
 
-Figure receivablesNow(const char *tipo) {
-  return [tipo](Query &q, const FigureContext &ctx) {
-    return TotalCReceberAtual(q, ctx, QLatin1StringView(tipo));
-  };
+Figure receivablesNow(ContasAtuais tipo) {
+  return [tipo](Query &q, const FigureContext &ctx) { return TotalCReceberAtual(q, ctx, tipo); };
 }
 
-Figure payablesNow(const char *tipo) {
-  return [tipo](Query &q, const FigureContext &ctx) {
-    return TotalCPagarAtual(q, ctx, QLatin1StringView(tipo));
-  };
+Figure payablesNow(ContasAtuais tipo) {
+  return [tipo](Query &q, const FigureContext &ctx) { return TotalCPagarAtual(q, ctx, tipo); };
 }
 
 Figure topProducts() {
-  return [](Query &q, const FigureContext &ctx) {
-    topProdutos(q, ctx);
-    return topSix();
-  };
+  return [](Query &q, const FigureContext &ctx) { return topSix(topProdutos(q, ctx)); };
 }
 
 Figure userReport() {
-  return [](Query &q, const FigureContext &ctx) {
-    VendaUsuarios(q, ctx);
-    return user();
-  };
+  return [](Query &q, const FigureContext &ctx) { return user(VendaUsuarios(q, ctx)); };
 }
 
 const QStringList newYearPayments = {sale(1, "F", "2024-12-31"), sale(2, "F", "2025-01-01"),
@@ -207,50 +191,51 @@ const QStringList salesOnly = {"insert into usuarios (codigo, login) values (1, 
 
 INSTANTIATE_TEST_SUITE_P(
     Periods, FigureOnDatabase,
-    ::testing::Values(FigureCase{"PaymentsOnFirstOfJanuary", at(2025, 1, 1, 0), true, true,
-                                 newYearPayments, payments("D"), "7.00"},
-                      FigureCase{"PaymentsOnFirstOfMonthLeaveYesterdayOut", at(2024, 3, 1), true,
-                                 true, monthTurnPayments, payments("D"), "7.00"},
-                      FigureCase{"PaymentsOnLeapDayLeaveTomorrowOut", at(2024, 2, 29, 23), true,
-                                 true, monthTurnPayments, payments("D"), "5.00"},
-                      FigureCase{"PaymentCodeWithQuoteIsALiteral", at(2025, 1, 1), true, true,
-                                 newYearPayments, payments("'"), "0"},
-                      FigureCase{"CashInOfCurrentMonthOnFirstOfJanuary", at(2025, 1, 1), true, true,
-                                 newYearCash, cashNow("ENTRADA"), "4.00"},
-                      FigureCase{"CashBalanceOfCurrentMonthOnFirstOfJanuary", at(2025, 1, 1), true,
-                                 true, newYearCash, cashNow("SALDO"), "3.00"},
-                      FigureCase{"CashOutOfCurrentMonthOnFirstOfJanuary", at(2025, 1, 1), true,
-                                 true, newYearCash, cashNow("SAIDA"), "1.00"},
-                      FigureCase{"FebruaryOfCommonYearEndsOn28th", at(2023, 6, 15), true, true,
-                                 februaryCash, cashIn(TMes::tmfeveiro), "1.00"},
-                      FigureCase{"MarchOfCommonYearStartsOn1st", at(2023, 6, 15), true, true,
-                                 februaryCash, cashIn(TMes::tmmarco), "2.00"},
-                      FigureCase{"FebruaryOfLeapYearEndsOn29th", at(2024, 6, 15), true, true,
-                                 februaryCash, cashIn(TMes::tmfeveiro), "1.00"},
-                      FigureCase{"JanuaryOfLeapYear", at(2024, 6, 15), true, true, februaryCash,
-                                 cashIn(TMes::tmjaneiro), "4.00"},
-                      FigureCase{"OverdueReceivablesAreDueBeforeToday", at(2025, 1, 1), true, true,
-                                 newYearReceivables, receivablesNow("VENCIDAS"), "15.00"},
-                      FigureCase{"PendingReceivablesOfFirstOfJanuary", at(2025, 1, 1), true, true,
-                                 newYearReceivables, receivablesNow("PENDENTES"), "20.00"},
-                      FigureCase{"PaidReceivablesCountTheirAmountDue", at(2025, 1, 1), true, true,
-                                 newYearReceivables, receivablesNow("PAGAS"), "8.00"},
-                      FigureCase{"OverduePayablesLeavePaidOnesOut", at(2025, 1, 1), true, true,
-                                 newYearPayables, payablesNow("VENCIDAS"), "10.00"},
-                      FigureCase{"PendingPayablesOfFirstOfJanuary", at(2025, 1, 1), true, true,
-                                 newYearPayables, payablesNow("PENDENTES"), "30.00"},
-                      FigureCase{"PaidPayablesByDueMonth", at(2025, 1, 1), true, true,
-                                 newYearPayables, payablesNow("PAGAS"), "40.00"},
-                      FigureCase{"TopProductsKeepTheSixMostSold", at(2024, 2, 29), true, true,
-                                 sevenProducts(), topProducts(), "P7|7|P6|6|P5|5|P4|4|P3|3|P2|2"},
-                      FigureCase{"TopProductsOnFirstOfJanuaryLeaveDecemberOut", at(2025, 1, 1),
-                                 true, true, newYearProducts, topProducts(), "JANEIRO|1||||||||||"},
-                      FigureCase{"UserOfSalesWhenNoFiscalNoteWasIssued", at(2024, 2, 29), true,
-                                 true, salesOnly, userReport(), "ANA|20.00|0|2|2"},
-                      FigureCase{"NoUserWhenOnlyTheEmptyNoteSourceIsOn", at(2024, 2, 29), false,
-                                 true, salesOnly, userReport(), "|0.00|0|0|0"},
-                      FigureCase{"NoUserWhenBothSourcesAreOff", at(2024, 2, 29), false, false,
-                                 salesOnly, userReport(), "|0|0|0|0"}),
+    ::testing::Values(
+        FigureCase{"PaymentsOnFirstOfJanuary", at(2025, 1, 1, 0), true, true, newYearPayments,
+                   payments(FormaPagamento::Dinheiro), "7.00"},
+        FigureCase{"PaymentsOnFirstOfMonthLeaveYesterdayOut", at(2024, 3, 1), true, true,
+                   monthTurnPayments, payments(FormaPagamento::Dinheiro), "7.00"},
+        FigureCase{"PaymentsOnLeapDayLeaveTomorrowOut", at(2024, 2, 29, 23), true, true,
+                   monthTurnPayments, payments(FormaPagamento::Dinheiro), "5.00"},
+        FigureCase{"PaymentsOfOtherFormsLeftOut", at(2025, 1, 1), true, true, newYearPayments,
+                   payments(FormaPagamento::Pix), "0"},
+        FigureCase{"CashInOfCurrentMonthOnFirstOfJanuary", at(2025, 1, 1), true, true, newYearCash,
+                   cashNow(ValorCaixa::Entrada), "4.00"},
+        FigureCase{"CashBalanceOfCurrentMonthOnFirstOfJanuary", at(2025, 1, 1), true, true,
+                   newYearCash, cashNow(ValorCaixa::Saldo), "3.00"},
+        FigureCase{"CashOutOfCurrentMonthOnFirstOfJanuary", at(2025, 1, 1), true, true, newYearCash,
+                   cashNow(ValorCaixa::Saida), "1.00"},
+        FigureCase{"FebruaryOfCommonYearEndsOn28th", at(2023, 6, 15), true, true, februaryCash,
+                   cashIn(TMes::tmfeveiro), "1.00"},
+        FigureCase{"MarchOfCommonYearStartsOn1st", at(2023, 6, 15), true, true, februaryCash,
+                   cashIn(TMes::tmmarco), "2.00"},
+        FigureCase{"FebruaryOfLeapYearEndsOn29th", at(2024, 6, 15), true, true, februaryCash,
+                   cashIn(TMes::tmfeveiro), "1.00"},
+        FigureCase{"JanuaryOfLeapYear", at(2024, 6, 15), true, true, februaryCash,
+                   cashIn(TMes::tmjaneiro), "4.00"},
+        FigureCase{"OverdueReceivablesAreDueBeforeToday", at(2025, 1, 1), true, true,
+                   newYearReceivables, receivablesNow(ContasAtuais::Vencidas), "15.00"},
+        FigureCase{"PendingReceivablesOfFirstOfJanuary", at(2025, 1, 1), true, true,
+                   newYearReceivables, receivablesNow(ContasAtuais::Pendentes), "20.00"},
+        FigureCase{"PaidReceivablesCountTheirAmountDue", at(2025, 1, 1), true, true,
+                   newYearReceivables, receivablesNow(ContasAtuais::Pagas), "8.00"},
+        FigureCase{"OverduePayablesLeavePaidOnesOut", at(2025, 1, 1), true, true, newYearPayables,
+                   payablesNow(ContasAtuais::Vencidas), "10.00"},
+        FigureCase{"PendingPayablesOfFirstOfJanuary", at(2025, 1, 1), true, true, newYearPayables,
+                   payablesNow(ContasAtuais::Pendentes), "30.00"},
+        FigureCase{"PaidPayablesByDueMonth", at(2025, 1, 1), true, true, newYearPayables,
+                   payablesNow(ContasAtuais::Pagas), "40.00"},
+        FigureCase{"TopProductsKeepTheSixMostSold", at(2024, 2, 29), true, true, sevenProducts(),
+                   topProducts(), "P7|7|P6|6|P5|5|P4|4|P3|3|P2|2"},
+        FigureCase{"TopProductsOnFirstOfJanuaryLeaveDecemberOut", at(2025, 1, 1), true, true,
+                   newYearProducts, topProducts(), "JANEIRO|1||||||||||"},
+        FigureCase{"UserOfSalesWhenNoFiscalNoteWasIssued", at(2024, 2, 29), true, true, salesOnly,
+                   userReport(), "ANA|20.00|0|2|2"},
+        FigureCase{"NoUserWhenOnlyTheEmptyNoteSourceIsOn", at(2024, 2, 29), false, true, salesOnly,
+                   userReport(), "|0.00|0|0|0"},
+        FigureCase{"NoUserWhenBothSourcesAreOff", at(2024, 2, 29), false, false, salesOnly,
+                   userReport(), "|0|0|0|0"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -27,7 +27,7 @@ using FormPostRequestTest = ServiceTest;
 
 // One post with every character class the encoding must get right, seen by the service exactly as
 // it arrived: request line, headers (in the service's order), empty line, body.
-TEST_F(FormPostRequestTest, ArrivesExactlyAsSpecifiedOverHttpAndHttps) {
+TEST_F(FormPostRequestTest, ArrivesByteForByteOverHttpAndHttps) {
   const DeadProxyEnvironment proxies;
   const FormFields fields{
       {"email", QStringLiteral("joão+ana@loja.com.br")},

@@ -25,7 +25,7 @@ void writeCompany(Loader &loader) {
 void writeUsers(Loader &loader, ShopData &shop) {
   RowInserter &usuarios = loader.table(QStringLiteral("usuarios"), {"codigo", "login", "ativo"});
   int codigo = 0;
-  for (const UserSpec &user : users()) {
+  for (const CatalogUser &user : users()) {
     loader.insert(usuarios, {++codigo, text(user.login), yesNo(user.active)});
     if (user.active)
       shop.activeUsers.append(codigo);
@@ -67,11 +67,11 @@ void writeProducts(Loader &loader, Prng &prng, const SizeProfile &profile, ShopD
   const auto catalog = productCatalog();
   const auto variants = productVariants();
   for (int i = 0; i < profile.products; ++i) {
-    const ProductSpec &spec = catalog[i % catalog.size()];
+    const CatalogProduct &item = catalog[i % catalog.size()];
     const qsizetype round = i / catalog.size();
-    QString description = QString::fromUtf8(spec.description);
-    int price = spec.priceCents;
-    int cost = spec.costCents;
+    QString description = QString::fromUtf8(item.description);
+    int price = item.priceCents;
+    int cost = item.costCents;
     if (round > 0) {
       description += u' ' + QString::fromUtf8(variants[(round - 1) % variants.size()]);
       if (round > static_cast<qsizetype>(variants.size()))
@@ -82,19 +82,19 @@ void writeProducts(Loader &loader, Prng &prng, const SizeProfile &profile, ShopD
     }
     const qint64 minimum = prng.between(5, 20) * 1000;
     // Some kitchen products run short, as they do by the end of a day.
-    const qint64 stock = spec.kitchen && prng.percent(30) ? prng.between(0, minimum)
-                         : spec.byWeight                  ? prng.between(0, 30000)
+    const qint64 stock = item.kitchen && prng.percent(30) ? prng.between(0, minimum)
+                         : item.byWeight                  ? prng.between(0, 30000)
                                                           : prng.between(0, 120) * 1000;
     const int codigo = i + 1;
     loader.insert(produto, {codigo, description, money(cost), quantity(stock), quantity(minimum),
-                            yesNo(prng.percent(95)), yesNo(spec.kitchen)});
-    shop.products.append(Product{codigo, price, cost, spec.byWeight});
+                            yesNo(prng.percent(95)), yesNo(item.kitchen)});
+    shop.products.append(Product{codigo, price, cost, item.byWeight});
   }
 }
 
 void writePaymentForms(Loader &loader) {
   RowInserter &forma = loader.table(QStringLiteral("forma_pagamento"), {"codigo", "descricao"});
-  for (const PaymentFormSpec &form : paymentForms())
+  for (const CatalogPaymentForm &form : paymentForms())
     loader.insert(forma, {form.codigo, text(form.description)});
 }
 

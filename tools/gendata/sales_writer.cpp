@@ -16,13 +16,13 @@ constexpr int kFirstSale = 7 * 3600;              // 07:00
 constexpr int kSellingSeconds = 14 * 3600 + 1800; // until 21:30
 const QTime kClosing(21, 45);
 
-const PaymentFormSpec &pickForm(Prng &prng) {
+const CatalogPaymentForm &pickForm(Prng &prng) {
   const auto forms = paymentForms();
   int total = 0;
-  for (const PaymentFormSpec &form : forms)
+  for (const CatalogPaymentForm &form : forms)
     total += form.weight;
   auto pick = prng.below(total);
-  for (const PaymentFormSpec &form : forms) {
+  for (const CatalogPaymentForm &form : forms) {
     if (pick < form.weight)
       return form;
     pick -= form.weight;
@@ -169,7 +169,7 @@ void SalesWriter::writeSale(const QDate &day, QTime time, Session &session) {
 
 void SalesWriter::writePayment(int sale, qint64 cents, bool cancelled, const QDate &day, QTime time,
                                Session &session) {
-  const PaymentFormSpec &form = pickForm(prng_);
+  const CatalogPaymentForm &form = pickForm(prng_);
   loader_.insert(payments_, {nextPayment_++, sale, form.codigo, money(cents), money(cents),
                              letter(form.tipo), letter(cancelled ? 'C' : 'F')});
   if (cancelled)

@@ -2,8 +2,8 @@
 
 namespace pontelo::gendata {
 
-std::span<const ProductSpec> productCatalog() {
-  static const ProductSpec products[] = {
+std::span<const CatalogProduct> productCatalog() {
+  static const CatalogProduct products[] = {
       {"PÃO FRANCÊS", 1490, 620, true, true},
       {"PÃO DE QUEIJO", 4990, 2100, true, true},
       {"PÃO DE FORMA TRADICIONAL 500G", 899, 510, false, false},
@@ -55,8 +55,8 @@ std::span<const char *const> productVariants() {
   return variants;
 }
 
-std::span<const PaymentFormSpec> paymentForms() {
-  static const PaymentFormSpec forms[] = {
+std::span<const CatalogPaymentForm> paymentForms() {
+  static const CatalogPaymentForm forms[] = {
       {1, "DINHEIRO", 'D', 34},         {2, "CARTÃO DE CRÉDITO", 'C', 20},
       {3, "CARTÃO DE DÉBITO", 'E', 20}, {4, "PIX", 'I', 16},
       {5, "A PRAZO", 'T', 4},           {6, "CHEQUE", 'Q', 1},
@@ -66,8 +66,8 @@ std::span<const PaymentFormSpec> paymentForms() {
   return forms;
 }
 
-std::span<const UserSpec> users() {
-  static const UserSpec list[] = {
+std::span<const CatalogUser> users() {
+  static const CatalogUser list[] = {
       {"joão", true}, {"maria", true}, {"josé", true}, {"ana", true}, {"antônio", false},
   };
   return list;

@@ -5,7 +5,7 @@
 namespace pontelo::gendata {
 
 // The fixed names and prices a small Brazilian bakery and grocery would have; texts are UTF-8.
-struct ProductSpec {
+struct CatalogProduct {
   const char *description;
   int priceCents; // per unit, or per kilogram when sold by weight
   int costCents;
@@ -13,23 +13,23 @@ struct ProductSpec {
   bool kitchen; // made in the shop's own kitchen (the restautante flag)
 };
 
-struct PaymentFormSpec {
+struct CatalogPaymentForm {
   int codigo;
   const char *description;
   char tipo;
   int weight; // how often customers pay this way
 };
 
-struct UserSpec {
+struct CatalogUser {
   const char *login;
   bool active;
 };
 
-std::span<const ProductSpec> productCatalog();
+std::span<const CatalogProduct> productCatalog();
 // Words appended to descriptions when more products than the catalogue holds are wanted.
 std::span<const char *const> productVariants();
-std::span<const PaymentFormSpec> paymentForms();
-std::span<const UserSpec> users();
+std::span<const CatalogPaymentForm> paymentForms();
+std::span<const CatalogUser> users();
 std::span<const char *const> sellerNames();
 std::span<const char *const> firstNames();
 std::span<const char *const> surnames();
