@@ -32,8 +32,8 @@ public:
   virtual void produtos() = 0;
   // Builds the document; an empty text after a failure it has logged.
   virtual QString GerarJSON() = 0;
-  // Posts the document shown in Memo1; true only when the service accepted it.
-  virtual bool insere_dados() = 0;
+  // Posts a document; true only when the service accepted it.
+  virtual bool insere_dados(const QString &document) = 0;
 };
 
 // What a cycle needs of the program around it.

@@ -98,7 +98,7 @@ bool SyncCycle::runJobsAndUpload(bool timed) {
   // A document that could not be built is never posted: its failure is already in the log.
   if (values_.json.isEmpty() || stop_.requested())
     return false;
-  return jobs_.insere_dados();
+  return jobs_.insere_dados(values_.json);
 }
 
 void SyncCycle::runMirrorJobs(bool timed) {
@@ -145,8 +145,9 @@ void SyncCycle::InsereAcerto() {
   logEvent(log_, clock_, QStringLiteral("Sincronização foi feita com sucesso."));
 }
 
+// The document last shown, which before the first cycle is the sample one.
 void SyncCycle::Label3Click() {
-  jobs_.insere_dados();
+  jobs_.insere_dados(controls_.text(Control::Memo1));
 }
 
 void SyncCycle::btn_ligarClick() {

@@ -27,8 +27,8 @@ QString SyncJobs::GerarJSON() {
   return pontelo::GerarJSON(qryAux_, conexao_.database(), controls_, clock_, log_);
 }
 
-bool SyncJobs::insere_dados() {
-  return pontelo::insere_dados(controls_, poster_, log_, clock_);
+bool SyncJobs::insere_dados(const QString &document) {
+  return pontelo::insere_dados(document, controls_, poster_, log_, clock_);
 }
 
 } // namespace pontelo

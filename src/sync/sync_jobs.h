@@ -33,7 +33,7 @@ public:
   void ficha_cliente() override { mirror_.ficha_cliente(); }
   void produtos() override { mirror_.produtos(); }
   QString GerarJSON() override;
-  bool insere_dados() override;
+  bool insere_dados(const QString &document) override;
 
 private:
   Query &qryAux_;

@@ -4,11 +4,12 @@
 
 namespace pontelo {
 
-bool insere_dados(const Controls &controls, FormPoster &poster, LogPane &log, const Clock &clock) {
+bool insere_dados(const QString &document, const Controls &controls, FormPoster &poster,
+                  LogPane &log, const Clock &clock) {
   const QString failure = QStringLiteral("Falha ao atualizar JSON - ");
   try {
     const FormFields fields{{QStringLiteral("email"), controls.text(Control::pnEmail)},
-                            {QStringLiteral("json"), controls.text(Control::Memo1)}};
+                            {QStringLiteral("json"), document}};
     return poster.post(controls.text(Control::edt_api), fields) == u"1";
   } catch (const Error &e) {
     logFailure(log, clock, failure, e.message());

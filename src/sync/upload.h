@@ -7,9 +7,10 @@
 
 namespace pontelo {
 
-// Posts the company e-mail (pnEmail) and the document shown in Memo1 to the address in edt_api,
-// all read when it runs. True exactly when the service answered "1". A failure to get an answer
-// is logged here; an answer other than "1" is not.
-bool insere_dados(const Controls &controls, FormPoster &poster, LogPane &log, const Clock &clock);
+// Posts the company e-mail (pnEmail) and the document to the address in edt_api, both read when it
+// runs. True exactly when the service answered "1". A failure to get an answer is logged here; an
+// answer other than "1" is not.
+bool insere_dados(const QString &document, const Controls &controls, FormPoster &poster,
+                  LogPane &log, const Clock &clock);
 
 } // namespace pontelo

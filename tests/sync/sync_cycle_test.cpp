@@ -18,6 +18,7 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
   std::function<void()> duringJob; // runs inside every job, like a message box's own loop
   LocalDatabaseState localDatabase = LocalDatabaseState::Open;
   QString document = QStringLiteral("{\"doc\":1}");
+  QStringList posted; // the documents handed to the upload
 
   void job(const QString &name) {
     events << name;
@@ -43,8 +44,9 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
     job("GerarJSON");
     return document;
   }
-  bool insere_dados() override {
+  bool insere_dados(const QString &text) override {
     job("insere_dados");
+    posted << text;
     return uploadAccepted;
   }
 
@@ -111,6 +113,7 @@ TEST(ManualCycle, NoOptionsOnlyBuildsAndPostsTheDocument) {
   EXPECT_EQ(f.log.lines(), kSuccessLog);
   EXPECT_EQ(f.controls.text(Control::Memo1), "{\"doc\":1}");
   EXPECT_EQ(f.values.json, "{\"doc\":1}");
+  EXPECT_EQ(f.rec.posted, QStringList({"{\"doc\":1}"}));
 }
 
 TEST(ManualCycle, RunsTheTickedJobsInOrderAndNeverTheCleanup) {
@@ -335,11 +338,13 @@ TEST(Cycles, ReportTheirOutcome) {
                                           "failed: ERRO AO ENVIAR DADOS"}));
 }
 
-TEST(Resend, OnlyPosts) {
+TEST(Resend, OnlyPostsTheDocumentLastShown) {
   Fixture f;
   f.platform.online = false;
+  f.controls.setText(Control::Memo1, QStringLiteral("{\"mostrado\":1}"));
   f.cycle.Label3Click();
   EXPECT_EQ(f.rec.events, QStringList({"insere_dados"}));
+  EXPECT_EQ(f.rec.posted, QStringList({"{\"mostrado\":1}"}));
   EXPECT_TRUE(f.log.lines().isEmpty());
 }
 

@@ -14,15 +14,14 @@ namespace {
 
 class UploadTest : public ServiceTest {
 protected:
-  // Sets the three controls the upload reads, then runs it.
+  // Sets the two controls the upload reads, then runs it.
   bool upload(const QString &address, const FormPostOptions &options,
               const QString &email = QStringLiteral("loja@teste.example"),
               const QString &document = QStringLiteral(R"({"vendas":1})")) {
     controls.setText(Control::edt_api, address);
     controls.setText(Control::pnEmail, email);
-    controls.setText(Control::Memo1, document);
     CurlFormPoster poster(options);
-    return insere_dados(controls, poster, log, clock);
+    return insere_dados(document, controls, poster, log, clock);
   }
 
   MemoryControls controls;
