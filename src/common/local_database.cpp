@@ -10,14 +10,8 @@
 namespace pontelo {
 namespace {
 
-QSqlDatabase addLocalDatabase(const LocalDatabaseParams &params, const QString &connectionName) {
-  if (QSqlDatabase::contains(connectionName)) {
-    QSqlDatabase::database(connectionName, false).close();
-    QSqlDatabase::removeDatabase(connectionName);
-  }
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
-  if (!db.isValid())
-    throw Error(QStringLiteral("Driver do Firebird (QIBASE) não encontrado."));
+// Every handle of the connection shares these settings.
+void applyParams(QSqlDatabase &db, const LocalDatabaseParams &params) {
   db.setUserName(params.userName);
   db.setPassword(params.password);
   if (!params.server.isEmpty()) {
@@ -31,6 +25,17 @@ QSqlDatabase addLocalDatabase(const LocalDatabaseParams &params, const QString &
   }
   db.setDatabaseName(params.database);
   db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+}
+
+QSqlDatabase addLocalDatabase(const LocalDatabaseParams &params, const QString &connectionName) {
+  if (QSqlDatabase::contains(connectionName)) {
+    QSqlDatabase::database(connectionName, false).close();
+    QSqlDatabase::removeDatabase(connectionName);
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+  if (!db.isValid())
+    throw Error(QStringLiteral("Driver do Firebird (QIBASE) não encontrado."));
+  applyParams(db, params);
   return db;
 }
 
@@ -66,6 +71,12 @@ LocalConnection::~LocalConnection() {
   db_.close();
   db_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void LocalConnection::setParams(LocalDatabaseParams params) {
+  params_ = std::move(params);
+  db_.close();
+  applyParams(db_, params_);
 }
 
 // The client only learns that a server went away when a statement fails: one that costs

@@ -37,6 +37,9 @@ public:
   LocalConnection(const LocalConnection &) = delete;
   LocalConnection &operator=(const LocalConnection &) = delete;
 
+  // Closes the connection and points it elsewhere; the next ensureOpen opens it there.
+  void setParams(LocalDatabaseParams params);
+
   // The same connection for the whole run; queries made on it follow it through reconnections.
   QSqlDatabase database() const { return db_; }
   bool isOpen() const { return db_.isOpen(); }

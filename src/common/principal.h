@@ -6,8 +6,8 @@ namespace pontelo {
 
 // The values the main unit holds once per process.
 struct PrincipalValues {
-  QString ligado; // "S" while automatic synchronisation is on
-  QString tempo;  // minutes between timed cycles, as text
+  bool ligado = false; // automatic synchronisation on: "S" in app.ini
+  QString tempo;       // minutes between timed cycles, as text
   QString email;
   QString api;
   QString api2;

@@ -56,7 +56,7 @@ Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Controls 
     return ini.readString(kSection, QLatin1String(key), {});
   };
   values.email = text("email");
-  values.ligado = text("ligado");
+  values.ligado = text("ligado") == u"S";
   values.tempo = text("tempo");
   values.api = text("api");
   values.api2 = text("api2");
@@ -76,10 +76,11 @@ Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Controls 
   };
 }
 
-void salvaConfiguracoes(const QString &iniPath, const QString &liga, const Defaults &defaults,
+void salvaConfiguracoes(const QString &iniPath, bool ligado, const Defaults &defaults,
                         Controls &controls, const std::function<void(bool)> &inciarComWindows) {
   IniFile ini(iniPath);
-  ini.writeString(kSection, QStringLiteral("ligado"), liga);
+  ini.writeString(kSection, QStringLiteral("ligado"),
+                  ligado ? QStringLiteral("S") : QStringLiteral("N"));
   ini.writeString(kSection, QStringLiteral("tempo"), controls.text(Control::editMinutos));
   ini.writeString(kSection, QStringLiteral("email"), controls.text(Control::pnEmail));
   ini.writeString(kSection, QStringLiteral("api"), controls.text(Control::edt_api));

@@ -18,9 +18,9 @@ struct Passwords {
 Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Controls &controls,
                      PrincipalValues &values);
 
-// Saves the controls into app.ini with "ligado" = liga, then applies the start with the system.
+// Saves the controls into app.ini with "ligado" S or N, then applies the start with the system.
 // A refused write raises Error naming the file and skips everything after it.
-void salvaConfiguracoes(const QString &iniPath, const QString &liga, const Defaults &defaults,
+void salvaConfiguracoes(const QString &iniPath, bool ligado, const Defaults &defaults,
                         Controls &controls, const std::function<void(bool)> &inciarComWindows);
 
 // The settings lock: the typed text unlocks exactly when it equals the unlock code.

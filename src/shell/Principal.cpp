@@ -1,10 +1,8 @@
 #include "shell/Principal.h"
 
 #include "common/error.h"
-#include "common/local_database.h"
 #include "common/state_folder.h"
 #include "platform/start_with_windows.h"
-#include "settings/banco_ini.h"
 #include "settings/sync_interval.h"
 #include "shell/log_memo.h"
 #include "shell/message_boxes.h"
@@ -19,17 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 
 namespace pontelo {
-namespace {
-
-QString nextConnectionName() {
-  static int created = 0;
-  return QStringLiteral("Conexao%1").arg(++created);
-}
-
-} // namespace
 
 QString GetFileVersion(Platform &platform, const QString &AFileName) {
   return platform.fileVersion(AFileName);
@@ -40,19 +29,31 @@ TForm1::TForm1(FormEnvironment environment)
       application_(environment.application), folder_(environment.folder),
       executablePath_(environment.executablePath), stop_(environment.stop),
       messageBoxes_(environment.dialogs ? nullptr : std::make_unique<MessageBoxes>(this)),
-      dialogs_(environment.dialogs ? *environment.dialogs : *messageBoxes_),
-      defaults_(Defaults::load(folder_)), passwords_{.senhaConfig = defaults_.unlockCode,
-                                                     .senhaPainel = defaults_.panelPassword},
-      connectionName_(nextConnectionName()),
-      Conexao_(std::in_place, LocalDatabaseParams{}, connectionName_, stop_), IdHTTP1_({}, &stop_) {
+      dialogs_(environment.dialogs ? *environment.dialogs : *messageBoxes_) {
   createControls();
   logFile_.emplace(logFileIn(environment.stateFolder));
   health_.emplace(statusFileIn(environment.stateFolder), clock_, *this);
-  createQueries();
+  agent_.emplace(AgentEnvironment{.folder = folder_,
+                                  .executablePath = executablePath_,
+                                  .platform = platform_,
+                                  .clock = clock_,
+                                  .log = *this,
+                                  .stop = stop_,
+                                  .health = *health_},
+                 *this, *this);
+  edt_api->setText(defaults().dashboardAddress);
+  edt_api2->setText(defaults().registrationAddress);
+  qryEmpresa_.emplace(Conexao());
+  qryEmpresa_->addLine(
+      QStringLiteral("Select emp.*, cid.coduf VIRTUAL_ID_UF, cid.uf VIRTUAL_UF from empresa emp"));
+  qryEmpresa_->addLine(QStringLiteral("left join cidade cid on cid.codigo=emp.id_cidade"));
+  qryEmpresa_->addLine(QStringLiteral("/*where*/"));
+  qryEmpresa_->addLine(QStringLiteral("/*ordem*/"));
 }
 
+// The query goes before the connection it runs on.
 TForm1::~TForm1() {
-  dropQueries();
+  qryEmpresa_.reset();
 }
 
 void TForm1::FormCreate() {
@@ -66,9 +67,12 @@ void TForm1::FormCreate() {
     setMinimumWidth(702);
     setMaximumWidth(702);
     bIniciado = false;
-    connectLocalDatabase();
+    {
+      const WaitCursor busy;
+      agent_->connectLocalDatabase();
+    }
     abreConfig();
-    if (values_.ligado == QStringLiteral("S")) {
+    if (values().ligado) {
       bIniciado = true;
       automaticSyncStart();
     } else {
@@ -79,8 +83,6 @@ void TForm1::FormCreate() {
     TrayIcon1->ShowBalloonHint();
     application_.setShowMainForm(false);
     Labversao->setText(QStringLiteral("Versão: ") + GetFileVersion(platform_, executablePath_));
-    if (!qryParametro_->isOpen())
-      openQuery(*qryParametro_);
     LeDados();
   } catch (...) {
     failure = caughtMessage();
@@ -92,7 +94,7 @@ void TForm1::FormCreate() {
       tmrIniciar->setEnabled(true);
   }
   try {
-    openQuery(*qryEmpresa_);
+    openEmpresa();
   } catch (...) {
     failure = caughtMessage(); // raised while finishing, it takes the place of an earlier one
   }
@@ -103,57 +105,12 @@ void TForm1::FormCreate() {
     showMessage(*failure);
 }
 
-void TForm1::connectLocalDatabase() {
-  // Banco.ini names the database; the client library is the system's Firebird client. The
-  // queries made before hold the connection that is replaced here.
-  dropQueries();
-  Conexao_.emplace(readBancoIni(folder_, defaults_), connectionName_, stop_);
-  createQueries();
-  try {
-    const WaitCursor busy;
-    Conexao_->ensureOpen();
-  } catch (const Error &error) {
-    append(QStringLiteral("Falha ao conectar Banco Local"));
-    append(error.message());
-  }
-}
-
-void TForm1::dropQueries() {
-  cycle_.reset();
-  jobs_.reset();
-  qryAux_.reset();
-  qryParametro_.reset();
-  qryEmpresa_.reset();
-}
-
-void TForm1::createQueries() {
-  const QSqlDatabase db = Conexao_->database();
-  qryAux_.emplace(db);
-  qryParametro_.emplace(db);
-  qryParametro_->setSql(
-      QStringLiteral("select servidor_app, senha_app, usuario_app, database_app from config"));
-  qryEmpresa_.emplace(db);
-  qryEmpresa_->addLine(
-      QStringLiteral("Select emp.*, cid.coduf VIRTUAL_ID_UF, cid.uf VIRTUAL_UF from empresa emp"));
-  qryEmpresa_->addLine(QStringLiteral("left join cidade cid on cid.codigo=emp.id_cidade"));
-  qryEmpresa_->addLine(QStringLiteral("/*where*/"));
-  qryEmpresa_->addLine(QStringLiteral("/*ordem*/"));
-  jobs_.emplace(*qryAux_, *Conexao_, ConexaoAPP_, *this, IdHTTP1_, *this, clock_, *this);
-  cycle_.emplace(*jobs_, *this, *this, values_,
-                 CycleContext{.platform = platform_,
-                              .clock = clock_,
-                              .log = *this,
-                              .dialogs = *this,
-                              .stop = stop_,
-                              .outcomes = *health_});
-}
-
-void TForm1::openQuery(Query &q) {
+// Like a query that connects on first use: a connection that failed at start-up is tried again,
+// and its own error is the one reported.
+void TForm1::openEmpresa() {
   const WaitCursor busy;
-  // Like a query that connects on first use: a connection that failed at start-up is tried again,
-  // and its own error is the one reported.
-  Conexao_->ensureOpen();
-  q.open();
+  agent_->connection().ensureOpen();
+  qryEmpresa_->open();
 }
 
 // The data-bound fields of tab "Empresa" show the current row of qryEmpresa.
@@ -173,8 +130,8 @@ void TForm1::automaticSyncStart() {
   btnDesligar->show();
   editMinutos->setEnabled(false);
   ApplicationEvents1Minimize();
-  editMinutos->setText(values_.tempo);
-  const auto interval = syncInterval(values_.tempo);
+  editMinutos->setText(values().tempo);
+  const auto interval = syncInterval(values().tempo);
   TimeGo->setInterval(interval.count());
   TimeGo->setEnabled(true);
   health_->automaticSync(true, std::chrono::duration_cast<std::chrono::minutes>(interval).count());
@@ -183,7 +140,7 @@ void TForm1::automaticSyncStart() {
 void TForm1::tmrIniciarTimer() {
   tmrIniciar->setEnabled(false);
   bIniciado = true;
-  values_.ligado = QStringLiteral("S"); // in memory only: app.ini keeps its value
+  values().ligado = true; // in memory only: app.ini keeps its value
   automaticSyncStart();
 }
 
@@ -199,17 +156,15 @@ void TForm1::closeEvent(QCloseEvent *event) {
 }
 
 void TForm1::abreConfig() {
-  passwords_ = pontelo::abreConfig(QDir(folder_).filePath(QStringLiteral("app.ini")), defaults_,
-                                   *this, values_);
+  agent_->abreConfig();
 }
 
-void TForm1::salvaConfiguracoes(const QString &liga) {
-  pontelo::salvaConfiguracoes(QDir(folder_).filePath(QStringLiteral("app.ini")), liga, defaults_,
-                              *this, [this](bool iniciar) { InciarComWindows(iniciar); });
+void TForm1::salvaConfiguracoes(bool ligado) {
+  agent_->salvaConfiguracoes(ligado);
 }
 
 void TForm1::editSenhaChange() {
-  pontelo::editSenhaChange(*this, editSenha->text(), passwords_.senhaConfig);
+  pontelo::editSenhaChange(*this, editSenha->text(), passwords().senhaConfig);
 }
 
 void TForm1::InciarComWindows(bool Iniciar) {

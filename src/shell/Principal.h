@@ -4,21 +4,16 @@
 #include "common/controls.h"
 #include "common/dialogs.h"
 #include "common/file_log.h"
-#include "common/local_database.h"
 #include "common/log.h"
 #include "common/principal.h"
 #include "common/query.h"
 #include "common/stop_request.h"
-#include "mirror/app_connection.h"
 #include "platform/platform.h"
-#include "post/form_post_curl.h"
 #include "settings/app_settings.h"
 #include "settings/defaults.h"
 #include "shell/application.h"
-#include "sync/cycle_jobs.h"
-#include "sync/sync_cycle.h"
+#include "sync/sync_agent.h"
 #include "sync/sync_health.h"
-#include "sync/sync_jobs.h"
 
 #include <QSqlDatabase>
 #include <QWidget>
@@ -57,13 +52,12 @@ struct FormEnvironment {
   Dialogs *dialogs = nullptr; // message boxes over the window when not given
 };
 
-// The main window: it owns every component of the program and is what the jobs see as the
-// controls, the log pane and the dialogs.
+// The main window: the agent's front-end, and what the jobs see as the controls, the log pane and
+// the dialogs.
 class TForm1 final : public QWidget,
                      public Controls,
                      public LogPane,
-                     public Dialogs,
-                     public CycleHost,
+                     public AgentFrontEnd,
                      public HealthListener {
   Q_OBJECT
 public:
@@ -76,7 +70,7 @@ public:
   void tmrIniciarTimer();
 
   void abreConfig();
-  void salvaConfiguracoes(const QString &liga) override;
+  void salvaConfiguracoes(bool ligado);
   void editSenhaChange();
   void InciarComWindows(bool Iniciar);
   bool IsAppAlreadyRunning(const QString &MutexName);
@@ -98,19 +92,19 @@ public:
   void cxButton_enviar_empresaClick();
   void LeDados();
 
-  // CycleHost
+  // AgentFrontEnd
   void setTimeGoEnabled(bool enabled) override;
   void closeMainWindow() override;
   void restart() override;
-  void localDatabaseOpened() override;
+  void localDatabaseReopened() override;
 
-  PrincipalValues &values() { return values_; }
-  const Passwords &passwords() const { return passwords_; }
-  const Defaults &defaults() const { return defaults_; }
+  PrincipalValues &values() { return agent_->values(); }
+  const Passwords &passwords() const { return agent_->passwords(); }
+  const Defaults &defaults() const { return agent_->defaults(); }
   const Clock &clock() const { return clock_; }
   Platform &platform() { return platform_; }
-  QSqlDatabase Conexao() { return Conexao_->database(); }
-  Query &qryAux() { return *qryAux_; }
+  QSqlDatabase Conexao() { return agent_->connection().database(); }
+  Query &qryAux() { return agent_->qryAux(); }
 
   // Controls. The window's own show and enable stay reachable beside them.
   using QWidget::setEnabled;
@@ -151,13 +145,10 @@ private:
 
   void FormClose();
   void ChangeStatusWindow();
-  void connectLocalDatabase();
   void automaticSyncStart();
   void sendToTray();
   void bringBack();
-  void createQueries();
-  void dropQueries();
-  void openQuery(Query &q);
+  void openEmpresa();
   void showEmpresa();
   // Runs an event handler; any error that leaves it is shown in a message box, and the program
   // goes on.
@@ -171,23 +162,14 @@ private:
   const StopRequest &stop_;
   std::unique_ptr<Dialogs> messageBoxes_;
   Dialogs &dialogs_;
-  const Defaults defaults_;
-  PrincipalValues values_;
-  Passwords passwords_;
   bool bIniciado = false;
   bool restoring_ = false; // shown again from the tray, not yet settled on the desktop
+  // Made once the controls exist: the health shows itself in the tray, the agent's defaults in
+  // the address fields.
   std::optional<FileLog> logFile_;
   std::optional<SyncHealth> health_;
-
-  const QString connectionName_;
-  std::optional<LocalConnection> Conexao_;
-  std::optional<Query> qryAux_;
-  std::optional<Query> qryParametro_;
+  std::optional<SyncAgent> agent_;
   std::optional<Query> qryEmpresa_;
-  AppConnection ConexaoAPP_;
-  CurlFormPoster IdHTTP1_;
-  std::optional<SyncJobs> jobs_;
-  std::optional<SyncCycle> cycle_;
 
   QLabel *Label3 = nullptr;
   QLabel *Image1 = nullptr;

@@ -166,7 +166,6 @@ void TForm1::createConfigTab(QWidget *page) {
   lb_api->hide();
   edt_api = edit(page, "edt_api", 21, 188);
   edt_api->setToolTip(QStringLiteral("Caminho da Api Jason"));
-  edt_api->setText(defaults_.dashboardAddress);
   edt_api->hide();
 
   label(page, "lb_email", QStringLiteral("Email vinculado a empresa"), 21, 215);
@@ -236,7 +235,6 @@ void TForm1::createEmpresaTab(QWidget *page) {
   Label4->hide();
   edt_api2 = edit(page, "edt_api2", 16, 246, 325);
   edt_api2->setToolTip(QStringLiteral("Caminho Api de Cadastro"));
-  edt_api2->setText(defaults_.registrationAddress);
   edt_api2->hide();
 
   editSenha = edit(page, "editSenha", 16, 282, 150);

@@ -20,41 +20,39 @@ void TForm1::handle(const std::function<void()> &handler) {
 }
 
 void TForm1::cxBtn_syncClick() {
-  handle([this] { cycle_->cxBtn_syncClick(); });
+  handle([this] { agent_->cycle().cxBtn_syncClick(); });
 }
 
 void TForm1::TimeGoTimer() {
-  handle([this] { cycle_->TimeGoTimer(); });
+  handle([this] { agent_->cycle().TimeGoTimer(); });
 }
 
 void TForm1::Label3Click() {
-  handle([this] { cycle_->Label3Click(); });
+  handle([this] { agent_->cycle().Label3Click(); });
 }
 
 void TForm1::btn_ligarClick() {
-  handle([this] { cycle_->btn_ligarClick(); });
+  handle([this] { agent_->cycle().btn_ligarClick(); });
 }
 
 void TForm1::btnDesligarClick() {
-  handle([this] { cycle_->btnDesligarClick(); });
+  handle([this] { agent_->cycle().btnDesligarClick(); });
 }
 
 void TForm1::cxButton_enviar_empresaClick() {
   handle([this] {
-    CompanyRegistration(*this, IdHTTP1_, *this, clock_, passwords_.senhaPainel)
+    CompanyRegistration(*this, agent_->poster(), *this, clock_, passwords().senhaPainel)
         .cxButton_enviar_empresaClick();
   });
 }
 
 void TForm1::LeDados() {
-  pontelo::LeDados(*qryParametro_, ConexaoAPP_, defaults_.cipherKey, *this, clock_);
+  agent_->readAppParameters();
 }
 
-void TForm1::localDatabaseOpened() {
+void TForm1::localDatabaseReopened() {
   try {
-    openQuery(*qryParametro_);
-    LeDados();
-    openQuery(*qryEmpresa_);
+    openEmpresa();
   } catch (const Error &error) {
     append(error.message());
   }

@@ -74,7 +74,7 @@ void TForm1::sendToTray() {
 }
 
 void TForm1::ApplicationEvents1Minimize() {
-  if (values_.ligado != QStringLiteral("S")) {
+  if (!values().ligado) {
     application_.Terminate();
     return;
   }

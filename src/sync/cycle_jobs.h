@@ -42,7 +42,7 @@ public:
   virtual ~CycleHost() = default;
   virtual void mensagens(const QString &mensagem) = 0; // tray notification
   virtual void setTimeGoEnabled(bool enabled) = 0;
-  virtual void salvaConfiguracoes(const QString &liga) = 0;
+  virtual void salvaConfiguracoes(bool ligado) = 0;
   virtual void closeMainWindow() = 0; // ends the program once the current event is done
   virtual void restart() = 0;         // starts a new copy that can take the single-instance lock
   // The local database was opened again after start-up: read what start-up reads from it.

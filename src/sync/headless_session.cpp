@@ -1,32 +1,24 @@
 #include "sync/headless_session.h"
 
 #include "common/error.h"
-#include "mirror/le_dados.h"
-#include "platform/start_with_windows.h"
-#include "settings/app_settings.h"
-#include "settings/banco_ini.h"
 #include "settings/sync_interval.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 namespace pontelo {
 
 HeadlessSession::HeadlessSession(QString folder, QString executablePath, Platform &platform,
                                  const Clock &clock, LogPane &log, const StopRequest &stop,
                                  SyncHealth &health)
-    : folder_(std::move(folder)), executablePath_(std::move(executablePath)), platform_(platform),
-      clock_(clock), log_(log), health_(health), defaults_(Defaults::load(folder_)),
-      conexao_(readBancoIni(folder_, defaults_), QStringLiteral("Conexao"), stop),
-      qryAux_(conexao_.database()), conexaoApp_(QStringLiteral("ConexaoAPP")), poster_({}, &stop),
-      jobs_(qryAux_, conexao_, conexaoApp_, controls_, poster_, log_, clock_, *this),
-      cycle_(jobs_, *this, controls_, values_,
-             CycleContext{.platform = platform_,
-                          .clock = clock_,
-                          .log = log_,
-                          .dialogs = *this,
-                          .stop = stop,
-                          .outcomes = health}) {
+    : log_(log), health_(health),
+      agent_(AgentEnvironment{.folder = std::move(folder),
+                              .executablePath = std::move(executablePath),
+                              .platform = platform,
+                              .clock = clock,
+                              .log = log,
+                              .stop = stop,
+                              .health = health},
+             *this, controls_) {
   start();
 }
 
@@ -35,30 +27,15 @@ HeadlessSession::~HeadlessSession() = default;
 // The tray program's start-up without its window steps: local database, settings, app database
 // parameters. Failures are logged and the run goes on, as the window's start-up does.
 void HeadlessSession::start() {
+  agent_.connectLocalDatabase();
+  agent_.abreConfig();
+  if (!agent_.connection().isOpen())
+    return;
   try {
-    conexao_.ensureOpen();
-  } catch (const Error &e) {
-    log_.append(QStringLiteral("Falha ao conectar Banco Local"));
-    log_.append(e.message());
-  }
-  abreConfig(QDir(folder_).filePath(QStringLiteral("app.ini")), defaults_, controls_, values_);
-  if (conexao_.isOpen())
-    readAppParameters();
-}
-
-void HeadlessSession::readAppParameters() {
-  try {
-    Query qryParametro(conexao_.database());
-    qryParametro.setSql(qryParametroSql);
-    qryParametro.open();
-    LeDados(qryParametro, conexaoApp_, defaults_.cipherKey, log_, clock_);
+    agent_.readAppParameters();
   } catch (const Error &e) {
     log_.append(e.message());
   }
-}
-
-void HeadlessSession::localDatabaseOpened() {
-  readAppParameters();
 }
 
 bool HeadlessSession::guarded(const std::function<bool()> &cycle) {
@@ -71,18 +48,19 @@ bool HeadlessSession::guarded(const std::function<bool()> &cycle) {
 }
 
 bool HeadlessSession::once() {
-  return guarded([this] { return cycle_.cxBtn_syncClick(); });
+  return guarded([this] { return agent_.cycle().cxBtn_syncClick(); });
 }
 
 void HeadlessSession::startService() {
-  const auto interval = syncInterval(values_.tempo);
+  const QString &tempo = agent_.values().tempo;
+  const auto interval = syncInterval(tempo);
   if (interval.count() <= 0)
-    throw Error(QStringLiteral("'%1' não é um intervalo válido em minutos.").arg(values_.tempo));
+    throw Error(QStringLiteral("'%1' não é um intervalo válido em minutos.").arg(tempo));
   timeGo_.setInterval(interval);
   health_.automaticSync(true, std::chrono::duration_cast<std::chrono::minutes>(interval).count());
   QObject::connect(&timeGo_, &QTimer::timeout, [this] {
     guarded([this] {
-      cycle_.TimeGoTimer();
+      agent_.cycle().TimeGoTimer();
       return true;
     });
     timeGo_.start(); // a cycle that failed half-way must not stop the ones after it
@@ -98,12 +76,6 @@ void HeadlessSession::setTimeGoEnabled(bool enabled) {
     timeGo_.start();
   else
     timeGo_.stop();
-}
-
-void HeadlessSession::salvaConfiguracoes(const QString &liga) {
-  pontelo::salvaConfiguracoes(
-      QDir(folder_).filePath(QStringLiteral("app.ini")), liga, defaults_, controls_,
-      [this](bool iniciar) { InciarComWindows(platform_, iniciar, executablePath_); });
 }
 
 void HeadlessSession::closeMainWindow() {

@@ -2,29 +2,20 @@
 
 #include "common/clock.h"
 #include "common/controls.h"
-#include "common/dialogs.h"
-#include "common/local_database.h"
 #include "common/log.h"
-#include "common/principal.h"
-#include "common/query.h"
 #include "common/stop_request.h"
-#include "mirror/app_connection.h"
 #include "platform/platform.h"
-#include "post/form_post_curl.h"
-#include "settings/defaults.h"
-#include "sync/cycle_jobs.h"
-#include "sync/sync_cycle.h"
+#include "sync/sync_agent.h"
 #include "sync/sync_health.h"
-#include "sync/sync_jobs.h"
 
 #include <QTimer>
-#include <memory>
+#include <functional>
 
 namespace pontelo {
 
 // The program without a window: the same settings files, start-up, jobs and log lines as the
 // tray program; message boxes become log lines and answer "No".
-class HeadlessSession final : public CycleHost, public Dialogs {
+class HeadlessSession final : public AgentFrontEnd {
 public:
   // Raises Error when the defaults file is missing or incomplete. The log should show the health's
   // pane its lines.
@@ -40,34 +31,20 @@ public:
 
 private:
   void start();
-  void readAppParameters();
   // Runs a cycle; an error that leaves it is logged and the run goes on.
   bool guarded(const std::function<bool()> &cycle);
 
   void mensagens(const QString &mensagem) override;
   void setTimeGoEnabled(bool enabled) override;
-  void salvaConfiguracoes(const QString &liga) override;
   void closeMainWindow() override;
   void restart() override;
-  void localDatabaseOpened() override;
   void showMessage(const QString &text) override;
   bool askYesNo(const QString &title, const QString &question) override;
 
-  const QString folder_;
-  const QString executablePath_;
-  Platform &platform_;
-  const Clock &clock_;
   LogPane &log_;
   SyncHealth &health_;
-  const Defaults defaults_;
   MemoryControls controls_;
-  PrincipalValues values_;
-  LocalConnection conexao_;
-  Query qryAux_;
-  AppConnection conexaoApp_;
-  CurlFormPoster poster_;
-  SyncJobs jobs_;
-  SyncCycle cycle_;
+  SyncAgent agent_;
   QTimer timeGo_;
 };
 

@@ -151,12 +151,12 @@ void SyncCycle::Label3Click() {
 }
 
 void SyncCycle::btn_ligarClick() {
-  host_.salvaConfiguracoes(QStringLiteral("S"));
+  host_.salvaConfiguracoes(true);
   controls_.setVisible(Control::btnDesligar, true);
 }
 
 void SyncCycle::btnDesligarClick() {
-  host_.salvaConfiguracoes(QStringLiteral("N"));
+  host_.salvaConfiguracoes(false);
   if (dialogs_.askYesNo(kCaption, QStringLiteral("tudo certo! Deseja reiniciar o aplicativo?")))
     host_.restart();
   host_.closeMainWindow();

@@ -41,7 +41,7 @@ TEST(AbreConfig, LoadsTextsIntoValuesAndFieldsAndBoxes) {
           "VendasAPP=1\nSincNFe=0x1\nSincVendas=yes\nEstoque_GERAL=2\nQualidade=1\n");
   const Passwords pw = abreConfig(f.path, kDefaults, f.controls, f.values);
 
-  EXPECT_EQ(f.values.ligado, "S");
+  EXPECT_TRUE(f.values.ligado);
   EXPECT_EQ(f.values.tempo, "15");
   EXPECT_EQ(f.controls.text(Control::editMinutos), "15");
   EXPECT_EQ(f.controls.text(Control::pnEmail), "loja@x.com");
@@ -66,7 +66,7 @@ TEST(AbreConfig, NoFileEmptiesEveryTextAndUnticksEveryBox) {
   EXPECT_EQ(f.controls.text(Control::editMinutos), "");
   EXPECT_EQ(f.controls.text(Control::edt_api), "");
   EXPECT_FALSE(f.controls.checked(Control::chkPagareReceber));
-  EXPECT_EQ(f.values.ligado, "");
+  EXPECT_FALSE(f.values.ligado);
 }
 
 TEST(AbreConfig, PasswordsComeFromTheFileWhenPresent) {
@@ -87,7 +87,7 @@ TEST(SalvaConfiguracoes, WritesTheKeysInOrderAndKeepsTheRest) {
   f.controls.setChecked(Control::chkVendasApp, true);
   f.controls.setChecked(Control::chkIniciarWindows, true);
   std::optional<bool> applied;
-  salvaConfiguracoes(f.path, "S", kDefaults, f.controls, [&](bool on) { applied = on; });
+  salvaConfiguracoes(f.path, true, kDefaults, f.controls, [&](bool on) { applied = on; });
   EXPECT_EQ(f.read(), "; kept\n[config]\nVendasApp=1\nsenhaConfig=abc\nligado=S\ntempo=5\n"
                       "email=e@x\napi=http://h/app.php\napi2=http://h/app2.php\n"
                       "inciarwindows=1\nSincVendas=0\nSincNFe=0\nnotificacao=0\n"
@@ -102,7 +102,7 @@ TEST(SalvaConfiguracoes, WritesTheKeysInOrderAndKeepsTheRest) {
 
 TEST(SalvaConfiguracoes, EmptyAddressIsSavedThenReplacedByTheDefaults) {
   Fixture f;
-  salvaConfiguracoes(f.path, "N", kDefaults, f.controls, [](bool) {});
+  salvaConfiguracoes(f.path, false, kDefaults, f.controls, [](bool) {});
   EXPECT_TRUE(f.read().contains("\napi=\n"));
   EXPECT_EQ(f.controls.text(Control::edt_api), kDefaults.dashboardAddress);
   EXPECT_EQ(f.controls.text(Control::edt_api2), kDefaults.registrationAddress);
@@ -113,7 +113,7 @@ TEST(SalvaConfiguracoes, RefusedWriteSkipsTheRest) {
   QDir().mkpath(f.path);
   bool applied = false;
   EXPECT_ANY_THROW(
-      salvaConfiguracoes(f.path, "S", kDefaults, f.controls, [&](bool) { applied = true; }));
+      salvaConfiguracoes(f.path, true, kDefaults, f.controls, [&](bool) { applied = true; }));
   EXPECT_FALSE(applied);
   EXPECT_EQ(f.controls.text(Control::edt_api), "");
 }

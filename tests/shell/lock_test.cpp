@@ -134,7 +134,7 @@ TEST(SettingsLock, SaveWritesTheControlsAndAppliesTheStartWithTheSystem) {
   form.abreConfig();
   w.find<QCheckBox>("chkIniciarWindows")->setChecked(true);
   w.find<QLineEdit>("edt_api")->clear();
-  form.salvaConfiguracoes("S");
+  form.salvaConfiguracoes(true);
   EXPECT_EQ(w.events, QStringList({"writeRunValue Pontelo " + w.executablePath()}));
   EXPECT_EQ(w.readFile("app.ini"), "; kept\r\n[config]\r\nligado=S\r\ntempo=10\r\n"
                                    "senhaConfig=1234\r\nemail=\r\napi=\r\napi2=\r\n"
@@ -143,7 +143,7 @@ TEST(SettingsLock, SaveWritesTheControlsAndAppliesTheStartWithTheSystem) {
                                    "Estoque_UND=0\r\nEstoque_GERAL=0\r\n");
   EXPECT_EQ(w.find<QLineEdit>("edt_api")->text(), "https://dashboard.example.com/app.php");
   EXPECT_EQ(w.find<QLineEdit>("edt_api2")->text(), "https://dashboard.example.com/app2.php");
-  EXPECT_EQ(form.values().ligado, "N") << "a save leaves the values in memory alone";
+  EXPECT_FALSE(form.values().ligado) << "a save leaves the values in memory alone";
 }
 
 } // namespace

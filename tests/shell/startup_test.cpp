@@ -201,7 +201,7 @@ TEST_F(StartUp, DelayedStartSwitchesOnInMemoryOnly) {
                                        "Terminated no", "btn_ligar shown", "btnDesligar shown",
                                        "editMinutos '7' disabled", "TimeGo on 420000 ticking",
                                        "tmrIniciar off 500", "Versão: 6.0.0.0", kCompany}));
-  EXPECT_EQ(form.values().ligado, "S");
+  EXPECT_TRUE(form.values().ligado);
   EXPECT_EQ(w.readFile("app.ini"), ini);
   // Both buttons share one place, and "DESLIGAR" is the one on top.
   auto *ligar = w.find<QPushButton>("btn_ligar");

@@ -52,8 +52,8 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
 
   void mensagens(const QString &m) override { events << "mensagens: " + m; }
   void setTimeGoEnabled(bool on) override { events << (on ? "TimeGo on" : "TimeGo off"); }
-  void salvaConfiguracoes(const QString &liga) override {
-    events << "salva " + liga;
+  void salvaConfiguracoes(bool ligado) override {
+    events << QStringLiteral("salva ") + (ligado ? u'S' : u'N');
     if (saveFails)
       throw Error("Não foi possível gravar no arquivo app.ini");
   }

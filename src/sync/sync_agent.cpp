@@ -1,0 +1,84 @@
+#include "sync/sync_agent.h"
+
+#include "common/error.h"
+#include "mirror/le_dados.h"
+#include "platform/start_with_windows.h"
+#include "settings/banco_ini.h"
+
+#include <QDir>
+
+namespace pontelo {
+namespace {
+
+// Each agent has a connection of its own, also when tests run several in one process.
+QString connectionName(const void *agent, const char *kind) {
+  return QStringLiteral("%1-%2").arg(QLatin1String(kind)).arg(quintptr(agent), 0, 16);
+}
+
+} // namespace
+
+SyncAgent::SyncAgent(AgentEnvironment environment, AgentFrontEnd &frontEnd, Controls &controls)
+    : folder_(std::move(environment.folder)),
+      executablePath_(std::move(environment.executablePath)), platform_(environment.platform),
+      clock_(environment.clock), log_(environment.log), health_(environment.health),
+      frontEnd_(frontEnd), controls_(controls),
+      defaults_(Defaults::load(folder_)), passwords_{.senhaConfig = defaults_.unlockCode,
+                                                     .senhaPainel = defaults_.panelPassword},
+      conexao_(LocalDatabaseParams{}, connectionName(this, "Conexao"), environment.stop),
+      qryAux_(conexao_.database()), conexaoApp_(connectionName(this, "ConexaoAPP")),
+      poster_({}, &environment.stop),
+      jobs_(qryAux_, conexao_, conexaoApp_, controls_, poster_, log_, clock_, frontEnd_),
+      cycle_(jobs_, *this, controls_, values_,
+             CycleContext{.platform = platform_,
+                          .clock = clock_,
+                          .log = log_,
+                          .dialogs = frontEnd_,
+                          .stop = environment.stop,
+                          .outcomes = health_}) {}
+
+SyncAgent::~SyncAgent() = default;
+
+QString SyncAgent::appIniPath() const {
+  return QDir(folder_).filePath(QStringLiteral("app.ini"));
+}
+
+void SyncAgent::connectLocalDatabase() {
+  conexao_.setParams(readBancoIni(folder_, defaults_));
+  try {
+    conexao_.ensureOpen();
+  } catch (const Error &error) {
+    log_.append(QStringLiteral("Falha ao conectar Banco Local"));
+    log_.append(error.message());
+  }
+}
+
+void SyncAgent::abreConfig() {
+  passwords_ = pontelo::abreConfig(appIniPath(), defaults_, controls_, values_);
+}
+
+// Like a query that connects on first use: a connection that failed at start-up is tried again,
+// and its own error is the one raised.
+void SyncAgent::readAppParameters() {
+  conexao_.ensureOpen();
+  Query qryParametro(conexao_.database());
+  qryParametro.setSql(qryParametroSql);
+  qryParametro.open();
+  LeDados(qryParametro, conexaoApp_, defaults_.cipherKey, log_, clock_);
+}
+
+void SyncAgent::localDatabaseOpened() {
+  try {
+    readAppParameters();
+  } catch (const Error &error) {
+    log_.append(error.message());
+  }
+  frontEnd_.localDatabaseReopened();
+}
+
+void SyncAgent::salvaConfiguracoes(bool ligado) {
+  pontelo::salvaConfiguracoes(appIniPath(), ligado, defaults_, controls_, [this](bool iniciar) {
+    InciarComWindows(platform_, iniciar, executablePath_);
+  });
+}
+
+} // namespace pontelo

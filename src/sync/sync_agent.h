@@ -1,0 +1,98 @@
+#pragma once
+
+#include "common/clock.h"
+#include "common/controls.h"
+#include "common/dialogs.h"
+#include "common/local_database.h"
+#include "common/log.h"
+#include "common/principal.h"
+#include "common/query.h"
+#include "common/stop_request.h"
+#include "mirror/app_connection.h"
+#include "platform/platform.h"
+#include "post/form_post_curl.h"
+#include "settings/app_settings.h"
+#include "settings/defaults.h"
+#include "sync/cycle_jobs.h"
+#include "sync/sync_cycle.h"
+#include "sync/sync_health.h"
+#include "sync/sync_jobs.h"
+
+namespace pontelo {
+
+// What the agent needs of the program around it: the window, or the run without one.
+class AgentFrontEnd : public Dialogs {
+public:
+  virtual void mensagens(const QString &mensagem) = 0; // tray notification
+  virtual void setTimeGoEnabled(bool enabled) = 0;
+  virtual void closeMainWindow() = 0; // ends the program once the current event is done
+  virtual void restart() = 0;         // starts a new copy that can take the single-instance lock
+  // The local database was opened again after start-up and the app parameters were read again;
+  // whatever else the front-end shows from it is read here.
+  virtual void localDatabaseReopened() {}
+};
+
+struct AgentEnvironment {
+  QString folder;         // Banco.ini, app.ini and the defaults file
+  QString executablePath; // what the start with the system starts
+  Platform &platform;
+  const Clock &clock;
+  LogPane &log;
+  const StopRequest &stop; // set when the program is asked to end: work in flight gives up
+  SyncHealth &health;
+};
+
+// The program without its front-end: the settings, the connections, the jobs and the cycles, and
+// the start-up steps both the window and the headless modes run.
+class SyncAgent final : private CycleHost {
+public:
+  // Raises Error when the defaults file is missing or incomplete.
+  SyncAgent(AgentEnvironment environment, AgentFrontEnd &frontEnd, Controls &controls);
+  ~SyncAgent() override;
+  SyncAgent(const SyncAgent &) = delete;
+  SyncAgent &operator=(const SyncAgent &) = delete;
+
+  // Start-up: Banco.ini names the database, which is opened; a failure is logged.
+  void connectLocalDatabase();
+  // Loads app.ini into the controls and the values.
+  void abreConfig();
+  // Reads the app database parameters from the local database. Raises Error.
+  void readAppParameters();
+  void salvaConfiguracoes(bool ligado) override;
+
+  SyncCycle &cycle() { return cycle_; }
+  const Defaults &defaults() const { return defaults_; }
+  const Passwords &passwords() const { return passwords_; }
+  PrincipalValues &values() { return values_; }
+  LocalConnection &connection() { return conexao_; }
+  Query &qryAux() { return qryAux_; }
+  FormPoster &poster() { return poster_; }
+
+private:
+  void mensagens(const QString &mensagem) override { frontEnd_.mensagens(mensagem); }
+  void setTimeGoEnabled(bool enabled) override { frontEnd_.setTimeGoEnabled(enabled); }
+  void closeMainWindow() override { frontEnd_.closeMainWindow(); }
+  void restart() override { frontEnd_.restart(); }
+  void localDatabaseOpened() override;
+  QString appIniPath() const;
+
+  const QString folder_;
+  const QString executablePath_;
+  Platform &platform_;
+  const Clock &clock_;
+  LogPane &log_;
+  SyncHealth &health_;
+  AgentFrontEnd &frontEnd_;
+  Controls &controls_;
+  const Defaults defaults_;
+  Passwords passwords_;
+  PrincipalValues values_;
+  LocalConnection conexao_;
+  Query qryAux_;
+  AppConnection conexaoApp_;
+  CurlFormPoster poster_;
+  SyncJobs jobs_;
+  SyncCycle cycle_;
+};
+
+} // namespace pontelo
