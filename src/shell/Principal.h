@@ -15,6 +15,7 @@
 #include "sync/sync_agent.h"
 #include "sync/sync_health.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QWidget>
 #include <functional>
@@ -141,6 +142,12 @@ private:
   void createJsonTab(QWidget *page);
   void createEmpresaTab(QWidget *page);
   void createTray();
+  // The widget the jobs know as control; a box only jobs read needs no member of its own.
+  template <typename W> W *bind(Control control, W *w) {
+    widgets_.insert(control, w);
+    return w;
+  }
+  void bindNamedControls();
   QWidget *widget(Control control) const;
 
   void FormClose();
@@ -170,6 +177,7 @@ private:
   std::optional<SyncHealth> health_;
   std::optional<SyncAgent> agent_;
   std::optional<Query> qryEmpresa_;
+  QHash<Control, QWidget *> widgets_;
 
   QLabel *Label3 = nullptr;
   QLabel *Image1 = nullptr;
@@ -182,13 +190,6 @@ private:
 
   QCheckBox *chkIniciarWindows = nullptr;
   QCheckBox *chk_notificacao = nullptr;
-  QCheckBox *chkSincVendas = nullptr;
-  QCheckBox *chkSincNFe = nullptr;
-  QCheckBox *chkVendasApp = nullptr;
-  QCheckBox *chkPagareReceber = nullptr;
-  QCheckBox *chkEstoqueUn = nullptr;
-  QCheckBox *chkEstoqueGeral = nullptr;
-  QCheckBox *chkQualidade = nullptr;
   QLabel *lb_api = nullptr;
   QLineEdit *edt_api = nullptr;
   QLineEdit *pnEmail = nullptr;

@@ -10,60 +10,36 @@
 
 namespace pontelo {
 
+// The controls the window's own code also works with by name.
+void TForm1::bindNamedControls() {
+  const std::pair<Control, QWidget *> named[] = {
+      {Control::chkIniciarWindows, chkIniciarWindows},
+      {Control::chk_notificacao, chk_notificacao},
+      {Control::edt_api, edt_api},
+      {Control::lb_api, lb_api},
+      {Control::pnEmail, pnEmail},
+      {Control::editMinutos, editMinutos},
+      {Control::edt_api2, edt_api2},
+      {Control::Label4, Label4},
+      {Control::editSenha, editSenha},
+      {Control::cxButton_enviar_empresa, cxButton_enviar_empresa},
+      {Control::btn_ligar, btn_ligar},
+      {Control::btnDesligar, btnDesligar},
+      {Control::Memo1, Memo1},
+      {Control::DBEdit_fantasia, DBEdit_fantasia},
+      {Control::DBEdit_razao, DBEdit_razao},
+      {Control::DBEdit_cnpj, DBEdit_cnpj},
+      {Control::DBEdit_responsavel, DBEdit_responsavel},
+      {Control::DBEdit_email, DBEdit_email},
+  };
+  for (const auto &[control, w] : named)
+    bind(control, w);
+}
+
 QWidget *TForm1::widget(Control control) const {
-  switch (control) {
-  case Control::chkIniciarWindows:
-    return chkIniciarWindows;
-  case Control::chk_notificacao:
-    return chk_notificacao;
-  case Control::chkSincVendas:
-    return chkSincVendas;
-  case Control::chkSincNFe:
-    return chkSincNFe;
-  case Control::chkVendasApp:
-    return chkVendasApp;
-  case Control::chkPagareReceber:
-    return chkPagareReceber;
-  case Control::chkEstoqueUn:
-    return chkEstoqueUn;
-  case Control::chkEstoqueGeral:
-    return chkEstoqueGeral;
-  case Control::chkQualidade:
-    return chkQualidade;
-  case Control::edt_api:
-    return edt_api;
-  case Control::lb_api:
-    return lb_api;
-  case Control::pnEmail:
-    return pnEmail;
-  case Control::editMinutos:
-    return editMinutos;
-  case Control::edt_api2:
-    return edt_api2;
-  case Control::Label4:
-    return Label4;
-  case Control::editSenha:
-    return editSenha;
-  case Control::cxButton_enviar_empresa:
-    return cxButton_enviar_empresa;
-  case Control::btn_ligar:
-    return btn_ligar;
-  case Control::btnDesligar:
-    return btnDesligar;
-  case Control::Memo1:
-    return Memo1;
-  case Control::DBEdit_fantasia:
-    return DBEdit_fantasia;
-  case Control::DBEdit_razao:
-    return DBEdit_razao;
-  case Control::DBEdit_cnpj:
-    return DBEdit_cnpj;
-  case Control::DBEdit_responsavel:
-    return DBEdit_responsavel;
-  case Control::DBEdit_email:
-    return DBEdit_email;
-  }
-  Q_UNREACHABLE();
+  QWidget *w = widgets_.value(control);
+  Q_ASSERT_X(w != nullptr, "TForm1::widget", "a control the layout never made");
+  return w;
 }
 
 bool TForm1::checked(Control control) const {

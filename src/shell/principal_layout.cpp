@@ -143,6 +143,7 @@ void TForm1::createControls() {
   connect(cxButton_enviar_empresa, &QPushButton::clicked, this,
           &TForm1::cxButton_enviar_empresaClick);
   Label3->installEventFilter(this);
+  bindNamedControls();
   createTray();
 }
 
@@ -151,16 +152,21 @@ void TForm1::createConfigTab(QWidget *page) {
       checkBox(page, "chkIniciarWindows", QStringLiteral("Iniciar com Windows "), 25, 10);
   chk_notificacao =
       checkBox(page, "chk_notificacao", QStringLiteral("Notificação do Sync"), 185, 10);
-  chkSincVendas = checkBox(page, "chkSincVendas", QStringLiteral("Sincronizar Vendas"), 25, 41);
-  chkSincNFe = checkBox(page, "chkSincNFe", QStringLiteral("Sincronizar NFe"), 185, 46);
-  chkVendasApp = checkBox(page, "chkVendasApp", QStringLiteral("Vendas APP"), 25, 75);
-  chkPagareReceber = checkBox(page, "chkPagareReceber", QStringLiteral("Pagar e Receber"), 185, 75);
+  bind(Control::chkSincVendas,
+       checkBox(page, "chkSincVendas", QStringLiteral("Sincronizar Vendas"), 25, 41));
+  bind(Control::chkSincNFe,
+       checkBox(page, "chkSincNFe", QStringLiteral("Sincronizar NFe"), 185, 46));
+  bind(Control::chkVendasApp, checkBox(page, "chkVendasApp", QStringLiteral("Vendas APP"), 25, 75));
+  bind(Control::chkPagareReceber,
+       checkBox(page, "chkPagareReceber", QStringLiteral("Pagar e Receber"), 185, 75));
 
   auto *estoque =
       place(new QGroupBox(QStringLiteral("Estoque"), page), "GroupBox1", 20, 109, 150, 48);
-  chkEstoqueUn = checkBox(estoque, "chkEstoqueUn", QStringLiteral("UND"), 10, 20, 60);
-  chkEstoqueGeral = checkBox(estoque, "chkEstoqueGeral", QStringLiteral("Geral"), 80, 20, 60);
-  chkQualidade = checkBox(page, "chkQualidade", QStringLiteral("Qualidade"), 185, 109);
+  bind(Control::chkEstoqueUn, checkBox(estoque, "chkEstoqueUn", QStringLiteral("UND"), 10, 20, 60));
+  bind(Control::chkEstoqueGeral,
+       checkBox(estoque, "chkEstoqueGeral", QStringLiteral("Geral"), 80, 20, 60));
+  bind(Control::chkQualidade,
+       checkBox(page, "chkQualidade", QStringLiteral("Qualidade"), 185, 109));
 
   lb_api = label(page, "lb_api", QStringLiteral("Api envio Jason"), 21, 165);
   lb_api->hide();

@@ -192,6 +192,57 @@ TEST(Layout, FrameIsFixedAt702By553) {
   EXPECT_EQ(form.maximumSize(), QSize(702, 553));
 }
 
+// The jobs reach each control by its name on the window: a state set through the jobs' view is
+// the state of the widget with that name, and the other way round.
+TEST(Layout, JobsSeeEachControlAsTheWidgetOfItsName) {
+  const std::pair<Control, const char *> controls[] = {
+      {Control::chkIniciarWindows, "chkIniciarWindows"},
+      {Control::chk_notificacao, "chk_notificacao"},
+      {Control::chkSincVendas, "chkSincVendas"},
+      {Control::chkSincNFe, "chkSincNFe"},
+      {Control::chkVendasApp, "chkVendasApp"},
+      {Control::chkPagareReceber, "chkPagareReceber"},
+      {Control::chkEstoqueUn, "chkEstoqueUn"},
+      {Control::chkEstoqueGeral, "chkEstoqueGeral"},
+      {Control::chkQualidade, "chkQualidade"},
+      {Control::edt_api, "edt_api"},
+      {Control::lb_api, "lb_api"},
+      {Control::pnEmail, "pnEmail"},
+      {Control::editMinutos, "editMinutos"},
+      {Control::edt_api2, "edt_api2"},
+      {Control::Label4, "Label4"},
+      {Control::editSenha, "editSenha"},
+      {Control::cxButton_enviar_empresa, "cxButton_enviar_empresa"},
+      {Control::btn_ligar, "btn_ligar"},
+      {Control::btnDesligar, "btnDesligar"},
+      {Control::Memo1, "Memo1"},
+      {Control::DBEdit_fantasia, "DBEdit_fantasia"},
+      {Control::DBEdit_razao, "DBEdit_razao"},
+      {Control::DBEdit_cnpj, "DBEdit_cnpj"},
+      {Control::DBEdit_responsavel, "DBEdit_responsavel"},
+      {Control::DBEdit_email, "DBEdit_email"},
+  };
+  Window w;
+  TForm1 &form = w.create();
+  for (const auto &[control, name] : controls) {
+    SCOPED_TRACE(name);
+    auto *widget = w.find<QWidget>(name);
+    form.setEnabled(control, true);
+    EXPECT_TRUE(widget->isEnabled());
+    widget->setEnabled(false);
+    EXPECT_FALSE(form.enabled(control));
+    if (auto *box = qobject_cast<QCheckBox *>(widget)) {
+      form.setChecked(control, true);
+      EXPECT_TRUE(box->isChecked());
+      box->setChecked(false);
+      EXPECT_FALSE(form.checked(control));
+    } else {
+      form.setText(control, QStringLiteral("texto"));
+      EXPECT_EQ(form.text(control), "texto");
+    }
+  }
+}
+
 TEST(Layout, TrayIconStartsHiddenWithItsHintAndMenu) {
   Window w;
   w.create();
