@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "common/state_folder.h"
 #include "platform/start_with_windows.h"
+#include "registration/company_query.h"
 #include "settings/sync_interval.h"
 #include "shell/log_memo.h"
 #include "shell/message_boxes.h"
@@ -44,11 +45,8 @@ TForm1::TForm1(FormEnvironment environment)
   edt_api->setText(defaults().dashboardAddress);
   edt_api2->setText(defaults().registrationAddress);
   qryEmpresa_.emplace(Conexao());
-  qryEmpresa_->addLine(
-      QStringLiteral("Select emp.*, cid.coduf VIRTUAL_ID_UF, cid.uf VIRTUAL_UF from empresa emp"));
-  qryEmpresa_->addLine(QStringLiteral("left join cidade cid on cid.codigo=emp.id_cidade"));
-  qryEmpresa_->addLine(QStringLiteral("/*where*/"));
-  qryEmpresa_->addLine(QStringLiteral("/*ordem*/"));
+  for (const QString &line : qryEmpresaLines)
+    qryEmpresa_->addLine(line);
 }
 
 // The query goes before the connection it runs on.
