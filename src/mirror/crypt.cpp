@@ -84,18 +84,11 @@ QString decipher(const QString &source, KeyWalk &key) {
 
 } // namespace
 
-QString Crypt(const QString &mode, const QString &source, const QString &key) {
+QString Crypt(CryptMode mode, const QString &source, const QString &key) {
   if (source.isEmpty())
     return {};
-  if (mode == QLatin1String("C")) {
-    KeyWalk walk(key);
-    return encipher(source, walk);
-  }
-  if (mode == QLatin1String("D")) {
-    KeyWalk walk(key);
-    return decipher(source, walk);
-  }
-  return {};
+  KeyWalk walk(key);
+  return mode == CryptMode::Cifrar ? encipher(source, walk) : decipher(source, walk);
 }
 
 } // namespace pontelo

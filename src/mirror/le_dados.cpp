@@ -24,13 +24,13 @@ void LeDados(const Query &qryParametro, AppConnection &conexaoApp, const QString
       conexaoApp.setServer(servidor);
     const QString database = qryParametro.asText(QStringLiteral("database_app"));
     if (!blank(database))
-      conexaoApp.setDatabase(Crypt(QStringLiteral("D"), database, cipherKey));
+      conexaoApp.setDatabase(Crypt(CryptMode::Decifrar, database, cipherKey));
     const QString usuario = qryParametro.asText(QStringLiteral("usuario_app"));
     if (!blank(usuario))
-      conexaoApp.setUserName(Crypt(QStringLiteral("D"), usuario, cipherKey));
+      conexaoApp.setUserName(Crypt(CryptMode::Decifrar, usuario, cipherKey));
     const QString senha = qryParametro.asText(QStringLiteral("senha_app"));
     if (!blank(senha))
-      conexaoApp.setPassword(Crypt(QStringLiteral("D"), senha, cipherKey));
+      conexaoApp.setPassword(Crypt(CryptMode::Decifrar, senha, cipherKey));
   } catch (const std::exception &) {
     logEvent(log, clock, QStringLiteral("Erro na sicronização de Vendas."));
   }

@@ -32,8 +32,8 @@ class CryptPairs : public testing::TestWithParam<Pair> {};
 TEST_P(CryptPairs, EnciphersAndDeciphers) {
   const QString plain = QString::fromUtf16(GetParam().plain);
   const QString enciphered = QString::fromLatin1(GetParam().enciphered);
-  EXPECT_EQ(Crypt(QStringLiteral("C"), plain, key()), enciphered);
-  EXPECT_EQ(Crypt(QStringLiteral("D"), enciphered, key()), plain);
+  EXPECT_EQ(Crypt(CryptMode::Cifrar, plain, key()), enciphered);
+  EXPECT_EQ(Crypt(CryptMode::Decifrar, enciphered, key()), plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +61,7 @@ void PrintTo(const Deciphered &d, std::ostream *os) {
 class CryptDecipherOnly : public testing::TestWithParam<Deciphered> {};
 
 TEST_P(CryptDecipherOnly, Gives) {
-  EXPECT_EQ(Crypt(QStringLiteral("D"), QString::fromLatin1(GetParam().source), key()),
+  EXPECT_EQ(Crypt(CryptMode::Decifrar, QString::fromLatin1(GetParam().source), key()),
             QString::fromUtf16(GetParam().plain));
 }
 
@@ -76,36 +76,31 @@ INSTANTIATE_TEST_SUITE_P(Edges, CryptDecipherOnly,
                              Deciphered{"808", u"\u00C3"}),
                          [](const auto &info) { return std::string(info.param.source); });
 
-TEST(Crypt, EmptySourceGivesEmptyTextInEveryMode) {
-  for (const char *mode : {"C", "D", "c", "X", ""})
-    EXPECT_EQ(Crypt(QString::fromLatin1(mode), QString(), key()), QString()) << mode;
-}
-
-TEST(Crypt, ModesOtherThanUpperCaseCAndDGiveEmptyText) {
-  for (const char *mode : {"c", "d", "", "CD", "E", " C"})
-    EXPECT_EQ(Crypt(QString::fromLatin1(mode), QStringLiteral("808D"), key()), QString()) << mode;
+TEST(Crypt, EmptySourceGivesEmptyTextInBothModes) {
+  for (const CryptMode mode : {CryptMode::Cifrar, CryptMode::Decifrar})
+    EXPECT_EQ(Crypt(mode, QString(), key()), QString());
 }
 
 TEST(Crypt, BadEncipheredTextsRaiseConversionErrors) {
   for (const char *source : {"80", "8", "8G12", "XX8D", "80 1", "80+1", "80-1", "808Z"})
-    EXPECT_THROW(Crypt(QStringLiteral("D"), QString::fromLatin1(source), key()), Error) << source;
+    EXPECT_THROW(Crypt(CryptMode::Decifrar, QString::fromLatin1(source), key()), Error) << source;
 }
 
 TEST(Crypt, KeyOfAnotherLengthIsRefused) {
-  EXPECT_THROW(Crypt(QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("ABC")), Error);
-  EXPECT_THROW(Crypt(QStringLiteral("D"), QStringLiteral("808D"), QString()), Error);
+  EXPECT_THROW(Crypt(CryptMode::Cifrar, QStringLiteral("A"), QStringLiteral("ABC")), Error);
+  EXPECT_THROW(Crypt(CryptMode::Decifrar, QStringLiteral("808D"), QString()), Error);
 }
 
 TEST(Crypt, EveryCodeFromOneTo255ComesBackAloneAndAfterEveryOther) {
   for (char16_t first = 1; first <= 255; ++first) {
     const QString alone(QChar{first});
-    const QString enciphered = Crypt(QStringLiteral("C"), alone, key());
+    const QString enciphered = Crypt(CryptMode::Cifrar, alone, key());
     ASSERT_EQ(enciphered.size(), 4);
     ASSERT_TRUE(enciphered.startsWith(QLatin1String("80")));
-    ASSERT_EQ(Crypt(QStringLiteral("D"), enciphered, key()), alone) << int(first);
+    ASSERT_EQ(Crypt(CryptMode::Decifrar, enciphered, key()), alone) << int(first);
     for (char16_t second = 1; second <= 255; ++second) {
       const QString pair = alone + QChar{second};
-      ASSERT_EQ(Crypt(QStringLiteral("D"), Crypt(QStringLiteral("C"), pair, key()), key()), pair)
+      ASSERT_EQ(Crypt(CryptMode::Decifrar, Crypt(CryptMode::Cifrar, pair, key()), key()), pair)
           << int(first) << ' ' << int(second);
     }
   }
@@ -115,10 +110,10 @@ TEST(Crypt, LongTextsWalkTheKeyAgainFromItsFirstCharacter) {
   QString text;
   for (char16_t code = 1; code <= 255; ++code)
     text += QChar{code};
-  const QString enciphered = Crypt(QStringLiteral("C"), text, key());
+  const QString enciphered = Crypt(CryptMode::Cifrar, text, key());
   ASSERT_EQ(enciphered.size(), 2 + 2 * text.size());
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^80[0-9A-F]*$")).match(enciphered).hasMatch());
-  EXPECT_EQ(Crypt(QStringLiteral("D"), enciphered, key()), text);
+  EXPECT_EQ(Crypt(CryptMode::Decifrar, enciphered, key()), text);
 
   // Character n uses key character ((n - 1) mod 48) + 1: the 49th and 97th use the first again.
   const QString k = key();
@@ -132,8 +127,8 @@ TEST(Crypt, LongTextsWalkTheKeyAgainFromItsFirstCharacter) {
 
 TEST(Crypt, CodesAbove255AreNotKept) {
   // (256 + 128) mod 255 = 129 = 81; 81 xor 4C = CD; back: 129 - 128 = 1.
-  EXPECT_EQ(Crypt(QStringLiteral("C"), QStringLiteral("\u0100"), key()), QStringLiteral("80CD"));
-  EXPECT_EQ(Crypt(QStringLiteral("D"), QStringLiteral("80CD"), key()), QString(QChar(1)));
+  EXPECT_EQ(Crypt(CryptMode::Cifrar, QStringLiteral("\u0100"), key()), QStringLiteral("80CD"));
+  EXPECT_EQ(Crypt(CryptMode::Decifrar, QStringLiteral("80CD"), key()), QString(QChar(1)));
 }
 
 } // namespace

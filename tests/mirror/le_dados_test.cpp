@@ -14,7 +14,7 @@ const QString &key() {
 }
 
 QString enciphered(const QString &plain) {
-  return Crypt(QStringLiteral("C"), plain, key());
+  return Crypt(CryptMode::Cifrar, plain, key());
 }
 
 // A config value as a Firebird literal; null for a null.

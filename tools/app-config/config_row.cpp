@@ -18,7 +18,7 @@ void run(QSqlQuery &query) {
 
 void writeConfigRow(QSqlDatabase &db, const AppAccess &access, const QString &cipherKey) {
   const auto cipher = [&](const QString &text) {
-    return Crypt(QStringLiteral("C"), text, cipherKey);
+    return Crypt(CryptMode::Cifrar, text, cipherKey);
   };
   if (!db.transaction())
     throw Error(db.lastError().text());
