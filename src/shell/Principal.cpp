@@ -37,12 +37,12 @@ QString GetFileVersion(Platform &platform, const QString &AFileName) {
 
 TForm1::TForm1(FormEnvironment environment)
     : clock_(environment.clock), platform_(environment.platform),
-      application_(environment.application), folder_(environment.folder),
+      application_(environment.application), folder_(environment.folders.settings),
       executablePath_(environment.executablePath), stop_(environment.stop),
       messageBoxes_(environment.dialogs ? nullptr : std::make_unique<MessageBoxes>(this)),
       dialogs_(environment.dialogs ? *environment.dialogs : *messageBoxes_),
-      defaults_(Defaults::load(folder_)), passwords_{.senhaConfig = defaults_.unlockCode,
-                                                     .senhaPainel = defaults_.panelPassword},
+      defaults_(Defaults::load(environment.folders.defaults)),
+      passwords_{.senhaConfig = defaults_.unlockCode, .senhaPainel = defaults_.panelPassword},
       connectionName_(nextConnectionName()),
       Conexao_(std::in_place, LocalDatabaseParams{}, connectionName_, stop_), IdHTTP1_({}, &stop_) {
   createControls();

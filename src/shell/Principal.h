@@ -14,6 +14,7 @@
 #include "post/form_post_curl.h"
 #include "settings/app_settings.h"
 #include "settings/defaults.h"
+#include "settings/program_folders.h"
 #include "shell/application.h"
 #include "sync/cycle_jobs.h"
 #include "sync/sync_cycle.h"
@@ -50,7 +51,7 @@ struct FormEnvironment {
   const Clock &clock;
   Platform &platform;
   Application &application;
-  QString folder;             // the executable's folder: Banco.ini, app.ini and the defaults file
+  ProgramFolders folders;     // Banco.ini and app.ini; the defaults file
   QString executablePath;     // its version, and what the start with the system starts
   QString stateFolder;        // the log file and the outcome of the cycles
   const StopRequest &stop;    // set when the program is asked to end: work in flight gives up

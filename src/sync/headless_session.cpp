@@ -12,11 +12,11 @@
 
 namespace pontelo {
 
-HeadlessSession::HeadlessSession(QString folder, QString executablePath, Platform &platform,
-                                 const Clock &clock, LogPane &log, const StopRequest &stop,
-                                 SyncHealth &health)
-    : folder_(std::move(folder)), executablePath_(std::move(executablePath)), platform_(platform),
-      clock_(clock), log_(log), health_(health), defaults_(Defaults::load(folder_)),
+HeadlessSession::HeadlessSession(const ProgramFolders &folders, QString executablePath,
+                                 Platform &platform, const Clock &clock, LogPane &log,
+                                 const StopRequest &stop, SyncHealth &health)
+    : folder_(folders.settings), executablePath_(std::move(executablePath)), platform_(platform),
+      clock_(clock), log_(log), health_(health), defaults_(Defaults::load(folders.defaults)),
       conexao_(readBancoIni(folder_, defaults_), QStringLiteral("Conexao"), stop),
       qryAux_(conexao_.database()), conexaoApp_(QStringLiteral("ConexaoAPP")), poster_({}, &stop),
       jobs_(qryAux_, conexao_, conexaoApp_, controls_, poster_, log_, clock_, *this),

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "post/form_post_curl.h"
 #include "settings/defaults.h"
+#include "settings/program_folders.h"
 #include "sync/cycle_jobs.h"
 #include "sync/sync_cycle.h"
 #include "sync/sync_health.h"
@@ -28,8 +29,8 @@ class HeadlessSession final : public CycleHost, public Dialogs {
 public:
   // Raises Error when the defaults file is missing or incomplete. The log should show the health's
   // pane its lines.
-  HeadlessSession(QString folder, QString executablePath, Platform &platform, const Clock &clock,
-                  LogPane &log, const StopRequest &stop, SyncHealth &health);
+  HeadlessSession(const ProgramFolders &folders, QString executablePath, Platform &platform,
+                  const Clock &clock, LogPane &log, const StopRequest &stop, SyncHealth &health);
   ~HeadlessSession() override;
 
   // One manual cycle; true when the service accepted the document.

@@ -63,14 +63,15 @@ QString Window::executablePath() const {
 }
 
 TForm1 &Window::create() {
-  form_ = std::make_unique<TForm1>(FormEnvironment{.clock = clock,
-                                                   .platform = platform,
-                                                   .application = application,
-                                                   .folder = dir_.path(),
-                                                   .executablePath = executablePath(),
-                                                   .stateFolder = statePath(),
-                                                   .stop = stop,
-                                                   .dialogs = &dialogs});
+  form_ = std::make_unique<TForm1>(
+      FormEnvironment{.clock = clock,
+                      .platform = platform,
+                      .application = application,
+                      .folders = {.settings = dir_.path(), .defaults = dir_.path()},
+                      .executablePath = executablePath(),
+                      .stateFolder = statePath(),
+                      .stop = stop,
+                      .dialogs = &dialogs});
   QObject::connect(find<TrayIcon>("TrayIcon1"), &TrayIcon::balloonShown,
                    [this](const QString &title, const QString &text) {
                      events << QStringLiteral("balloon: %1 | %2").arg(title, text);
