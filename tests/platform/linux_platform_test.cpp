@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 #include "platform/start_with_windows.h"
 #include "support/qt_print.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -242,15 +243,15 @@ TEST(LinuxFileVersion, ReadsTheVersionTheProgramCarries) {
                      "ELF" +
                          marker + "x.y " + marker + "1.22.333.4444 tail");
   const QString broken = dir.filePath(QStringLiteral("broken"));
-  writeFile(broken, marker + "6.0.0");
+  writeFile(broken, marker + "1.22.333");
 
   struct Case {
     QString path;
     std::string expected;
   };
   const Case cases[] = {
-      {QDir(build).filePath(QStringLiteral("pontelo")), "6.0.0.0"},
-      {QCoreApplication::applicationFilePath(), "6.0.0.0"},
+      {QDir(build).filePath(QStringLiteral("pontelo")), PONTELO_VERSION_TEXT},
+      {QCoreApplication::applicationFilePath(), PONTELO_VERSION_TEXT},
       {carried, "1.22.333.4444"},
       {broken, ""},
       {plain, ""},

@@ -29,15 +29,9 @@ QString yesOrNo(bool yes) {
 Window::Window() {
   QFile::copy(QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini"),
               QDir(dir_.path()).filePath(QStringLiteral("pontelo-defaults.ini")));
-  Query::setStatementTap([this](const QString &sql, const QVariantList &) {
-    events << QStringLiteral("sql: ") + sql.section(u'\n', 0, 0);
-  });
 }
 
-Window::~Window() {
-  Query::setStatementTap({});
-  form_.reset();
-}
+Window::~Window() = default;
 
 void Window::useDatabase(const QString &path) {
   writeFile(QStringLiteral("Banco.ini"), "[BD]\r\nPath=" + QFile::encodeName(path) + "\r\n");
