@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# A Firebird 3 server on 127.0.0.1:3050 for the tests, run by hand from the Debian packages with a
+# A Firebird 3 server on 127.0.0.1 for the tests, run by hand from the Debian packages with a
 # configuration and security database of its own in <rundir>/firebird (system files untouched).
 #   firebird-server.sh start <rundir>   start it, wait until it takes connections, and print the
 #                                       export line that tells the tests where it listens
 #   firebird-server.sh stop <rundir>    stop the server whose pid <rundir>/firebird.pid holds
 # SYSDBA's password is FirebirdPassword of pontelo-defaults.ini, the default of Banco.ini. When
 # started as root the server runs as the Debian "firebird" account: database files it opens must be
-# readable and writable by that account. PONTELO_FIREBIRD_PORT picks another port than 3050 (for a
-# second run beside one that holds it).
+# readable and writable by that account. It listens on a free port chosen by binding, or on
+# PONTELO_FIREBIRD_PORT when that is set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 host=127.0.0.1
-port=${PONTELO_FIREBIRD_PORT:-3050}
+port=${PONTELO_FIREBIRD_PORT:-}
 server_bin=/usr/sbin/firebird
 fb_lib=$(echo /usr/lib/*/firebird/3.0)
 
@@ -66,7 +66,10 @@ start() {
     exit 1
   fi
   rm -f "$pidfile"
-  if port_taken; then
+  # A port asked for may be taken; one chosen by binding is free.
+  if [ -z "$port" ]; then
+    port=$("$root/scripts/free-port.sh")
+  elif port_taken; then
     echo "firebird-server: something already listens on $host:$port" >&2
     exit 1
   fi

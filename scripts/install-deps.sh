@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest openssl ca-certificates iproute2
   xvfb xauth openbox dbus x11-utils
   qt6-translations-l10n trayer xdotool imagemagick
+  dpkg-dev desktop-file-utils systemd
   g++-mingw-w64-x86-64-posix wine64
 )
 

@@ -5,9 +5,8 @@
 #                                      server, create the test account and the database from
 #                                      db/app/schema.sql, print the export lines
 #   mariadb-server.sh stop <rundir>    stop the server started there (by its recorded pid)
-# The server listens on 127.0.0.1 only, on PONTELO_MARIADB_PORT (33306 unless set; the next free
-# port when that one is taken), and on a socket inside <rundir>, so a system instance is never
-# touched. A restart in the same <rundir> reuses the data folder, its port and its account.
+# The server listens on 127.0.0.1 only, on a free port chosen by binding (PONTELO_MARIADB_PORT when
+# set), and on a socket inside <rundir>, so a system instance is never touched. A restart in the same <rundir> reuses the data folder, its port and its account.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -38,19 +37,13 @@ running() {
   [ -f "$pidfile" ] && alive "$(cat "$pidfile")"
 }
 
-port_taken() {
-  ss -Hltn "sport = :$1" | grep -q .
-}
-
 choose_port() {
   if [ -f "$portfile" ]; then
     cat "$portfile"
     return
   fi
-  local port=${PONTELO_MARIADB_PORT:-33306}
-  while port_taken "$port"; do
-    port=$((port + 1))
-  done
+  local port=${PONTELO_MARIADB_PORT:-}
+  [ -n "$port" ] || port=$("$root/scripts/free-port.sh")
   echo "$port" >"$portfile"
   echo "$port"
 }

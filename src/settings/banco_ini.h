@@ -5,7 +5,8 @@
 
 namespace pontelo {
 
-// Banco.ini beside the executable, section "BD"; the program only reads it.
+// Banco.ini in the settings folder (settings/program_folders.h), section "BD"; the program only
+// reads it.
 LocalDatabaseParams readBancoIni(const QString &folder, const Defaults &defaults);
 
 } // namespace pontelo

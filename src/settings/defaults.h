@@ -4,7 +4,8 @@
 
 namespace pontelo {
 
-// The built-in defaults, kept out of the source in pontelo-defaults.ini beside the executable.
+// The built-in defaults, kept out of the source in pontelo-defaults.ini: beside the executable, or
+// in the installed data folder (settings/program_folders.h).
 struct Defaults {
   QString firebirdPassword;
   QString unlockCode;

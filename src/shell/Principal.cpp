@@ -27,14 +27,14 @@ QString GetFileVersion(Platform &platform, const QString &AFileName) {
 
 TForm1::TForm1(FormEnvironment environment)
     : clock_(environment.clock), platform_(environment.platform),
-      application_(environment.application), folder_(environment.folder),
+      application_(environment.application), folders_(environment.folders),
       executablePath_(environment.executablePath), stop_(environment.stop),
       messageBoxes_(environment.dialogs ? nullptr : std::make_unique<MessageBoxes>(this)),
       dialogs_(environment.dialogs ? *environment.dialogs : *messageBoxes_) {
   createControls();
   logFile_.emplace(logFileIn(environment.stateFolder));
   health_.emplace(statusFileIn(environment.stateFolder), clock_, *this);
-  agent_.emplace(AgentEnvironment{.folder = folder_,
+  agent_.emplace(AgentEnvironment{.folders = folders_,
                                   .executablePath = executablePath_,
                                   .platform = platform_,
                                   .clock = clock_,

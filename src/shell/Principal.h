@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "settings/app_settings.h"
 #include "settings/defaults.h"
+#include "settings/program_folders.h"
 #include "shell/application.h"
 #include "sync/sync_agent.h"
 #include "sync/sync_health.h"
@@ -46,7 +47,7 @@ struct FormEnvironment {
   const Clock &clock;
   Platform &platform;
   Application &application;
-  QString folder;             // the executable's folder: Banco.ini, app.ini and the defaults file
+  ProgramFolders folders;     // Banco.ini and app.ini; the defaults file
   QString executablePath;     // its version, and what the start with the system starts
   QString stateFolder;        // the log file and the outcome of the cycles
   const StopRequest &stop;    // set when the program is asked to end: work in flight gives up
@@ -164,7 +165,7 @@ private:
   const Clock &clock_;
   Platform &platform_;
   Application &application_;
-  const QString folder_;
+  const ProgramFolders folders_;
   const QString executablePath_;
   const StopRequest &stop_;
   std::unique_ptr<Dialogs> messageBoxes_;

@@ -6,6 +6,7 @@
 #include "common/log.h"
 #include "common/state_folder.h"
 #include "platform/platform.h"
+#include "settings/program_folders.h"
 #include "sync/headless_session.h"
 #include "sync/sync_health.h"
 
@@ -90,7 +91,7 @@ int runHeadless(int argc, char **argv, TerminationWatch &watch) {
   SyncHealth health(statusPath(), clock, alerts);
   TeeLog log{&out, &file, &health};
   try {
-    HeadlessSession session(QCoreApplication::applicationDirPath(),
+    HeadlessSession session(programFolders(FolderPlaces::ofThisProcess()),
                             QCoreApplication::applicationFilePath(), *platform, clock, log,
                             watch.stop(), health);
     if (once)

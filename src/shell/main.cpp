@@ -2,6 +2,7 @@
 #include "common/error.h"
 #include "common/state_folder.h"
 #include "platform/platform.h"
+#include "settings/program_folders.h"
 #include "shell/Principal.h"
 #include "shell/application.h"
 #include "shell/headless.h"
@@ -42,13 +43,14 @@ int main(int argc, char **argv) {
   pontelo::Application application;
   std::optional<pontelo::TForm1> form;
   try {
-    form.emplace(pontelo::FormEnvironment{.clock = clock,
-                                          .platform = *platform,
-                                          .application = application,
-                                          .folder = QCoreApplication::applicationDirPath(),
-                                          .executablePath = QCoreApplication::applicationFilePath(),
-                                          .stateFolder = pontelo::stateFolder(),
-                                          .stop = watch.stop()});
+    form.emplace(pontelo::FormEnvironment{
+        .clock = clock,
+        .platform = *platform,
+        .application = application,
+        .folders = pontelo::programFolders(pontelo::FolderPlaces::ofThisProcess()),
+        .executablePath = QCoreApplication::applicationFilePath(),
+        .stateFolder = pontelo::stateFolder(),
+        .stop = watch.stop()});
   } catch (const pontelo::Error &error) {
     QMessageBox::critical(nullptr, QCoreApplication::applicationName(), error.message());
     return 1;

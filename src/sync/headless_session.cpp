@@ -7,11 +7,11 @@
 
 namespace pontelo {
 
-HeadlessSession::HeadlessSession(QString folder, QString executablePath, Platform &platform,
-                                 const Clock &clock, LogPane &log, const StopRequest &stop,
-                                 SyncHealth &health)
+HeadlessSession::HeadlessSession(const ProgramFolders &folders, QString executablePath,
+                                 Platform &platform, const Clock &clock, LogPane &log,
+                                 const StopRequest &stop, SyncHealth &health)
     : log_(log), health_(health),
-      agent_(AgentEnvironment{.folder = std::move(folder),
+      agent_(AgentEnvironment{.folders = folders,
                               .executablePath = std::move(executablePath),
                               .platform = platform,
                               .clock = clock,

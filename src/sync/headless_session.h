@@ -19,8 +19,8 @@ class HeadlessSession final : public AgentFrontEnd {
 public:
   // Raises Error when the defaults file is missing or incomplete. The log should show the health's
   // pane its lines.
-  HeadlessSession(QString folder, QString executablePath, Platform &platform, const Clock &clock,
-                  LogPane &log, const StopRequest &stop, SyncHealth &health);
+  HeadlessSession(const ProgramFolders &folders, QString executablePath, Platform &platform,
+                  const Clock &clock, LogPane &log, const StopRequest &stop, SyncHealth &health);
   ~HeadlessSession() override;
 
   // One manual cycle; true when the service accepted the document.

@@ -18,12 +18,11 @@ QString connectionName(const void *agent, const char *kind) {
 } // namespace
 
 SyncAgent::SyncAgent(AgentEnvironment environment, AgentFrontEnd &frontEnd, Controls &controls)
-    : folder_(std::move(environment.folder)),
-      executablePath_(std::move(environment.executablePath)), platform_(environment.platform),
-      clock_(environment.clock), log_(environment.log), health_(environment.health),
-      frontEnd_(frontEnd), controls_(controls),
-      defaults_(Defaults::load(folder_)), passwords_{.senhaConfig = defaults_.unlockCode,
-                                                     .senhaPainel = defaults_.panelPassword},
+    : folder_(environment.folders.settings), executablePath_(std::move(environment.executablePath)),
+      platform_(environment.platform), clock_(environment.clock), log_(environment.log),
+      health_(environment.health), frontEnd_(frontEnd), controls_(controls),
+      defaults_(Defaults::load(environment.folders.defaults)),
+      passwords_{.senhaConfig = defaults_.unlockCode, .senhaPainel = defaults_.panelPassword},
       conexao_(LocalDatabaseParams{}, connectionName(this, "Conexao"), environment.stop),
       qryAux_(conexao_.database()), conexaoApp_(connectionName(this, "ConexaoAPP")),
       poster_({}, &environment.stop),

@@ -13,6 +13,7 @@
 #include "post/form_post_curl.h"
 #include "settings/app_settings.h"
 #include "settings/defaults.h"
+#include "settings/program_folders.h"
 #include "sync/cycle_jobs.h"
 #include "sync/sync_cycle.h"
 #include "sync/sync_health.h"
@@ -33,7 +34,7 @@ public:
 };
 
 struct AgentEnvironment {
-  QString folder;         // Banco.ini, app.ini and the defaults file
+  ProgramFolders folders; // Banco.ini and app.ini; the defaults file
   QString executablePath; // what the start with the system starts
   Platform &platform;
   const Clock &clock;
@@ -76,7 +77,7 @@ private:
   void localDatabaseOpened() override;
   QString appIniPath() const;
 
-  const QString folder_;
+  const QString folder_; // the settings
   const QString executablePath_;
   Platform &platform_;
   const Clock &clock_;

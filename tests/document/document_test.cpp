@@ -4,6 +4,7 @@
 #include "server_db.h"
 #include "small_shop.h"
 #include "support/local_db.h"
+#include "support/statement_taps.h"
 #include "sync/document.h"
 
 #include <QFile>
@@ -216,13 +217,14 @@ TEST_P(DocumentFailure, LeavesNoDocumentAndTwoLogLines) {
   const FixedClock clock(leapDay);
   MemoryLog log;
   QStringList cashStatements;
-  Query::setStatementTap([&](const QString &sql, const QVariantList &) {
-    if (sql.contains(QStringLiteral(" from caixa cx ")))
-      cashStatements << sql;
-  });
-
-  const QString document = GerarJSON(qryAux, local.db(), controls, clock, log);
-  Query::setStatementTap({});
+  QString document;
+  {
+    const test::LocalStatementTap tap([&](const QString &sql, const QVariantList &) {
+      if (sql.contains(QStringLiteral(" from caixa cx ")))
+        cashStatements << sql;
+    });
+    document = GerarJSON(qryAux, local.db(), controls, clock, log);
+  }
 
   EXPECT_TRUE(document.isEmpty());
   ASSERT_EQ(log.lines().size(), 2);

@@ -2,6 +2,7 @@
 #include "common/log.h"
 #include "common/query.h"
 #include "support/local_db.h"
+#include "support/statement_taps.h"
 #include "sync/document.h"
 
 #include <gtest/gtest.h>
@@ -287,15 +288,16 @@ TEST_P(StatementSequence, IsTheDocumentOrderWithExactTexts) {
   const FixedClock clock(QDateTime(QDate(2024, 2, 29), QTime(10, 0)));
   MemoryLog log;
   QStringList ran;
-  Query::setStatementTap([&](const QString &sql, const QVariantList &parameters) {
-    QStringList dates;
-    for (const QVariant &p : parameters)
-      dates << p.toDate().toString(u"yyyy-MM-dd");
-    ran << step(sql, dates);
-  });
-
-  const QString document = GerarJSON(qryAux, local.db(), controls, clock, log);
-  Query::setStatementTap({});
+  QString document;
+  {
+    const test::LocalStatementTap tap([&](const QString &sql, const QVariantList &parameters) {
+      QStringList dates;
+      for (const QVariant &p : parameters)
+        dates << p.toDate().toString(u"yyyy-MM-dd");
+      ran << step(sql, dates);
+    });
+    document = GerarJSON(qryAux, local.db(), controls, clock, log);
+  }
 
   ASSERT_FALSE(document.isEmpty()) << log.lines().join(u'\n').toStdString();
   const QStringList expected = expectedSequence(GetParam().vendas, GetParam().nfe);

@@ -1,5 +1,6 @@
 #include "mirror_run.h"
 #include "shop_rows.h"
+#include "support/statement_taps.h"
 
 #include <gtest/gtest.h>
 
@@ -84,11 +85,13 @@ TEST(AccountsStatements, RunOnTheLocalDatabaseAsWritten) {
   AppDb app(server);
   app.configure(run.conexaoApp);
   QStringList statements;
-  Query::setStatementTap([&](const QString &sql, const QVariantList &) { statements << sql; });
-  run.jobs.contasapagar();
-  run.jobs.receber();
-  run.jobs.ficha_cliente();
-  Query::setStatementTap({});
+  {
+    const LocalStatementTap tap(
+        [&](const QString &sql, const QVariantList &) { statements << sql; });
+    run.jobs.contasapagar();
+    run.jobs.receber();
+    run.jobs.ficha_cliente();
+  }
 
   EXPECT_EQ(
       statements,

@@ -8,13 +8,16 @@
 namespace pontelo {
 namespace {
 
+// The key the values below were worked out with, pinned here: a new key in the defaults file
+// changes what the program writes, not what these cases check.
 const QString &key() {
-  static const QString k = Defaults::load(QStringLiteral(PONTELO_SOURCE_DIR)).cipherKey;
+  static const QString k = QStringLiteral("LRKLUIDYX8R01YVXB6VCR270RGVOFN7RBV9YZY66RODY8MD9");
   return k;
 }
 
 TEST(CryptKey, IsFortyEightLettersAndDigits) {
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z0-9]{48}$")).match(key()).hasMatch());
+  const QString defaultsKey = Defaults::load(QStringLiteral(PONTELO_SOURCE_DIR)).cipherKey;
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z0-9]{48}$")).match(defaultsKey).hasMatch());
 }
 
 // Worked out by hand with the key LRKL...MD9: 'L' = 0x4C, 'R' = 0x52.

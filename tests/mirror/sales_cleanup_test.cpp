@@ -1,5 +1,6 @@
 #include "common/local_database.h"
 #include "mirror_run.h"
+#include "support/statement_taps.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -76,9 +77,11 @@ TEST(SalesCleanup, ARefusedDeleteShowsTheMessageAndDeletesNothing) {
 TEST(SalesCleanupStatement, RunsAsWritten) {
   MirrorRun run;
   QStringList statements;
-  Query::setStatementTap([&](const QString &sql, const QVariantList &) { statements << sql; });
-  run.jobs.deleteImplausibleSales();
-  Query::setStatementTap({});
+  {
+    const LocalStatementTap tap(
+        [&](const QString &sql, const QVariantList &) { statements << sql; });
+    run.jobs.deleteImplausibleSales();
+  }
   EXPECT_EQ(statements, QStringList({"DELETE FROM vendas_master WHERE (data_emissao between :dt1 "
                                      "and :dt2) and total > 10000000000"}));
 }

@@ -1,5 +1,6 @@
 #include "mirror_run.h"
 #include "shop_rows.h"
+#include "support/statement_taps.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +83,11 @@ TEST(SalesMirrorStatements, RunOnTheLocalDatabaseAsWritten) {
   AppDb app(server);
   app.configure(run.conexaoApp);
   QStringList statements;
-  Query::setStatementTap([&](const QString &sql, const QVariantList &) { statements << sql; });
-  runSalesJobs(run.jobs);
-  Query::setStatementTap({});
+  {
+    const LocalStatementTap tap(
+        [&](const QString &sql, const QVariantList &) { statements << sql; });
+    runSalesJobs(run.jobs);
+  }
 
   EXPECT_EQ(
       statements,

@@ -2,6 +2,7 @@
 #include "mirror_run.h"
 #include "private_server.h"
 #include "shop_rows.h"
+#include "support/statement_taps.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,17 @@ QStringList manyPayables() {
 // Kills the server just before the second statement that starts with the given text runs.
 class KillAtSecond {
 public:
-  KillAtSecond(PrivateServer &server, const QString &start) {
-    AppStatement::setTap([this, &server, start](const QString &sql, const QVariantList &) {
-      if (sql.startsWith(start) && ++seen_ == 2)
-        server.kill();
-    });
-  }
-  ~KillAtSecond() { AppStatement::setTap({}); }
-  KillAtSecond(const KillAtSecond &) = delete;
-  KillAtSecond &operator=(const KillAtSecond &) = delete;
+  KillAtSecond(PrivateServer &server, const QString &start)
+      : tap_([this, &server, start](const QString &sql, const QVariantList &) {
+          if (sql.startsWith(start) && ++seen_ == 2)
+            server.kill();
+        }) {}
 
   int seen() const { return seen_; }
 
 private:
   int seen_ = 0;
+  AppStatementTap tap_;
 };
 
 // The server dies after the delete and the first rows went in: pagar still holds the previous

@@ -1,4 +1,5 @@
 #include "mirror_run.h"
+#include "support/statement_taps.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,11 @@ TEST(StockMirrorStatements, RunOnTheLocalDatabaseAsWritten) {
   AppDb app(server);
   app.configure(run.conexaoApp);
   QStringList statements;
-  Query::setStatementTap([&](const QString &sql, const QVariantList &) { statements << sql; });
-  run.jobs.produtos();
-  Query::setStatementTap({});
+  {
+    const LocalStatementTap tap(
+        [&](const QString &sql, const QVariantList &) { statements << sql; });
+    run.jobs.produtos();
+  }
   EXPECT_EQ(statements, QStringList({"SELECT codigo, qtd_atual\nFROM produto"}));
 }
 

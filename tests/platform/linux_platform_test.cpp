@@ -1,6 +1,8 @@
 #include "common/error.h"
 #include "platform/platform.h"
 #include "platform/start_with_windows.h"
+#include "support/qt_print.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,7 +81,7 @@ TEST(LinuxStartWithSystem, RunBranchKeepsTheAutostartEntry) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   const ConfigHome config(home.path());
-  const QString entry = home.filePath(QStringLiteral("autostart/Pontelo.desktop"));
+  const QString entry = home.filePath(QStringLiteral("autostart/pontelo.desktop"));
   const auto platform = createPlatform();
   ASSERT_NE(platform->productName().left(10), QStringLiteral("Windows 10"));
 
@@ -89,6 +91,8 @@ TEST(LinuxStartWithSystem, RunBranchKeepsTheAutostartEntry) {
     std::string entry;
   };
   const Step steps[] = {
+      // Not asked for: nothing is written.
+      {false, QStringLiteral("/opt/loja/pontelo"), "(none)"},
       {true, QStringLiteral("/opt/loja/pontelo"),
        autostartEntry("\"/opt/loja/pontelo\"", "/opt/loja/")},
       // Moved: the next save writes the new place over the old one.
@@ -102,6 +106,26 @@ TEST(LinuxStartWithSystem, RunBranchKeepsTheAutostartEntry) {
     SCOPED_TRACE(i);
     EXPECT_NO_THROW(InciarComWindows(*platform, steps[i].iniciar, steps[i].exe));
     EXPECT_EQ(fileText(entry), steps[i].entry);
+    EXPECT_EQ(QDir(home.filePath(QStringLiteral("autostart"))).entryList(QDir::Files),
+              steps[i].entry == "(none)" ? QStringList() : QStringList{"pontelo.desktop"});
+  }
+}
+
+// Earlier versions named the entry "Pontelo.desktop": clearing the box, or ticking it again,
+// leaves no such entry behind to start the program.
+TEST(LinuxStartWithSystem, EntryOfAnEarlierVersionGoesWithTheBox) {
+  for (const bool iniciar : {false, true}) {
+    SCOPED_TRACE(iniciar);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ConfigHome config(home.path());
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("autostart"))));
+    writeFile(home.filePath(QStringLiteral("autostart/Pontelo.desktop")),
+              QByteArray::fromStdString(autostartEntry("\"/opt/loja/pontelo\"", "/opt/loja/")));
+    const auto platform = createPlatform();
+    EXPECT_NO_THROW(InciarComWindows(*platform, iniciar, QStringLiteral("/opt/loja/pontelo")));
+    EXPECT_EQ(QDir(home.filePath(QStringLiteral("autostart"))).entryList(QDir::Files),
+              iniciar ? QStringList{"pontelo.desktop"} : QStringList());
   }
 }
 
@@ -219,15 +243,15 @@ TEST(LinuxFileVersion, ReadsTheVersionTheProgramCarries) {
                      "ELF" +
                          marker + "x.y " + marker + "1.22.333.4444 tail");
   const QString broken = dir.filePath(QStringLiteral("broken"));
-  writeFile(broken, marker + "6.0.0");
+  writeFile(broken, marker + "1.22.333");
 
   struct Case {
     QString path;
     std::string expected;
   };
   const Case cases[] = {
-      {QDir(build).filePath(QStringLiteral("pontelo")), "6.0.0.0"},
-      {QCoreApplication::applicationFilePath(), "6.0.0.0"},
+      {QDir(build).filePath(QStringLiteral("pontelo")), PONTELO_VERSION_TEXT},
+      {QCoreApplication::applicationFilePath(), PONTELO_VERSION_TEXT},
       {carried, "1.22.333.4444"},
       {broken, ""},
       {plain, ""},

@@ -54,7 +54,8 @@ protected:
 
 TEST_F(Reconnect, AnEmbeddedFileThatAppearsLaterIsOpened) {
   write("Banco.ini", "[BD]\nPath=" + path("depois.fdb").toUtf8() + "\n");
-  HeadlessSession session(dir_.path(), path("pontelo"), platform_, clock_, log_, stop_, health_);
+  HeadlessSession session({.settings = dir_.path(), .defaults = dir_.path()}, path("pontelo"),
+                          platform_, clock_, log_, stop_, health_);
   EXPECT_FALSE(cycle(session));
   EXPECT_TRUE(logText().contains(QStringLiteral("Falha ao conectar Banco Local")))
       << logText().toStdString();
@@ -74,7 +75,8 @@ TEST_F(Reconnect, AServerThatComesUpOrRestartsIsReachedAgain) {
                          .arg(database)
                          .toUtf8());
 
-  HeadlessSession session(dir_.path(), path("pontelo"), platform_, clock_, log_, stop_, health_);
+  HeadlessSession session({.settings = dir_.path(), .defaults = dir_.path()}, path("pontelo"),
+                          platform_, clock_, log_, stop_, health_);
   EXPECT_FALSE(cycle(session));
   EXPECT_TRUE(logText().contains(QStringLiteral("Falha ao conectar Banco Local")))
       << logText().toStdString();

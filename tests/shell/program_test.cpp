@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 #include "shell/Principal.h"
 #include "support/local_db.h"
+#include "version.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -61,6 +62,8 @@ public:
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    // Without Banco.ini beside it the program turns to the configuration folder: this one's own.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(exe(), {});
@@ -132,9 +135,9 @@ TEST(Program, SecondCopyEndsByItselfWhileTheFirstGoesOn) {
 
 TEST(Program, CarriesItsFileVersion) {
   const auto platform = createPlatform();
-  EXPECT_EQ(GetFileVersion(*platform, kProgram), "6.0.0.0");
+  EXPECT_EQ(GetFileVersion(*platform, kProgram), PONTELO_VERSION_TEXT);
   Installed copy;
-  EXPECT_EQ(GetFileVersion(*platform, copy.exe()), "6.0.0.0");
+  EXPECT_EQ(GetFileVersion(*platform, copy.exe()), PONTELO_VERSION_TEXT);
   EXPECT_EQ(GetFileVersion(*platform, QStringLiteral(PONTELO_SOURCE_DIR "/db/local/schema.sql")),
             "");
   EXPECT_EQ(GetFileVersion(*platform, QStringLiteral("/nonexistent/pontelo")), "");

@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "shell/message_timer.h"
+#include "version.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ const QString kParametro =
     QStringLiteral("sql: select servidor_app, senha_app, usuario_app, database_app from config");
 const QString kEmpresa = QStringLiteral(
     "sql: Select emp.*, cid.coduf VIRTUAL_ID_UF, cid.uf VIRTUAL_UF from empresa emp");
+const QString kVersion = QStringLiteral(PONTELO_VERSION_TEXT);
+const QString kShownVersion = QStringLiteral("Versão: ") + kVersion;
 const QString kBalloon = QStringLiteral("balloon: Integrador | DashBoard - SINCRONIZADOR");
 const QString kCompany = QStringLiteral("empresa PADARIA PÃO QUENTE | PÃO QUENTE ALIMENTOS LTDA | "
                                         "12.abc.345/01de-35 | JOÃO DA SILVA | "
@@ -49,7 +52,7 @@ struct StartCase {
 };
 
 // The state after a start-up that went through to the end with automatic synchronisation off.
-QStringList inTrayOff(const QString &minutes, const QString &version = "Versão: 6.0.0.0",
+QStringList inTrayOff(const QString &minutes, const QString &version = kShownVersion,
                       bool terminated = false, const QString &tmrIniciar = "tmrIniciar off 500") {
   return {"window hidden minimised",
           "tray shown",
@@ -68,13 +71,13 @@ const StartCase kStartCases[] = {
     {"switched off",
      "[config]\r\nligado=N\r\ntempo=10\r\n",
      false,
-     "6.0.0.0",
+     kVersion,
      {kMutex, "GetFileVersion {exe}", kParametro, kEmpresa},
      inTrayOff("10")},
     {"no settings file",
      "",
      false,
-     "6.0.0.0",
+     kVersion,
      {kMutex, "GetFileVersion {exe}", kParametro, kEmpresa},
      inTrayOff("")},
     {"garbled settings file",
@@ -82,30 +85,30 @@ const StartCase kStartCases[] = {
                 "fig\n==ligado\r\r\n\x80\x81tempo",
                 30),
      false,
-     "6.0.0.0",
+     kVersion,
      {kMutex, "GetFileVersion {exe}", kParametro, kEmpresa},
      inTrayOff("")},
     {"switched on every 10 minutes",
      "[config]\r\nligado=S\r\ntempo=10\r\n",
      false,
-     "6.0.0.0",
+     kVersion,
      // the minimise handler's notification, then start-up's own balloon with the same text
      {kMutex, kBalloon, kBalloon, "GetFileVersion {exe}", kParametro, kEmpresa},
      {"window hidden minimised", "tray shown", "ShowMainForm no", "Terminated no",
       "btn_ligar hidden", "btnDesligar shown", "editMinutos '10' disabled",
-      "TimeGo on 600000 ticking", "tmrIniciar off 500", "Versão: 6.0.0.0", kCompany}},
+      "TimeGo on 600000 ticking", "tmrIniciar off 500", kShownVersion, kCompany}},
     {"switched on with 0 minutes never ticks",
      "[config]\r\nligado=S\r\ntempo=0\r\n",
      false,
-     "6.0.0.0",
+     kVersion,
      {kMutex, kBalloon, kBalloon, "GetFileVersion {exe}", kParametro, kEmpresa},
      {"window hidden minimised", "tray shown", "ShowMainForm no", "Terminated no",
       "btn_ligar hidden", "btnDesligar shown", "editMinutos '0' disabled", "TimeGo on 0",
-      "tmrIniciar off 500", "Versão: 6.0.0.0", kCompany}},
+      "tmrIniciar off 500", kShownVersion, kCompany}},
     {"switched on with minutes that are no number",
      "[config]\r\nligado=S\r\ntempo=abc\r\n",
      false,
-     "6.0.0.0",
+     kVersion,
      // the sequence stops at the timer; the company is still opened, then the error is shown
      {kMutex, kBalloon, kEmpresa, "box: 'abc' não é um valor inteiro válido"},
      {"window hidden minimised", "tray shown", "ShowMainForm yes", "Terminated no",
@@ -114,7 +117,7 @@ const StartCase kStartCases[] = {
     {"switched on with hexadecimal minutes",
      "[config]\r\nligado=S\r\ntempo=0x0A\r\n",
      false,
-     "6.0.0.0",
+     kVersion,
      {kMutex, kBalloon, kEmpresa, "box: '0x0A' não é um valor inteiro válido"},
      {"window hidden minimised", "tray shown", "ShowMainForm yes", "Terminated no",
       "btn_ligar hidden", "btnDesligar shown", "editMinutos '0x0A' disabled", "TimeGo off 1000",
@@ -122,15 +125,15 @@ const StartCase kStartCases[] = {
     {"switched on with the most minutes a timer holds",
      "[config]\r\nligado=S\r\ntempo=35791\r\n",
      false,
-     "6.0.0.0",
+     kVersion,
      {kMutex, kBalloon, kBalloon, "GetFileVersion {exe}", kParametro, kEmpresa},
      {"window hidden minimised", "tray shown", "ShowMainForm no", "Terminated no",
       "btn_ligar hidden", "btnDesligar shown", "editMinutos '35791' disabled",
-      "TimeGo on 2147460000 ticking", "tmrIniciar off 500", "Versão: 6.0.0.0", kCompany}},
+      "TimeGo on 2147460000 ticking", "tmrIniciar off 500", kShownVersion, kCompany}},
     {"switched on with more minutes than a timer holds",
      "[config]\r\nligado=S\r\ntempo=35792\r\n",
      false,
-     "6.0.0.0",
+     kVersion,
      {kMutex, kBalloon, kEmpresa,
       "box: O intervalo de 35792 minutos é maior que o máximo de 35791 minutos (cerca de 24 "
       "dias)."},
@@ -140,23 +143,23 @@ const StartCase kStartCases[] = {
     {"start with the system ticked, switched off",
      "[config]\r\nligado=N\r\ntempo=5\r\ninciarwindows=1\r\n",
      false,
-     "6.0.0.0",
+     kVersion,
      {kMutex, "GetFileVersion {exe}", kParametro, kEmpresa},
-     inTrayOff("5", "Versão: 6.0.0.0", false, "tmrIniciar on 500 ticking")},
+     inTrayOff("5", kShownVersion, false, "tmrIniciar on 500 ticking")},
     {"start with the system ticked, switched on",
      "[config]\r\nligado=S\r\ntempo=5\r\ninciarwindows=1\r\n",
      false,
-     "6.0.0.0",
+     kVersion,
      {kMutex, kBalloon, kBalloon, "GetFileVersion {exe}", kParametro, kEmpresa},
      {"window hidden minimised", "tray shown", "ShowMainForm no", "Terminated no",
       "btn_ligar hidden", "btnDesligar shown", "editMinutos '5' disabled",
-      "TimeGo on 300000 ticking", "tmrIniciar off 500", "Versão: 6.0.0.0", kCompany}},
+      "TimeGo on 300000 ticking", "tmrIniciar off 500", kShownVersion, kCompany}},
     {"another copy already running",
      "[config]\r\nligado=N\r\ntempo=10\r\n",
      true,
-     "6.0.0.0",
+     kVersion,
      {kMutex, "GetFileVersion {exe}", kParametro, kEmpresa},
-     inTrayOff("10", "Versão: 6.0.0.0", true)},
+     inTrayOff("10", kShownVersion, true)},
     {"no version information",
      "[config]\r\nligado=N\r\ntempo=10\r\n",
      false,
@@ -200,7 +203,7 @@ TEST_F(StartUp, DelayedStartSwitchesOnInMemoryOnly) {
   EXPECT_EQ(w.snapshot(), QStringList({"window hidden minimised", "tray shown", "ShowMainForm no",
                                        "Terminated no", "btn_ligar shown", "btnDesligar shown",
                                        "editMinutos '7' disabled", "TimeGo on 420000 ticking",
-                                       "tmrIniciar off 500", "Versão: 6.0.0.0", kCompany}));
+                                       "tmrIniciar off 500", kShownVersion, kCompany}));
   EXPECT_TRUE(form.values().ligado);
   EXPECT_EQ(w.readFile("app.ini"), ini);
   // Both buttons share one place, and "DESLIGAR" is the one on top.

@@ -29,15 +29,9 @@ QString yesOrNo(bool yes) {
 Window::Window() {
   QFile::copy(QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini"),
               QDir(dir_.path()).filePath(QStringLiteral("pontelo-defaults.ini")));
-  Query::setStatementTap([this](const QString &sql, const QVariantList &) {
-    events << QStringLiteral("sql: ") + sql.section(u'\n', 0, 0);
-  });
 }
 
-Window::~Window() {
-  Query::setStatementTap({});
-  form_.reset();
-}
+Window::~Window() = default;
 
 void Window::useDatabase(const QString &path) {
   writeFile(QStringLiteral("Banco.ini"), "[BD]\r\nPath=" + QFile::encodeName(path) + "\r\n");
@@ -63,14 +57,15 @@ QString Window::executablePath() const {
 }
 
 TForm1 &Window::create() {
-  form_ = std::make_unique<TForm1>(FormEnvironment{.clock = clock,
-                                                   .platform = platform,
-                                                   .application = application,
-                                                   .folder = dir_.path(),
-                                                   .executablePath = executablePath(),
-                                                   .stateFolder = statePath(),
-                                                   .stop = stop,
-                                                   .dialogs = &dialogs});
+  form_ = std::make_unique<TForm1>(
+      FormEnvironment{.clock = clock,
+                      .platform = platform,
+                      .application = application,
+                      .folders = {.settings = dir_.path(), .defaults = dir_.path()},
+                      .executablePath = executablePath(),
+                      .stateFolder = statePath(),
+                      .stop = stop,
+                      .dialogs = &dialogs});
   QObject::connect(find<TrayIcon>("TrayIcon1"), &TrayIcon::balloonShown,
                    [this](const QString &title, const QString &text) {
                      events << QStringLiteral("balloon: %1 | %2").arg(title, text);

@@ -5,6 +5,8 @@
 #include "platform/platform.h"
 #include "shell/Principal.h"
 #include "shell/application.h"
+#include "support/statement_taps.h"
+#include "version.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,7 +23,7 @@ public:
   explicit FakePlatform(Events &events) : events_(events) {}
 
   bool otherCopyRunning = false;
-  QString version = QStringLiteral("6.0.0.0");
+  QString version = QStringLiteral(PONTELO_VERSION_TEXT);
 
   bool isAppAlreadyRunning(const QString &mutexName) override {
     events_ << QStringLiteral("IsAppAlreadyRunning ") + mutexName;
@@ -102,6 +104,10 @@ public:
 private:
   QTemporaryDir dir_;
   std::unique_ptr<TForm1> form_;
+  // Declared last: cleared before the window goes.
+  LocalStatementTap tap_{[this](const QString &sql, const QVariantList &) {
+    events << QStringLiteral("sql: ") + sql.section(u'\n', 0, 0);
+  }};
 };
 
 } // namespace pontelo::test

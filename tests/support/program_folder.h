@@ -8,8 +8,8 @@
 namespace pontelo::test {
 
 // The real program copied with its defaults file into a folder of its own, since it reads its
-// settings beside the executable; the single-instance lock, and the log and status under "state",
-// are kept in that folder too.
+// settings beside the executable; the single-instance lock, the log and status under "state" and
+// the configuration folder under "config" are kept in that folder too.
 class ProgramFolder {
 public:
   ProgramFolder();

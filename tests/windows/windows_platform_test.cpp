@@ -3,6 +3,7 @@
 #include "probes.h"
 
 #include "platform/platform.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(WindowsFileVersion, ReadsTheFixedVersionInformation) {
     std::wstring expected;
   };
   const Case cases[] = {
-      {ownPath(), L"6.0.0.0"}, // built with the program's own resource script
+      {ownPath(), L"" PONTELO_VERSION_TEXT}, // built with the program's own resource script
       {kScratch + L"\\plain.txt", L""},
       {kScratch + L"\\missing.exe", L""},
   };

@@ -38,6 +38,18 @@ QString autostartFolder() {
   return QDir(config).filePath(QStringLiteral("autostart"));
 }
 
+// Named as the installed program's desktop entry (pontelo.desktop), so that sessions take the two
+// for one application.
+QString autostartEntry(const QString &name) {
+  return QDir(autostartFolder()).filePath(name.toLower() + QStringLiteral(".desktop"));
+}
+
+// Earlier versions named the entry as the value ("Pontelo.desktop"); it goes with the new one.
+void removeEarlierEntry(const QString &name) {
+  if (name != name.toLower())
+    QFile::remove(QDir(autostartFolder()).filePath(name + QStringLiteral(".desktop")));
+}
+
 bool interfaceIsUp(const QString &name) {
   QFile flags(QStringLiteral("/sys/class/net/%1/flags").arg(name));
   if (!flags.open(QIODevice::ReadOnly))
@@ -108,15 +120,17 @@ public:
     const QString folder = autostartFolder();
     const QFileInfo exe(command);
     if (!QDir().mkpath(folder) ||
-        !writeText(QDir(folder).filePath(name + QStringLiteral(".desktop")),
+        !writeText(autostartEntry(name),
                    autostartDesktopEntry(name, command, exe.absolutePath() + u'/')))
       throw Error(
           QStringLiteral("Não foi possível gravar o valor '%1' da inicialização com o sistema")
               .arg(name));
+    removeEarlierEntry(name);
   }
 
   void deleteRunValue(const QString &name) override {
-    QFile::remove(QDir(autostartFolder()).filePath(name + QStringLiteral(".desktop")));
+    QFile::remove(autostartEntry(name));
+    removeEarlierEntry(name);
   }
 
   bool internetConnected(quint32 &flags) override {

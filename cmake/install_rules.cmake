@@ -1,0 +1,28 @@
+# The installed program: the executable, its defaults file in the data folder (found from the
+# executable's folder, see src/settings/program_folders.h), a desktop entry and its icon, and a
+# systemd user unit for the run without a window. No autostart entry: the program writes one for
+# its user when "Iniciar com Windows" asks for it.
+
+# Installing (and cpack) takes what the last build made instead of building every target first: the
+# tests and benchmarks are no part of the package.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+install(TARGETS pontelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/pontelo-defaults.ini
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/pontelo)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/pontelo.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/pontelo.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The unit names the program by its full path, known only when installing: the prefix of an install
+# may differ from the one configured, and the package's is its own (cmake/debian_package.cmake).
+# The user's service manager finds units of /usr and /usr/local under lib/systemd/user.
+install(CODE "
+  set(PONTELO_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/pontelo.service.in\"
+                 \"${PROJECT_BINARY_DIR}/packaging/pontelo.service\" @ONLY)
+  file(INSTALL \"${PROJECT_BINARY_DIR}/packaging/pontelo.service\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\")
+")

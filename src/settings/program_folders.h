@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace pontelo {
+
+// Where the program finds its files.
+struct ProgramFolders {
+  QString settings; // Banco.ini and app.ini
+  QString defaults; // pontelo-defaults.ini
+};
+
+// What the choice of folders depends on.
+struct FolderPlaces {
+  QString executableFolder;
+  QString configHome; // $XDG_CONFIG_HOME as set; only an absolute path counts
+  QString home;
+
+  // The running program's own.
+  static FolderPlaces ofThisProcess();
+};
+
+// The settings live beside the executable when Banco.ini is there (a copy unpacked into a folder
+// of its own), else in $XDG_CONFIG_HOME/pontelo or ~/.config/pontelo (an installed program), which
+// is created when missing. The defaults file is read beside the executable when it or Banco.ini is
+// there, else from the installed data folder. Raises Error naming the settings folder when it
+// can't be created.
+ProgramFolders programFolders(const FolderPlaces &places);
+
+} // namespace pontelo

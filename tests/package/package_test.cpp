@@ -1,0 +1,268 @@
+#include "support/qt_print.h"
+#include "version.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace pontelo {
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+Outcome run(const QString &program, const QStringList &arguments,
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+            const QString &workingFolder = {}) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  if (!workingFolder.isEmpty())
+    process.setWorkingDirectory(workingFolder);
+  process.start(program, arguments);
+  if (!process.waitForFinished(600000))
+    ADD_FAILURE() << program.toStdString() << " did not end";
+  return Outcome{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                 QString::fromUtf8(process.readAllStandardOutput()),
+                 QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray fileBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+// The values of a key in an INI-like file (desktop entry, unit), in the order they appear.
+QStringList values(const QString &path, const QString &key) {
+  QStringList out;
+  for (const QString &line : QString::fromUtf8(fileBytes(path)).split(u'\n'))
+    if (line.startsWith(key + u'='))
+      out << line.mid(key.size() + 1);
+  return out;
+}
+
+void writeFile(const QString &path, const QByteArray &content) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(content), content.size());
+}
+
+// The package made once for every case, and its files unpacked under root().
+class Package {
+public:
+  Package() {
+    const QString out = dir_.filePath(QStringLiteral("out"));
+    const Outcome made =
+        run(QStringLiteral(PONTELO_CPACK),
+            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out},
+            QProcessEnvironment::systemEnvironment(), QStringLiteral(PONTELO_BUILD_DIR));
+    EXPECT_EQ(made.exitCode, 0) << made.out.toStdString() << made.err.toStdString();
+    const QStringList debs = QDir(out).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    EXPECT_EQ(debs.size(), 1) << debs.join(u' ').toStdString();
+    if (debs.isEmpty())
+      return;
+    deb_ = QDir(out).filePath(debs.first());
+    const Outcome unpacked = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb_, root()});
+    EXPECT_EQ(unpacked.exitCode, 0) << unpacked.err.toStdString();
+  }
+
+  const QString &deb() const { return deb_; }
+  QString root() const { return dir_.filePath(QStringLiteral("root")); }
+  QString installed(const QString &path) const { return root() + path; }
+  QString field(const QString &name) const {
+    return run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb_, name}).out.trimmed();
+  }
+
+  // Every file and link of the package, as paths from its root.
+  QStringList files() const {
+    QStringList out;
+    QDirIterator it(root(), QDir::Files | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+      out << it.next().mid(root().size());
+    out.sort();
+    return out;
+  }
+
+private:
+  QTemporaryDir dir_;
+  QString deb_;
+};
+
+// Made by the first case that asks for it, for every case of the run.
+const Package &package() {
+  static const Package made;
+  return made;
+}
+
+class DebianPackage : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_FALSE(package().deb().isEmpty()) << "no package was made"; }
+};
+
+TEST_F(DebianPackage, ControlNamesTheProgramItsVersionAndWhatItLoads) {
+  EXPECT_EQ(package().field(QStringLiteral("Package")), QStringLiteral("pontelo"));
+  EXPECT_EQ(package().field(QStringLiteral("Version")), QStringLiteral(PONTELO_VERSION_TEXT));
+  const QStringList depends =
+      package().field(QStringLiteral("Depends")).split(QStringLiteral(", "));
+  const auto named = [&](const QString &name) {
+    for (const QString &d : depends)
+      if (d == name || d.startsWith(name + u' '))
+        return true;
+    return false;
+  };
+  // The first ones come from dpkg-shlibdeps; the others the program loads at run time.
+  for (const char *name : {"libqt6core6", "libqt6widgets6", "libqt6sql6", "libcurl4", "libc6",
+                           "libqt6sql6-ibase", "libqt6sql6-mysql", "libfbclient2"})
+    EXPECT_TRUE(named(QLatin1String(name))) << name << " in " << depends.join(u' ').toStdString();
+}
+
+TEST_F(DebianPackage, HoldsTheProgramItsDefaultsADesktopEntryAnIconAndAUserUnit) {
+  EXPECT_EQ(
+      package().files(),
+      QStringList({"/usr/bin/pontelo", "/usr/lib/systemd/user/pontelo.service",
+                   "/usr/share/applications/pontelo.desktop", "/usr/share/doc/pontelo/README.md",
+                   "/usr/share/icons/hicolor/scalable/apps/pontelo.svg",
+                   "/usr/share/pontelo/pontelo-defaults.ini"}))
+      << "no autostart entry: the program writes one only when asked";
+  EXPECT_TRUE(QFileInfo(package().installed("/usr/bin/pontelo")).isExecutable());
+  EXPECT_EQ(fileBytes(package().installed("/usr/share/pontelo/pontelo-defaults.ini")),
+            fileBytes(QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini")));
+  const QByteArray icon =
+      fileBytes(package().installed("/usr/share/icons/hicolor/scalable/apps/pontelo.svg"));
+  EXPECT_TRUE(icon.startsWith("<svg ")) << icon.left(40).toStdString();
+}
+
+TEST_F(DebianPackage, DesktopEntryStartsTheInstalledProgramWithItsIcon) {
+  const QString entry = package().installed("/usr/share/applications/pontelo.desktop");
+  EXPECT_EQ(values(entry, QStringLiteral("Type")), QStringList{"Application"});
+  EXPECT_EQ(values(entry, QStringLiteral("Exec")), QStringList{"pontelo"});
+  EXPECT_EQ(values(entry, QStringLiteral("Icon")), QStringList{"pontelo"});
+  EXPECT_EQ(values(entry, QStringLiteral("Terminal")), QStringList{"false"});
+  const Outcome checked = run(QStringLiteral("desktop-file-validate"), {entry});
+  EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
+  EXPECT_EQ(checked.out.trimmed(), QString()) << "no hints or warnings";
+}
+
+TEST_F(DebianPackage, UserUnitRunsTheServiceAndRestartsItOnFailure) {
+  const QString unit = package().installed("/usr/lib/systemd/user/pontelo.service");
+  EXPECT_EQ(values(unit, QStringLiteral("ExecStart")), QStringList{"/usr/bin/pontelo --service"});
+  EXPECT_EQ(values(unit, QStringLiteral("Restart")), QStringList{"on-failure"});
+  EXPECT_EQ(values(unit, QStringLiteral("WantedBy")), QStringList{"default.target"});
+  // The checker looks for the unit's program on this machine: a copy names the unpacked one.
+  QTemporaryDir copyDir;
+  const QString copy = copyDir.filePath(QStringLiteral("pontelo.service"));
+  writeFile(copy,
+            fileBytes(unit).replace("ExecStart=/usr/",
+                                    "ExecStart=" + QFile::encodeName(package().root()) + "/usr/"));
+  const Outcome checked = run(QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), copy});
+  EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
+  EXPECT_EQ(checked.err.trimmed(), QString()) << "no warnings";
+}
+
+// The installed program on the demo database, its settings in the configuration folder of a
+// scratch home, posting to the dashboard service of the test run.
+class InstalledProgram : public DebianPackage {
+protected:
+  void SetUp() override {
+    DebianPackage::SetUp();
+    if (HasFatalFailure())
+      return;
+    service_ = qEnvironmentVariable("PONTELO_TEST_SERVICE_HTTP");
+    if (service_.isEmpty()) {
+      if (qEnvironmentVariable("PONTELO_REQUIRE_SERVICES") == QStringLiteral("1"))
+        FAIL() << "PONTELO_TEST_SERVICE_HTTP is not set";
+      GTEST_SKIP() << "no dashboard service";
+    }
+    runScript({"create", path("demo.fdb")});
+    runScript({"--build", QStringLiteral(PONTELO_BUILD_DIR), "fill", path("demo.fdb"), "small"});
+  }
+
+  QString path(const QString &name) const { return dir_.filePath(name); }
+
+  void runScript(const QStringList &arguments) {
+    const Outcome script =
+        run(QStringLiteral(PONTELO_SOURCE_DIR "/scripts/local-db.sh"), arguments);
+    ASSERT_EQ(script.exitCode, 0) << script.err.toStdString();
+  }
+
+  // The settings a shop would have in its configuration folder.
+  void writeSettings(const QString &folder) {
+    writeFile(QDir(folder).filePath(QStringLiteral("Banco.ini")),
+              "[BD]\nPath=" + QFile::encodeName(path("demo.fdb")) + "\n");
+    writeFile(QDir(folder).filePath(QStringLiteral("app.ini")),
+              "[config]\nemail=pacote@teste.example\ntempo=1\napi=" + service_.toUtf8() +
+                  "/app.php\nSincVendas=1\nSincNFe=1\n");
+  }
+
+  // A user's session: a home of its own, with or without XDG_CONFIG_HOME.
+  QProcessEnvironment session(const QString &configHome) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), path("home"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), path("state"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("."));
+    if (configHome.isEmpty())
+      env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    else
+      env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    return env;
+  }
+
+  QTemporaryDir dir_;
+  QString service_;
+};
+
+TEST_F(InstalledProgram, OnceSyncsTheDemoDatabaseWithItsSettingsInTheConfigurationFolder) {
+  struct Case {
+    const char *name;
+    QString configHome;
+    QString settings;
+  };
+  const Case cases[] = {
+      {"XDG_CONFIG_HOME set", path("xdg"), path("xdg/pontelo")},
+      {"XDG_CONFIG_HOME unset", {}, path("home/.config/pontelo")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    writeSettings(c.settings);
+    const Outcome once = run(package().installed("/usr/bin/pontelo"), {QStringLiteral("--once")},
+                             session(c.configHome), path("."));
+    EXPECT_EQ(once.exitCode, 0) << once.out.toStdString() << once.err.toStdString();
+    EXPECT_TRUE(once.out.startsWith(QStringLiteral("Sincronização foi feita com sucesso.\n")))
+        << once.out.toStdString();
+    EXPECT_FALSE(once.out.contains(QStringLiteral("Falha"))) << once.out.toStdString();
+    EXPECT_TRUE(QFileInfo(path("state/pontelo/pontelo.log")).isFile());
+  }
+  EXPECT_EQ(QDir(package().installed("/usr/bin")).entryList(QDir::Files), QStringList{"pontelo"})
+      << "nothing written beside the installed program";
+}
+
+TEST_F(InstalledProgram, ServiceOfTheUserUnitRunsUntilAskedToEnd) {
+  writeSettings(path("xdg/pontelo"));
+  const QStringList exec = values(package().installed("/usr/lib/systemd/user/pontelo.service"),
+                                  QStringLiteral("ExecStart"))
+                               .value(0)
+                               .split(u' ');
+  ASSERT_EQ(exec.size(), 2);
+  QProcess service;
+  service.setProcessEnvironment(session(path("xdg")));
+  service.start(package().installed(exec[0]), {exec[1]});
+  ASSERT_TRUE(service.waitForStarted());
+  ASSERT_FALSE(service.waitForFinished(3000))
+      << "the service ended by itself: " << service.readAllStandardOutput().toStdString();
+  ::kill(pid_t(service.processId()), SIGTERM);
+  ASSERT_TRUE(service.waitForFinished(30000));
+  EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(service.exitCode(), 0) << service.readAllStandardOutput().toStdString();
+}
+
+} // namespace
+} // namespace pontelo
