@@ -220,7 +220,7 @@ protected:
 
   void openEmpresaTab() { click(inWindow(247, 63)); }
 
-  // Clicks the tab where it shows, and waits until its page does.
+  // Clicks the tab where it shows and gives its page a moment to come up.
   void clickTab(const QString &caption) {
     click(find(onScreenNow(), QStringLiteral("page tab"), caption).place.center());
     QThread::msleep(300);
