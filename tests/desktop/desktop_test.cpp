@@ -298,10 +298,13 @@ TEST_F(Desktop, TheTrayIconShowsItsHint) {
     SCOPED_TRACE(automaticSync ? "automatic sync on" : "automatic sync off");
     startProgram(automaticSync);
     hoverTrayIcon();
-    EXPECT_TRUE(waitUntil([&] {
-      return shows(onScreenNow(), QStringLiteral("tool tip"),
-                   QStringLiteral("DashBoard - Sincronizador"));
-    })) << "no hint";
+    const QString hint = QStringLiteral("DashBoard - Sincronizador");
+    QString tip;
+    waitUntil([&] {
+      tip = find(onScreenNow(), QStringLiteral("tool tip")).name;
+      return tip == hint;
+    });
+    EXPECT_EQ(tip, hint);
     program_.terminate();
     ASSERT_TRUE(program_.waitForFinished(5000));
   }
