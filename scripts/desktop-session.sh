@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A real X11 desktop for the window tests: Xvfb on a free display, a private session bus, the
-# openbox window manager and the trayer tray host (XEmbed), all started by hand and stopped by the
-# pids recorded in <rundir>/desktop.
+# accessibility bus and registry (AT-SPI, through which the tests read the texts the windows show),
+# the openbox window manager and the trayer tray host (XEmbed), all started by hand and stopped by
+# the pids recorded in <rundir>/desktop.
 #   desktop-session.sh start <rundir>   start them, wait until each is up, print the export lines
 #   desktop-session.sh stop <rundir>    stop what was started there
 set -euo pipefail
@@ -32,6 +33,34 @@ wait_for() {
   done
 }
 
+# The accessibility bus (its launcher answers for it on the session bus, where Qt programs and the
+# tests' reader ask for its address) and the registry on it. Both are started here, not by a bus on
+# demand, so that each has a pid of ours to stop. Their sockets stay in the run folder.
+start_accessibility() {
+  XDG_RUNTIME_DIR=$dir /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 \
+    >"$dir/atspi.log" 2>&1 &
+  record atspi $!
+  owned() {
+    dbus-send --bus="$1" --print-reply --dest=org.freedesktop.DBus / \
+      org.freedesktop.DBus.NameHasOwner "string:$2" | grep -q 'boolean true'
+  }
+  wait_for owned "$DBUS_SESSION_BUS_ADDRESS" org.a11y.Bus || {
+    echo "desktop-session: the accessibility bus did not start" >&2
+    exit 1
+  }
+  local launcher address
+  launcher=$(cat "$dir/atspi.pid")
+  record a11ybus $(cat "/proc/$launcher/task/$launcher/children")
+  address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress | tr -d ' ')
+  /usr/libexec/at-spi2-registryd >"$dir/registryd.log" 2>&1 &
+  record registryd $!
+  wait_for owned "$address" org.a11y.atspi.Registry || {
+    echo "desktop-session: the accessibility registry did not start" >&2
+    exit 1
+  }
+}
+
 start() {
   mkdir -p "$dir"
   # Whatever fails half-way is stopped again: nothing is left running.
@@ -60,6 +89,8 @@ start() {
   bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)
   export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
   record dbus "$(echo "$bus" | sed -n 2p)"
+
+  start_accessibility
 
   openbox --sm-disable >"$dir/openbox.log" 2>&1 &
   record openbox $!
@@ -96,7 +127,7 @@ stop_pid() {
 }
 
 stop() {
-  for name in trayer openbox dbus xvfb; do
+  for name in trayer openbox registryd atspi a11ybus dbus xvfb; do
     [ -f "$dir/$name.pid" ] || continue
     stop_pid "$(cat "$dir/$name.pid")"
     rm -f "$dir/$name.pid"

@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libspdlog-dev
   libgtest-dev googletest openssl ca-certificates iproute2
   xvfb xauth openbox dbus x11-utils
-  qt6-translations-l10n trayer xdotool imagemagick
+  qt6-translations-l10n trayer xdotool imagemagick at-spi2-core python3-pyatspi
   dpkg-dev desktop-file-utils systemd
   g++-mingw-w64-x86-64-posix wine64
 )

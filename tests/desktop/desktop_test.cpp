@@ -1,14 +1,19 @@
 // The window and the tray icon on a real X11 desktop (scripts/desktop-session.sh: Xvfb, openbox,
 // trayer), driven as a person does with xdotool; the program is started as a user starts it. A
-// failing case leaves a screenshot in the build folder's desktop-artefacts.
+// failing case leaves a screenshot in the build folder's desktop-artefacts. The texts Qt draws
+// itself (the icon's hint, the menu, the balloon, the pages) are read through the accessibility
+// bus.
+#include "accessible_texts.h"
 #include "service_test.h"
 #include "support/program_folder.h"
+#include "support/qt_print.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRect>
+#include <QRegularExpression>
 #include <QThread>
 #include <csignal>
 #include <functional>
@@ -17,6 +22,7 @@ namespace pontelo::test {
 namespace {
 
 const QString kCaption = QStringLiteral("Sincronizador - DeashBoard");
+const QString kBalloonTitle = QStringLiteral("Integrador");
 
 // xdotool's output, trimmed; empty when it found nothing.
 QString xdotool(const QStringList &arguments) {
@@ -95,6 +101,8 @@ protected:
                                  "/app.php\n" + moreSettings);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // As a screen reader would have it: the program answers on the accessibility bus.
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     folder_.start(program_, {}, environment);
     ASSERT_TRUE(waitUntil([&] { return !trayIcon().isEmpty(); })) << "no tray icon";
   }
@@ -146,6 +154,52 @@ protected:
 
   void doubleClickTrayIcon() { click(geometry(trayIcon()).center(), 2); }
 
+  // Rests the pointer on the tray icon, coming from elsewhere, as a person does to read its hint.
+  void hoverTrayIcon() {
+    const QPoint icon = geometry(trayIcon()).center();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("640"), QStringLiteral("400"),
+             QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousemove"),
+             QString::number(icon.x()), QString::number(icon.y())});
+  }
+
+  ShownObjects onScreenNow() { return onScreen(program_.processId()); }
+
+  // Opens the tray menu with the icon's context click and gives what it shows. The program learns
+  // of the reader only shortly after the reader starts, so a menu it did not see is opened again.
+  ShownObjects openMenu() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ComingOnScreen watch(program_.processId());
+      click(geometry(trayIcon()).center(), 1, 3);
+      ShownObjects menu;
+      if (waitUntil(
+              [&] {
+                for (const ShownObjects &shown : watch.seen())
+                  if (!shown.isEmpty() && shown.first().role == u"popup menu")
+                    menu = shown;
+                return !menu.isEmpty();
+              },
+              3000))
+        return menu;
+      xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    }
+    return {};
+  }
+
+  static QStringList menuItems(const ShownObjects &menu) {
+    QStringList items;
+    for (const ShownObject &o : menu)
+      if (o.role == u"menu item")
+        items.append(o.name);
+    return items;
+  }
+
+  // The balloon: its title and its text, both shown.
+  bool balloonShows(const QString &text) {
+    const ShownObjects shown = onScreenNow();
+    return shows(shown, QStringLiteral("label"), kBalloonTitle) &&
+           shows(shown, QStringLiteral("label"), text);
+  }
+
   // A place of the main window's client area, as the layout gives it.
   QPoint inWindow(int x, int y) {
     const QRect window = geometry(shownWindow());
@@ -165,6 +219,21 @@ protected:
   QPoint onPage(int x, int y) { return inWindow(23 + x, 80 + y); }
 
   void openEmpresaTab() { click(inWindow(247, 63)); }
+
+  // Clicks the tab where it shows and gives its page a moment to come up.
+  void clickTab(const QString &caption) {
+    click(find(onScreenNow(), QStringLiteral("page tab"), caption).place.center());
+    QThread::msleep(300);
+  }
+
+  // The document the "JSON" tab shows: the page's only field without a name (the log pane's is
+  // named after its group).
+  QString jsonPage() {
+    for (const ShownObject &o : onScreenNow())
+      if (o.role == u"text" && o.name.isEmpty())
+        return o.text;
+    return {};
+  }
 
   // Clicks into a field and types the text as a person does.
   void typeInto(const QPoint &field, const QString &text) {
@@ -223,19 +292,51 @@ TEST_F(Desktop, ADoubleClickOnTheTrayIconRestoresTheWindowEveryTime) {
   }
 }
 
+// The hint, read from the tip that shows when the pointer rests on the icon after start-up.
+TEST_F(Desktop, TheTrayIconShowsItsHint) {
+  for (const bool automaticSync : {false, true}) {
+    SCOPED_TRACE(automaticSync ? "automatic sync on" : "automatic sync off");
+    startProgram(automaticSync);
+    hoverTrayIcon();
+    const QString hint = QStringLiteral("DashBoard - Sincronizador");
+    QString tip;
+    waitUntil([&] {
+      tip = find(onScreenNow(), QStringLiteral("tool tip")).name;
+      return tip == hint;
+    });
+    EXPECT_EQ(tip, hint);
+    program_.terminate();
+    ASSERT_TRUE(program_.waitForFinished(5000));
+  }
+}
+
+// The menu: "Restaurar Aplicação" brings the window back. The last item reads "Sair da Aplicação"
+// until then and "Minimizar para a bandeja" from then on, also once the window is back in the tray
+// (sent there by a minimise with automatic sync on, by btFechar with it off).
 TEST_F(Desktop, TheMenuRestoresTheWindow) {
-  startProgram(false);
-  click(geometry(trayIcon()).center(), 1, 3);
-  // The menu opens beside the pointer; its first item is "Restaurar Aplicação".
-  QRect menu;
-  ASSERT_TRUE(waitUntil([&] {
-    menu = popupWindow();
-    return menu.isValid();
-  })) << "no menu";
-  click(menu.topLeft() + QPoint(menu.width() / 2, 12));
-  ASSERT_TRUE(waitUntil([&] { return !shownWindow().isEmpty(); })) << "not restored";
-  QThread::msleep(500);
-  EXPECT_FALSE(shownWindow().isEmpty());
+  const QString restore = QStringLiteral("Restaurar Aplicação");
+  for (const bool automaticSync : {false, true}) {
+    SCOPED_TRACE(automaticSync ? "automatic sync on" : "automatic sync off");
+    startProgram(automaticSync);
+    const ShownObjects menu = openMenu();
+    ASSERT_EQ(menuItems(menu), (QStringList{restore, QStringLiteral("Sair da Aplicação")}));
+    click(find(menu, QStringLiteral("menu item"), restore).place.center());
+    ASSERT_TRUE(waitUntil([&] { return !shownWindow().isEmpty(); })) << "not restored";
+    QThread::msleep(500);
+    EXPECT_FALSE(shownWindow().isEmpty());
+
+    if (automaticSync) {
+      xdotool({QStringLiteral("windowminimize"), shownWindow()});
+      ASSERT_TRUE(waitUntil([&] { return shownWindow().isEmpty(); })) << "the window stayed";
+    } else {
+      closeToTray();
+    }
+    EXPECT_EQ(menuItems(openMenu()),
+              (QStringList{restore, QStringLiteral("Minimizar para a bandeja")}));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    program_.terminate();
+    ASSERT_TRUE(program_.waitForFinished(5000));
+  }
 }
 
 // A minimise the desktop does: to the tray with automatic sync on, the end of the program with it
@@ -247,10 +348,15 @@ TEST_F(Desktop, MinimisingFollowsAutomaticSync) {
     doubleClickTrayIcon();
     ASSERT_TRUE(waitUntil([&] { return !shownWindow().isEmpty(); }));
     QThread::msleep(500);
+    // The balloon of start-up went with the icon.
+    EXPECT_FALSE(shows(onScreenNow(), QStringLiteral("label"), kBalloonTitle));
     xdotool({QStringLiteral("windowminimize"), shownWindow()});
     if (automaticSync) {
       ASSERT_TRUE(waitUntil([&] { return shownWindow().isEmpty(); }));
       EXPECT_TRUE(waitUntil([&] { return popupWindow().isValid(); })) << "no balloon";
+      EXPECT_TRUE(waitUntil([&] {
+        return balloonShows(QStringLiteral("DashBoard - SINCRONIZADOR"));
+      })) << "not the balloon of the minimise";
       QThread::msleep(500);
       EXPECT_TRUE(running());
       EXPECT_FALSE(trayIcon().isEmpty());
@@ -262,17 +368,41 @@ TEST_F(Desktop, MinimisingFollowsAutomaticSync) {
   }
 }
 
+// The button posts the document, the log pane shows the cycle's lines and the "JSON" tab the
+// document the service received, in place of the sample it showed before.
 TEST_F(Desktop, TheSyncButtonPostsTheDocumentAndLogsIt) {
+  const QString success = QStringLiteral("Sincronização foi feita com sucesso.");
   startProgram(false);
   doubleClickTrayIcon();
   ASSERT_TRUE(waitUntil([&] { return !shownWindow().isEmpty(); }));
   QThread::msleep(500);
+  clickTab(QStringLiteral("JSON"));
+  const QString sample = jsonPage();
+  ASSERT_FALSE(sample.isEmpty()) << "the JSON tab shows no document";
+
   click(inWindow(22 + 177, 464 + 20)); // "Sincronizar com banco web"
-  ASSERT_TRUE(waitUntil(
-      [&] { return logFile().contains(QStringLiteral("Sincronização foi feita com sucesso.")); },
-      30000))
+  ASSERT_TRUE(waitUntil([&] { return logFile().contains(success); }, 30000))
       << logFile().toStdString();
   EXPECT_TRUE(fetch(http() + u'/').contains("mesa@teste.example"));
+
+  QString pane;
+  EXPECT_TRUE(waitUntil([&] {
+    pane = find(onScreenNow(), QStringLiteral("text"), QStringLiteral("Logs")).text;
+    return pane.contains(success + u'\n');
+  })) << pane.toStdString();
+  // The message, the date and time, an empty line (the pane's last line while nothing follows).
+  EXPECT_TRUE(pane.section(success + u'\n', -1)
+                  .contains(QRegularExpression(QStringLiteral("^.+ - .+\n(\n|$)"))))
+      << pane.toStdString();
+
+  const QString shown = jsonPage();
+  EXPECT_NE(shown, sample);
+  // The service's page lists the last document it received for the address.
+  EXPECT_TRUE(
+      fetch(http() + u'/')
+          .contains((QStringLiteral("<pre>") + shown.toHtmlEscaped() + QStringLiteral("</pre>"))
+                        .toUtf8()))
+      << shown.toStdString();
 }
 
 // The registration typed into the "Empresa" tab: "Enviar dados da Empresa" does nothing until the
