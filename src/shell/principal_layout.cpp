@@ -205,6 +205,7 @@ void TForm1::createConfigTab(QWidget *page) {
 void TForm1::createJsonTab(QWidget *page) {
   Memo1 = new QPlainTextEdit(page);
   Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setAccessibleName(QStringLiteral("JSON"));
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setPlainText(sampleDocument());
   auto *fill = new QVBoxLayout(page);

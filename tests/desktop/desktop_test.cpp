@@ -228,9 +228,10 @@ protected:
 
   // The document the "JSON" tab shows: the page's only field without a name (the log pane's is
   // named after its group).
+  // The document field, by the name a screen reader announces.
   QString jsonPage() {
     for (const ShownObject &o : onScreenNow())
-      if (o.role == u"text" && o.name.isEmpty())
+      if (o.role == u"text" && o.name == u"JSON")
         return o.text;
     return {};
   }
