@@ -12,6 +12,7 @@ packages=(
   xvfb xauth openbox dbus x11-utils
   qt6-translations-l10n trayer xdotool imagemagick
   g++-mingw-w64-x86-64-posix wine64
+  libmicrohttpd-dev libqt6sql6-sqlite chromium chromium-driver
 )
 
 missing=()

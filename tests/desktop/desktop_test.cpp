@@ -272,7 +272,7 @@ TEST_F(Desktop, TheSyncButtonPostsTheDocumentAndLogsIt) {
       [&] { return logFile().contains(QStringLiteral("Sincronização foi feita com sucesso.")); },
       30000))
       << logFile().toStdString();
-  EXPECT_TRUE(fetch(http() + u'/').contains("mesa@teste.example"));
+  EXPECT_TRUE(storedCompanies().contains("mesa@teste.example"));
 }
 
 // The registration typed into the "Empresa" tab: "Enviar dados da Empresa" does nothing until the
