@@ -31,6 +31,8 @@ struct Transfer {
       curl_easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.constData());
       curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(call.body.size()));
     }
+    if (!call.method.isEmpty())
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, call.method.constData());
     if (!call.authority.isEmpty()) {
       authority = call.authority.toUtf8();
       curl_easy_setopt(curl, CURLOPT_CAINFO, authority.constData());

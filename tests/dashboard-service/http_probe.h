@@ -23,6 +23,7 @@ struct HttpCall {
   QByteArray body; // a POST when not null
   QList<QByteArray> headers;
   QString authority; // for HTTPS
+  QByteArray method; // instead of GET or POST, when not empty
 };
 
 HttpResult perform(const HttpCall &call);

@@ -9,7 +9,7 @@ header{display:flex;flex-wrap:wrap;justify-content:space-between;align-items:cen
 h1{font-size:1.3rem;margin:12px 0 4px}h2{font-size:1.05rem;margin:0 0 8px}
 section{background:#fff;border-radius:8px;padding:12px;margin:12px 0;box-shadow:0 1px 2px #0002}
 .grade{display:grid;gap:12px;grid-template-columns:repeat(auto-fit,minmax(300px,1fr))}
-.grade section{margin:0}
+.grade section{margin:0;min-width:0}
 .cartoes{display:flex;flex-wrap:wrap;gap:8px}
 .cartao{flex:1 1 140px;background:#eef2f6;border-radius:6px;padding:8px}
 .cartao b{display:block;font-size:1.15rem}

@@ -27,14 +27,16 @@ std::string cookie(const HttpRequest &request, const QString &token, int maxAge)
          "; HttpOnly; SameSite=Strict" + (request.https ? "; Secure" : "");
 }
 
-// A browser names the page a post comes from; a post from another site is refused. Clients that
-// name none are not browsers, and a cookie set SameSite=Strict never rides along with theirs.
+// A browser says where a post comes from: Sec-Fetch-Site in current ones, Origin in older ones;
+// a post from another site is refused. Clients that say neither are not browsers, and the
+// SameSite=Strict cookie never rides along with theirs.
 bool sameOrigin(const HttpRequest &request) {
-  const std::string origin = request.header("Origin");
-  if (!origin.empty())
-    return origin == (request.https ? "https://" : "http://") + request.header("Host");
   const std::string site = request.header("Sec-Fetch-Site");
-  return site.empty() || site == "same-origin" || site == "none";
+  if (!site.empty())
+    return site == "same-origin" || site == "none";
+  const std::string origin = request.header("Origin");
+  return origin.empty() ||
+         origin == (request.https ? "https://" : "http://") + request.header("Host");
 }
 
 HttpResponse page(int status, const QByteArray &html) {
@@ -47,7 +49,7 @@ HttpResponse page(int status, const QByteArray &html) {
 HttpResponse guarded(HttpResponse response) {
   response.headers.emplace_back("Cache-Control", "no-store");
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
-  response.headers.emplace_back("Referrer-Policy", "no-referrer");
+  response.headers.emplace_back("Referrer-Policy", "same-origin");
   response.headers.emplace_back("Content-Security-Policy",
                                 "default-src 'none'; style-src 'unsafe-inline'; "
                                 "form-action 'self'; frame-ancestors 'none'");
