@@ -97,10 +97,8 @@ CompanyStore::CompanyStore(QString folder, const Clock &clock)
 
 CompanyStore::~CompanyStore() {
   for (const QString &name : QSqlDatabase::connectionNames())
-    if (name.startsWith(connectionPrefix_)) {
-      QSqlDatabase::database(name, false).close();
+    if (name.startsWith(connectionPrefix_))
       QSqlDatabase::removeDatabase(name);
-    }
 }
 
 // Qt's connections belong to the thread that opened them, and the server answers on several.

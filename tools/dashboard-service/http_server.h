@@ -18,7 +18,7 @@ struct ServerLimits {
   unsigned backlog = 1024; // a burst of registrations waits in the kernel, it is not reset
   unsigned idleSeconds = 10;
   std::chrono::seconds requestDeadline{30}; // from the request line to the last body byte
-  unsigned threads = 2;
+  unsigned threads = 4; // pages and document writes run here; hashing never does
 };
 
 struct TlsFiles {
