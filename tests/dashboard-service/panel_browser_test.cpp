@@ -38,13 +38,16 @@ TEST(PanelBrowser, TheOwnerLogsInAndReadsTheFiguresAtAPhonesWidth) {
   WebDriver browser(412, 900);
   ASSERT_TRUE(browser.failure().isEmpty()) << browser.failure().toStdString();
   browser.open(service.http() + "/");
+  ASSERT_TRUE(browser.waitFor("#senha"));
   browser.type("#email", email);
   browser.type("#senha", kInitialPassword);
   browser.click("button[type=submit]");
+  ASSERT_TRUE(browser.waitFor("#atual")) << "no new-password form";
   browser.type("#atual", kInitialPassword);
   browser.type("#nova", kOwnerPassword);
   browser.type("#confirmacao", kOwnerPassword);
   browser.click("form[action='/senha'] button");
+  ASSERT_TRUE(browser.waitFor("svg.grafico")) << "no company page";
 
   const QString text = browser.run("return document.body.innerText;").toString();
   for (const char *figure :

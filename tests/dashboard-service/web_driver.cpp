@@ -98,6 +98,21 @@ void WebDriver::click(const QString &cssSelector) {
   command("POST", "/element/" + element(cssSelector) + "/click", QJsonObject{});
 }
 
+bool WebDriver::waitFor(const QString &cssSelector) {
+  const QString script =
+      QStringLiteral("return document.querySelector(%1) !== null;")
+          .arg(QString::fromUtf8(
+                   QJsonDocument(QJsonArray{cssSelector}).toJson(QJsonDocument::Compact))
+                   .mid(1)
+                   .chopped(1));
+  for (int i = 0; i < 100; ++i) {
+    if (run(script).toBool())
+      return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
 QJsonValue WebDriver::run(const QString &script) {
   return command("POST", "/execute/sync", QJsonObject{{"script", script}, {"args", QJsonArray{}}});
 }

@@ -20,6 +20,8 @@ public:
   void open(const QString &url);
   void type(const QString &cssSelector, const QString &text);
   void click(const QString &cssSelector);
+  // Whether an element matches within ten seconds: a form's submission is not always waited for.
+  bool waitFor(const QString &cssSelector);
   // The value the script returns.
   QJsonValue run(const QString &script);
   QByteArray screenshotPng();

@@ -5,6 +5,7 @@
 #include "form_body.h"
 #include "login_pages.h"
 
+#include <QScopeGuard>
 #include <iostream>
 
 namespace pontelo::service {
@@ -88,6 +89,8 @@ HttpResponse PanelRoutes::show(const HttpRequest &request) {
   if (session->mustChangePassword)
     return HttpResponse::html(newPasswordPage(session->email, QString()));
   const QDateTime now = clock_.now();
+  drawing_.acquire();
+  const auto done = qScopeGuard([this] { drawing_.release(); });
   const CompanyView view{session->email,
                          store_.registration(session->email),
                          store_.lastDocument(session->email),

@@ -6,6 +6,8 @@
 #include "sessions.h"
 #include "work_queue.h"
 
+#include <semaphore>
+
 namespace pontelo::service {
 
 // The shop owner's side: GET / (the login, the new-password form or the company's page),
@@ -33,6 +35,9 @@ private:
   const Clock &clock_;
   Sessions sessions_;
   LoginThrottle throttle_;
+  // Each page holds its company's document and its parse while it is drawn; two at a time keeps
+  // memory a small multiple of the largest document, however many browsers load at once.
+  std::counting_semaphore<2> drawing_{2};
 };
 
 } // namespace pontelo::service

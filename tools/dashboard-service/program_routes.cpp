@@ -14,21 +14,23 @@ namespace {
 const QByteArray kAccepted = "1";
 const QByteArray kRefused = "0";
 
-// Any JSON text, scalars included: wrapped in brackets it must make an array of exactly one
-// value. That value, or nothing when the text is not JSON.
-std::optional<QJsonValue> parseJson(const QByteArray &text) {
-  QJsonParseError error;
-  const QJsonDocument wrapped = QJsonDocument::fromJson('[' + text + ']', &error);
-  if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
-    return std::nullopt;
-  return wrapped.array().first();
-}
+// What the store keeps beside a document: today's sales, for the page's comparison of days.
+struct DocumentFacts {
+  std::optional<double> daySales;
+};
 
-// Today's sales as the document tells them, kept beside it for the page's comparison of days.
-std::optional<double> daySales(const QJsonValue &document) {
-  const QJsonValue value =
-      document[u"lucrosPresumidos"][u"relatorioVendas"][u"diario"][u"vendasDia"];
-  return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
+// Nothing when the text is not JSON. Any JSON text counts, scalars included: those parse only
+// wrapped in brackets, so only they pay for the copy. The parse is gone when this returns, before
+// the document is stored.
+std::optional<DocumentFacts> inspect(const QByteArray &text) {
+  const QByteArray trimmed = text.trimmed();
+  const bool container = trimmed.startsWith('{') || trimmed.startsWith('[');
+  QJsonParseError error;
+  const QJsonDocument parsed = QJsonDocument::fromJson(container ? text : '[' + text + ']', &error);
+  if (error.error != QJsonParseError::NoError || (!container && parsed.array().size() != 1))
+    return std::nullopt;
+  const QJsonValue sales = parsed[u"lucrosPresumidos"][u"relatorioVendas"][u"diario"][u"vendasDia"];
+  return DocumentFacts{sales.isDouble() ? std::optional(sales.toDouble()) : std::nullopt};
 }
 
 void logFailure(const char *what) {
@@ -54,11 +56,11 @@ bool ProgramRoutes::handle(const HttpRequest &request, const Reply &reply) {
 HttpResponse ProgramRoutes::storeDocument(const HttpRequest &request) {
   const FormBody form(request.body);
   const QByteArray document = form.bytes("json");
-  const std::optional<QJsonValue> parsed = parseJson(document);
-  if (!form.contains("json") || !parsed)
+  const std::optional<DocumentFacts> facts = inspect(document);
+  if (!form.contains("json") || !facts)
     return HttpResponse::text(200, kRefused);
   try {
-    store_.saveDocument(form.text("email"), document, daySales(*parsed));
+    store_.saveDocument(form.text("email"), document, facts->daySales);
   } catch (...) {
     logFailure("documento não gravado");
     return HttpResponse::text(200, kRefused);

@@ -62,6 +62,11 @@ std::chrono::milliseconds LoginThrottle::wait(const QString &email) {
 
 void LoginThrottle::failed(const QString &email) {
   const std::lock_guard lock(mutex_);
+  // Guessed e-mails must not grow the table without end: forget waits long over.
+  if (byEmail_.size() > kRemembered)
+    std::erase_if(byEmail_, [](const auto &entry) {
+      return entry.second.nextTry + std::chrono::hours(1) < Clock::now();
+    });
   Failures &failures = byEmail_[key(email)];
   failures.count = std::min(failures.count + 1, 7);
   failures.nextTry = Clock::now() + std::chrono::seconds(1 << (failures.count - 1));

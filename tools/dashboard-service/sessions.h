@@ -39,6 +39,7 @@ public:
   void succeeded(const QString &email);
 
 private:
+  static constexpr std::size_t kRemembered = 10000;
   struct Failures {
     int count = 0;
     std::chrono::steady_clock::time_point nextTry;

@@ -3,7 +3,6 @@
 #include "listing_page.h"
 
 #include <algorithm>
-#include <regex>
 #include <strings.h>
 
 namespace pontelo::service {
@@ -35,20 +34,18 @@ std::string RecordedRequests::find(const std::string &token) const {
 }
 
 bool TestRoutes::handle(const HttpRequest &request, const Reply &reply) {
-  static const std::regex misbehaving("/teste/([A-Za-z0-9-]+)");
-  static const std::regex recordedOne("/teste/([A-Za-z0-9-]+)/pedido");
   std::smatch match;
   if (request.method == "GET" && request.path == "/teste-empresas") {
     reply(HttpResponse::html(listingPage(store_.companies())));
     return true;
   }
-  if (request.method == "GET" && std::regex_match(request.path, match, recordedOne)) {
+  if (request.method == "GET" && std::regex_match(request.path, match, recordedOne_)) {
     const std::string found = recorded_.find(match[1]);
     reply(found.empty() ? HttpResponse::text(404, {})
                         : HttpResponse::text(200, QByteArray::fromStdString(found)));
     return true;
   }
-  if (std::regex_match(request.path, match, misbehaving)) {
+  if (std::regex_match(request.path, match, misbehaving_)) {
     misbehave(match[1], request, reply);
     return true;
   }

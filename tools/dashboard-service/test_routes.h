@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <regex>
 #include <string>
 
 namespace pontelo::service {
@@ -39,6 +40,8 @@ private:
 
   const CompanyStore &store_;
   RecordedRequests recorded_;
+  const std::regex misbehaving_{"/teste/([A-Za-z0-9-]+)"};
+  const std::regex recordedOne_{"/teste/([A-Za-z0-9-]+)/pedido"};
 };
 
 } // namespace pontelo::service
