@@ -7,12 +7,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-mysql
   firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
   mariadb-server mariadb-client libmariadb-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libspdlog-dev
+  libcurl4-openssl-dev libssl-dev libspdlog-dev
   libgtest-dev googletest openssl ca-certificates iproute2
   xvfb xauth openbox dbus x11-utils
   qt6-translations-l10n trayer xdotool imagemagick at-spi2-core python3-pyatspi
   dpkg-dev desktop-file-utils systemd
   g++-mingw-w64-x86-64-posix wine64
+  libmicrohttpd-dev libqt6sql6-sqlite chromium chromium-driver curl
 )
 
 missing=()

@@ -43,11 +43,28 @@ printf '[BD]\r\nPath=%s\r\n' "$database" >"$build/Banco.ini"
 
 "$root/scripts/dashboard-service.sh" stop "$demo/service" >/dev/null 2>&1 || true
 mkdir -p "$demo/service"
-eval "$("$root/scripts/dashboard-service.sh" start "$demo/service")"
+# The service as a shop would run it: no test paths, whatever the caller's environment says.
+eval "$(PONTELO_SERVICE_TEST_PATHS=0 "$root/scripts/dashboard-service.sh" start "$demo/service")"
+
+# The company registers as the program's "Enviar dados da Empresa" does: the company record's
+# fields, the e-mail in lower case and the built-in panel password, which only opens the first login.
+email=demo@pontelo.example
+panel_password=$(sed -n 's/^PanelPassword=//p' "$build/pontelo-defaults.ini" | tr -d '\r')
+company=$(isql-fb -q -ch UTF8 "$database" <<'SQL' | sed '/^[[:space:]]*$/d' | head -1
+SET HEADING OFF;
+SELECT FIRST 1 fantasia || '|' || razao || '|' || LOWER(cnpj) || '|' || COALESCE(responsavel_empresa, '')
+  FROM empresa ORDER BY codigo;
+SQL
+)
+IFS='|' read -r fantasia razao cnpj responsavel <<<"$(echo "$company" | sed 's/[[:space:]]*$//')"
+registered=$(curl -s --noproxy '*' --data-urlencode "CNPJ=$cnpj" --data-urlencode "razao_social=$razao" \
+  --data-urlencode "fantasia=$fantasia" --data-urlencode "proprietario=$responsavel" \
+  --data-urlencode "email=$email" --data-urlencode "pass=$panel_password" \
+  "$PONTELO_TEST_SERVICE_HTTP/app2.php" || true)
 
 cat >"$build/app.ini" <<INI
 [config]
-email=demo@pontelo.example
+email=$email
 ligado=N
 tempo=10
 api=$PONTELO_TEST_SERVICE_HTTP/app.php
@@ -92,7 +109,12 @@ if [ "$mirror" -eq 1 ]; then
 fi
 echo "Demo database:      $database"
 echo "Settings:           $build/Banco.ini, $build/app.ini"
-echo "Dashboard service:  $PONTELO_TEST_SERVICE_HTTP/  (stop it with: $0 stop)"
+echo "Dashboard page:     $PONTELO_TEST_SERVICE_HTTP/  (stop it with: $0 stop)"
+if [ "$registered" = 1 ]; then
+  echo "  log in with:      $email / $panel_password  (the first login asks for a password of your own)"
+else
+  echo "  log in with:      $email and the panel password you chose at the first login"
+fi
 if [ "$mirror" -eq 1 ]; then
   echo "App database:       $PONTELO_TEST_MARIADB_DATABASE on $PONTELO_TEST_MARIADB, user" \
     "$PONTELO_TEST_MARIADB_USER, password in $demo/mariadb/password"

@@ -384,7 +384,7 @@ TEST_F(Desktop, TheSyncButtonPostsTheDocumentAndLogsIt) {
   click(inWindow(22 + 177, 464 + 20)); // "Sincronizar com banco web"
   ASSERT_TRUE(waitUntil([&] { return logFile().contains(success); }, 30000))
       << logFile().toStdString();
-  EXPECT_TRUE(fetch(http() + u'/').contains("mesa@teste.example"));
+  EXPECT_TRUE(storedCompanies().contains("mesa@teste.example"));
 
   QString pane;
   EXPECT_TRUE(waitUntil([&] {
@@ -399,10 +399,8 @@ TEST_F(Desktop, TheSyncButtonPostsTheDocumentAndLogsIt) {
   const QString shown = jsonPage();
   EXPECT_NE(shown, sample);
   // The service's page lists the last document it received for the address.
-  EXPECT_TRUE(
-      fetch(http() + u'/')
-          .contains((QStringLiteral("<pre>") + shown.toHtmlEscaped() + QStringLiteral("</pre>"))
-                        .toUtf8()))
+  EXPECT_TRUE(storedCompanies().contains(
+      (QStringLiteral("<pre>") + shown.toHtmlEscaped() + QStringLiteral("</pre>")).toUtf8()))
       << shown.toStdString();
 }
 

@@ -103,7 +103,7 @@ TEST_F(CompanyRegistrationTest, TheServiceListsTheRegisteredCompany) {
   const QString email = newToken() + "@padaria.example";
   showCompany(email);
   click(http() + "/app2.php", "segredo-do-painel");
-  const QByteArray page = fetch(http() + "/");
+  const QByteArray page = storedCompanies();
   EXPECT_TRUE(page.contains("<h2>" + email.toUtf8() + "</h2>\n<p>Cadastro em "));
   EXPECT_TRUE(page.contains(": Pão+Mel 100% (Padaria Pão &amp; Mel Ltda), CNPJ 12.abc.345/0001-xy, "
                             "responsável José da Silva</p>"));

@@ -62,6 +62,10 @@ bool ServiceTest::received(const QString &token) const {
   return status == 200;
 }
 
+QByteArray ServiceTest::storedCompanies() const {
+  return fetch(http_ + QStringLiteral("/teste-empresas"));
+}
+
 QByteArray ServiceTest::fetch(const QString &url) const {
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
                                                                  &curl_easy_cleanup);

@@ -29,6 +29,8 @@ protected:
   QByteArray recordedRequest(const QString &token) const;
   // Whether the service recorded a request under the token.
   bool received(const QString &token) const;
+  // The service's test-only listing of every company with its registration and last document.
+  QByteArray storedCompanies() const;
   // GET over plain HTTP; fails the test when the service does not answer 200.
   QByteArray fetch(const QString &url) const;
   // "127.0.0.1:port" of a base address, as the Host header carries it.

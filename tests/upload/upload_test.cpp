@@ -155,7 +155,7 @@ TEST_F(UploadTest, TheServiceStoresAJsonDocumentAndRefusesAnythingElse) {
     const QString email = newToken() + "@teste.example";
     EXPECT_EQ(upload(c.base + "/app.php", trusting(), email, c.document), c.accepted);
     EXPECT_EQ(log.lines(), QStringList());
-    const QByteArray page = fetch(http() + "/");
+    const QByteArray page = storedCompanies();
     EXPECT_EQ(page.contains("<h2>" + email.toUtf8() + "</h2>"), c.accepted);
     if (c.accepted) {
       EXPECT_TRUE(page.contains("<pre>{&quot;empresa&quot;:&quot;Pão &amp; Café &lt;Ltda&gt;"

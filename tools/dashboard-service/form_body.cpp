@@ -1,34 +1,44 @@
 #include "form_body.h"
 
-#include <QByteArray>
-#include <QUrl>
-
 namespace pontelo::service {
 namespace {
 
-QString decode(QByteArray piece) {
+QByteArray decode(QByteArray piece) {
   piece.replace('+', ' ');
-  return QString::fromUtf8(QByteArray::fromPercentEncoding(piece));
+  return QByteArray::fromPercentEncoding(piece);
 }
 
 } // namespace
 
-FormBody readFormBody(const httplib::ContentReader &reader) {
-  QByteArray body;
-  reader([&body](const char *data, size_t length) {
-    body.append(data, qsizetype(length));
-    return true;
-  });
-  FormBody fields;
-  for (const QByteArray &pair : body.split('&')) {
-    if (pair.isEmpty())
-      continue;
-    const qsizetype eq = pair.indexOf('=');
-    const QString name = decode(eq < 0 ? pair : pair.left(eq));
-    if (!fields.contains(name))
-      fields.emplace(name, eq < 0 ? QString() : decode(pair.mid(eq + 1)));
+FormBody::FormBody(const QByteArray &body) {
+  qsizetype start = 0;
+  while (start <= body.size()) {
+    qsizetype end = body.indexOf('&', start);
+    if (end < 0)
+      end = body.size();
+    const QByteArrayView pair(body.constData() + start, end - start);
+    if (!pair.isEmpty()) {
+      const qsizetype eq = pair.indexOf('=');
+      QByteArray name = decode(eq < 0 ? pair.toByteArray() : pair.first(eq).toByteArray());
+      if (!fields_.contains(name))
+        fields_.emplace(std::move(name),
+                        eq < 0 ? QByteArray() : decode(pair.sliced(eq + 1).toByteArray()));
+    }
+    start = end + 1;
   }
-  return fields;
+}
+
+bool FormBody::contains(const char *name) const {
+  return fields_.contains(QByteArray(name));
+}
+
+QString FormBody::text(const char *name) const {
+  return QString::fromUtf8(bytes(name));
+}
+
+QByteArray FormBody::bytes(const char *name) const {
+  const auto found = fields_.find(QByteArray(name));
+  return found == fields_.end() ? QByteArray() : found->second;
 }
 
 } // namespace pontelo::service

@@ -1,65 +1,30 @@
 // The local dashboard service: receives the documents and registrations the program posts, keeps
-// them in a folder and lists them. Listens on 127.0.0.1 only.
+// them in an SQLite file and shows each company its own page behind a login. Listens on
+// 127.0.0.1 only.
+#include "accounts.h"
 #include "common/clock.h"
 #include "common/error.h"
 #include "company_store.h"
-#include "dashboard_routes.h"
+#include "http_server.h"
+#include "panel_routes.h"
+#include "program_routes.h"
 #include "service_options.h"
 #include "test_routes.h"
+#include "work_queue.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QSaveFile>
-#include <QStringList>
 #include <csignal>
-#include <cstdio>
-#include <httplib.h>
 #include <iostream>
-#include <memory>
+#include <optional>
 #include <pthread.h>
-#include <thread>
-#include <vector>
 
 namespace pontelo::service {
 namespace {
 
-const std::string kHost = "127.0.0.1";
-
-void configure(httplib::Server &server, CompanyStore &store, RecordedRequests &recorded,
-               Silence &silence, bool testPaths) {
-  // Held requests occupy a worker each; keep enough for the real ones.
-  server.new_task_queue = [] { return new httplib::ThreadPool(16); };
-  server.set_payload_max_length(64 * 1024 * 1024);
-  server.set_exception_handler(
-      [](const httplib::Request &, httplib::Response &response, std::exception_ptr failure) {
-        std::string message = "erro interno";
-        try {
-          std::rethrow_exception(failure);
-        } catch (const Error &e) {
-          message = e.message().toStdString();
-        } catch (const std::exception &e) {
-          message = e.what();
-        }
-        response.status = 500;
-        response.set_content(message, "text/plain; charset=utf-8");
-      });
-  server.set_logger([](const httplib::Request &request, const httplib::Response &response) {
-    std::cout << request.method << ' ' << request.path << ' ' << response.status << std::endl;
-  });
-  addDashboardRoutes(server, store);
-  if (testPaths)
-    addTestRoutes(server, recorded, silence);
-}
-
-int bind(httplib::Server &server, int port, const char *what) {
-  const int bound = port == 0                          ? server.bind_to_any_port(kHost)
-                    : server.bind_to_port(kHost, port) ? port
-                                                       : -1;
-  if (bound <= 0)
-    throw Error(QStringLiteral("Não foi possível abrir a porta %1 (%2).")
-                    .arg(port)
-                    .arg(QString::fromLatin1(what)));
-  return bound;
-}
+// Two threads hash passwords; a burst beyond what they clear in a few seconds is told 503.
+constexpr int kHashThreads = 2;
+constexpr std::size_t kHashQueue = 32;
 
 void writePorts(const QString &path, int http, int https) {
   if (path.isEmpty())
@@ -70,7 +35,7 @@ void writePorts(const QString &path, int http, int https) {
     throw Error(QStringLiteral("Não foi possível gravar %1").arg(path));
 }
 
-int run(const ServiceOptions &options) {
+sigset_t blockStopSignals() {
   // Stop signals are taken by the main thread alone; every server thread inherits this mask.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -78,43 +43,51 @@ int run(const ServiceOptions &options) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  return stopSignals;
+}
 
+int run(const ServiceOptions &options) {
+  const sigset_t stopSignals = blockStopSignals();
   const SystemClock clock;
   CompanyStore store(options.dataFolder, clock);
-  RecordedRequests recorded;
-  Silence silence;
+  Accounts accounts(store);
+  WorkQueue queue(kHashThreads, kHashQueue);
+  ProgramRoutes program(store, accounts, queue);
+  PanelRoutes panel(store, accounts, queue, clock);
+  std::optional<TestRoutes> test;
+  if (options.testPaths)
+    test.emplace(store);
 
-  std::vector<std::unique_ptr<httplib::Server>> servers;
-  servers.push_back(std::make_unique<httplib::Server>());
+  const HttpHandler handler = [&](const HttpRequest &request, const Reply &reply) {
+    try {
+      if ((test && test->handle(request, reply)) || program.handle(request, reply) ||
+          panel.handle(request, reply))
+        return;
+      reply(HttpResponse::text(404, "não encontrado"));
+    } catch (...) {
+      std::cerr << request.method << ' ' << request.path << ": " << caughtMessage().toStdString()
+                << std::endl;
+      reply(HttpResponse::text(500, "erro interno"));
+    }
+  };
+
+  HttpServer http(options.httpPort, nullptr, ServerLimits{}, handler);
+  std::optional<HttpServer> https;
   if (options.https()) {
-    servers.push_back(
-        std::make_unique<httplib::SSLServer>(QFile::encodeName(options.certificate).constData(),
-                                             QFile::encodeName(options.privateKey).constData()));
-    if (!servers.back()->is_valid())
-      throw Error(QStringLiteral("Certificado ou chave inválidos: %1, %2")
-                      .arg(options.certificate, options.privateKey));
+    const TlsFiles tls{options.certificate, options.privateKey};
+    https.emplace(options.httpsPort, &tls, ServerLimits{}, handler);
   }
-  for (const auto &server : servers)
-    configure(*server, store, recorded, silence, options.testPaths);
-
-  const int httpPort = bind(*servers[0], options.httpPort, "http");
-  const int httpsPort = options.https() ? bind(*servers[1], options.httpsPort, "https") : 0;
-  writePorts(options.portsFile, httpPort, httpsPort);
-  std::cout << "http://" << kHost << ':' << httpPort << '/' << std::endl;
-  if (httpsPort)
-    std::cout << "https://" << kHost << ':' << httpsPort << '/' << std::endl;
-
-  std::vector<std::thread> threads;
-  for (const auto &server : servers)
-    threads.emplace_back([&server] { server->listen_after_bind(); });
+  writePorts(options.portsFile, http.port(), https ? https->port() : 0);
+  std::cout << "http://127.0.0.1:" << http.port() << '/' << std::endl;
+  if (https)
+    std::cout << "https://127.0.0.1:" << https->port() << '/' << std::endl;
 
   int signal = 0;
   sigwait(&stopSignals, &signal);
-  silence.release();
-  for (const auto &server : servers)
-    server->stop();
-  for (std::thread &thread : threads)
-    thread.join();
+  queue.stop();
+  if (https)
+    https->stop();
+  http.stop();
   return 0;
 }
 
@@ -122,11 +95,10 @@ int run(const ServiceOptions &options) {
 } // namespace pontelo::service
 
 int main(int argc, char **argv) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i)
-    arguments << QString::fromLocal8Bit(argv[i]);
+  // Qt's SQL drivers are plugins; the application object tells Qt where to find them.
+  const QCoreApplication application(argc, argv);
   try {
-    return pontelo::service::run(pontelo::service::parseOptions(arguments));
+    return pontelo::service::run(pontelo::service::parseOptions(application.arguments()));
   } catch (const pontelo::Error &e) {
     std::cerr << e.message().toStdString() << std::endl;
     return 1;

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <condition_variable>
-#include <httplib.h>
+#include "company_store.h"
+#include "http_exchange.h"
+
 #include <map>
 #include <mutex>
+#include <regex>
 #include <string>
 
 namespace pontelo::service {
@@ -20,23 +22,26 @@ private:
   std::map<std::string, std::string> byToken_;
 };
 
-// Holds the requests that must go unanswered until the service stops.
-class Silence final {
-public:
-  void hold();
-  void release();
-
-private:
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool over_ = false;
-};
-
-// Paths that misbehave on purpose, only with --test-paths:
+// Paths that misbehave on purpose, only with --test-paths (the demo never sets it):
 //   any method /teste/<token>?corpo=TEXT&status=N&local=URL&silencio=1
 //     records the request, then answers TEXT (default empty) with status N (default 200), or
-//     redirects to URL, or never answers;
-//   GET /teste/<token>/pedido: the request recorded under the token (404 when none).
-void addTestRoutes(httplib::Server &server, RecordedRequests &recorded, Silence &silence);
+//     redirects to URL, or never answers (until the service stops);
+//   GET /teste/<token>/pedido: the request recorded under the token (404 when none);
+//   GET /teste-empresas: every company with its registration and its last document, unguarded.
+class TestRoutes final {
+public:
+  explicit TestRoutes(const CompanyStore &store) : store_(store) {}
+
+  // False when the request is not for these routes.
+  bool handle(const HttpRequest &request, const Reply &reply);
+
+private:
+  void misbehave(const std::string &token, const HttpRequest &request, const Reply &reply);
+
+  const CompanyStore &store_;
+  RecordedRequests recorded_;
+  const std::regex misbehaving_{"/teste/([A-Za-z0-9-]+)"};
+  const std::regex recordedOne_{"/teste/([A-Za-z0-9-]+)/pedido"};
+};
 
 } // namespace pontelo::service

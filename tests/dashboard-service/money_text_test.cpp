@@ -1,0 +1,30 @@
+#include "money_text.h"
+#include "support/qt_print.h"
+
+#include <gtest/gtest.h>
+
+namespace pontelo::service {
+namespace {
+
+TEST(MoneyText, WritesAmountsTheBrazilianWay) {
+  const std::pair<double, const char *> cases[] = {{0, "R$ 0,00"},
+                                                   {1234.56, "R$ 1.234,56"},
+                                                   {1234.5, "R$ 1.234,50"},
+                                                   {-75, "-R$ 75,00"},
+                                                   {0.004, "R$ 0,00"},
+                                                   {-0.004, "R$ 0,00"},
+                                                   {1234567.891, "R$ 1.234.567,89"},
+                                                   {999.995, "R$ 1.000,00"}};
+  for (const auto &[amount, text] : cases)
+    EXPECT_EQ(moneyText(amount), QString::fromUtf8(text)) << amount;
+}
+
+TEST(MoneyText, GroupsCounts) {
+  EXPECT_EQ(countText(0), "0");
+  EXPECT_EQ(countText(999), "999");
+  EXPECT_EQ(countText(12345), "12.345");
+  EXPECT_EQ(countText(-1234567), "-1.234.567");
+}
+
+} // namespace
+} // namespace pontelo::service

@@ -1,0 +1,146 @@
+#include "panel_owner.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace pontelo::test {
+namespace {
+
+class PanelAccess : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!service.failure().isEmpty())
+      FAIL() << service.failure().toStdString();
+  }
+
+  ServiceInstance service{false};
+};
+
+bool isLoginPage(const HttpResult &result) {
+  return result.body.contains("action=\"/entrar\"") && !result.body.contains("Padaria");
+}
+
+// The password every program sends opens the panel once, to choose another; from then on it
+// neither logs in nor re-registers the company.
+TEST_F(PanelAccess, TheBuiltInPasswordIsOnlyTheFirstOne) {
+  const QByteArray email = "dono@padaria.example";
+  ASSERT_EQ(registerCompany(service, email, "Padaria", kInitialPassword).body, "1");
+  // Before the owner chose a password, a new registration still replaces the old one.
+  ASSERT_EQ(registerCompany(service, email, "Padaria Central", kInitialPassword).body, "1");
+  const QByteArray session = logIn(service.http(), email, kInitialPassword).cookie("sessao");
+  ASSERT_FALSE(session.isEmpty());
+  EXPECT_TRUE(openPanel(service.http(), session).body.contains("Escolha uma nova senha"));
+
+  struct Refusal {
+    const char *what;
+    QByteArray current, chosen, confirmation;
+  };
+  for (const Refusal &r : std::vector<Refusal>{
+           {"wrong current password", "000000", kOwnerPassword, kOwnerPassword},
+           {"confirmation differs", kInitialPassword, kOwnerPassword, "outra-coisa-1"},
+           {"too short", kInitialPassword, "curta", "curta"},
+           {"same as before", kInitialPassword, kInitialPassword, kInitialPassword}}) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(changePassword(service.http(), session, r.current, r.chosen, r.confirmation).status,
+              400);
+  }
+  ASSERT_EQ(
+      changePassword(service.http(), session, kInitialPassword, kOwnerPassword, kOwnerPassword)
+          .status,
+      303);
+  EXPECT_TRUE(openPanel(service.http(), session).body.contains("<h1>Padaria Central</h1>"));
+
+  EXPECT_EQ(registerCompany(service, email, "Intrusa", kInitialPassword).body, "0");
+  EXPECT_TRUE(openPanel(service.http(), session).body.contains("<h1>Padaria Central</h1>"));
+  EXPECT_EQ(logIn(service.http(), email, kInitialPassword).status, 401);
+  QThread::msleep(1100); // the wrong password above slows the next attempt
+  EXPECT_EQ(registerCompany(service, email, "Padaria Nova", kOwnerPassword).body, "1");
+  EXPECT_TRUE(openPanel(service.http(), session).body.contains("<h1>Padaria Nova</h1>"));
+  EXPECT_EQ(logIn(service.http(), email, kOwnerPassword).status, 303);
+}
+
+TEST_F(PanelAccess, RefusesWhatDoesNotComeFromTheOwner) {
+  const QByteArray email = "dono@padaria.example";
+  const QByteArray session = ownerSession(service, email);
+  ASSERT_FALSE(session.isEmpty());
+  ASSERT_TRUE(openPanel(service.http(), session).body.contains("Padaria"));
+
+  const QByteArray evil = "Origin: http://evil.example";
+  EXPECT_TRUE(isLoginPage(openPanel(service.http(), {}))) << "no cookie";
+  EXPECT_TRUE(isLoginPage(openPanel(service.http(), QByteArray(64, 'a')))) << "forged cookie";
+  EXPECT_TRUE(isLoginPage(openPanel(service.http(), session + "0"))) << "altered cookie";
+
+  struct Case {
+    const char *what;
+    HttpResult result;
+    long status;
+  };
+  const std::vector<Case> cases{
+      {"cross-site login", logIn(service.http(), email, kOwnerPassword, {evil}), 403},
+      {"cross-site password change",
+       perform(
+           {service.http() + "/senha",
+            formBody(
+                {{"atual", kOwnerPassword}, {"nova", "tomada-123"}, {"confirmacao", "tomada-123"}}),
+            {evil, "Cookie: sessao=" + session},
+            {}}),
+       403},
+      {"cross-site log-out",
+       perform({service.http() + "/sair",
+                "",
+                {"Sec-Fetch-Site: cross-site", "Cookie: sessao=" + session},
+                {}}),
+       403},
+      {"wrong password", logIn(service.http(), email, "errada-123"), 401},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.result.status, c.status);
+    EXPECT_TRUE(c.result.cookie("sessao").isEmpty());
+  }
+  EXPECT_TRUE(openPanel(service.http(), session).body.contains("Padaria")) << "session lost";
+
+  const HttpResult out =
+      perform({service.http() + "/sair",
+               "",
+               {"Origin: " + service.http().toUtf8(), "Cookie: sessao=" + session},
+               {}});
+  EXPECT_EQ(out.status, 303);
+  EXPECT_TRUE(isLoginPage(openPanel(service.http(), session))) << "after log-out";
+}
+
+TEST_F(PanelAccess, WrongPasswordsSlowTheNextAttempts) {
+  const QByteArray email = "dono@padaria.example";
+  ASSERT_EQ(registerCompany(service, email, "Padaria", kInitialPassword).body, "1");
+  EXPECT_EQ(logIn(service.http(), email, "errada-1").status, 401);
+  EXPECT_EQ(logIn(service.http(), email, kInitialPassword).status, 429);
+  QThread::msleep(1100);
+  EXPECT_EQ(logIn(service.http(), email, "errada-2").status, 401);
+  QThread::msleep(1100);
+  EXPECT_EQ(logIn(service.http(), email, kInitialPassword).status, 429) << "the wait doubles";
+  QThread::msleep(1000);
+  EXPECT_EQ(logIn(service.http(), email, kInitialPassword).status, 303);
+}
+
+TEST_F(PanelAccess, TheSessionCookieIsHttpOnlyStrictAndSecureOverHttps) {
+  const QByteArray email = "dono@padaria.example";
+  ASSERT_EQ(registerCompany(service, email, "Padaria", kInitialPassword).body, "1");
+  const QByteArray overHttps =
+      logIn(service.https(), email, kInitialPassword, {}, service.authority()).header("Set-Cookie");
+  EXPECT_TRUE(overHttps.endsWith("; HttpOnly; SameSite=Strict; Secure")) << overHttps.data();
+  const QByteArray overHttp = logIn(service.http(), email, kInitialPassword).header("Set-Cookie");
+  EXPECT_TRUE(overHttp.endsWith("; HttpOnly; SameSite=Strict")) << overHttp.data();
+}
+
+// Without the flag the tests set, the misbehaving paths (one an open redirect) and the unguarded
+// listing do not exist.
+TEST_F(PanelAccess, TheTestPathsAreOffUnlessAskedFor) {
+  for (const char *path :
+       {"/teste-empresas", "/teste/abc?local=http://evil.example", "/teste/abc/pedido"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(perform({service.http() + path, {}, {}, {}}).status, 404);
+  }
+}
+
+} // namespace
+} // namespace pontelo::test

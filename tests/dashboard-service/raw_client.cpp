@@ -1,0 +1,57 @@
+#include "raw_client.h"
+
+#include <QUrl>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace pontelo::test {
+
+RawClient::RawClient(const QString &base) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(uint16_t(QUrl(base).port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+    close();
+}
+
+RawClient::~RawClient() {
+  close();
+}
+
+bool RawClient::send(const QByteArray &bytes) {
+  qsizetype sent = 0;
+  while (fd_ >= 0 && sent < bytes.size()) {
+    const ssize_t n =
+        ::send(fd_, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+    if (n <= 0)
+      return false;
+    sent += n;
+  }
+  return fd_ >= 0;
+}
+
+QByteArray RawClient::receive(int waitMs) {
+  QByteArray received;
+  char buffer[4096];
+  pollfd wait{fd_, POLLIN, 0};
+  while (fd_ >= 0 && ::poll(&wait, 1, waitMs) > 0) {
+    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (n <= 0)
+      break;
+    received.append(buffer, n);
+  }
+  return received;
+}
+
+void RawClient::close() {
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = -1;
+}
+
+} // namespace pontelo::test

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace pontelo::test {
+
+// A TCP connection to 127.0.0.1 that writes exactly what it is given, as slowly or as
+// incompletely as a test needs.
+class RawClient final {
+public:
+  explicit RawClient(const QString &base); // "http://127.0.0.1:port"
+  ~RawClient();
+  RawClient(const RawClient &) = delete;
+  RawClient &operator=(const RawClient &) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+  bool send(const QByteArray &bytes);
+  // What the server sent until it closed or the wait ran out.
+  QByteArray receive(int waitMs);
+  void close();
+
+private:
+  int fd_ = -1;
+};
+
+} // namespace pontelo::test

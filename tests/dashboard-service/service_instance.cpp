@@ -1,0 +1,66 @@
+#include "service_instance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace pontelo::test {
+namespace {
+
+const QString kScript = QStringLiteral(PONTELO_SOURCE_DIR "/scripts/dashboard-service.sh");
+
+QString exported(const QString &lines, const QString &name) {
+  const QRegularExpression line(QStringLiteral("export %1=(\\S+)").arg(name));
+  return line.match(lines).captured(1);
+}
+
+} // namespace
+
+ServiceInstance::ServiceInstance(bool testPaths,
+                                 const std::function<void(const QString &)> &prepare) {
+  QDir().mkpath(dataFolder());
+  if (prepare)
+    prepare(dataFolder());
+  QProcess script;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PONTELO_BUILD_DIR"), QStringLiteral(PONTELO_BUILD_DIR));
+  environment.insert(QStringLiteral("PONTELO_SERVICE_TEST_PATHS"),
+                     testPaths ? QStringLiteral("1") : QStringLiteral("0"));
+  script.setProcessEnvironment(environment);
+  script.start(kScript, {QStringLiteral("start"), folder_.path()});
+  if (!script.waitForFinished(60000) || script.exitCode() != 0) {
+    failure_ = QStringLiteral("the service did not start: ") +
+               QString::fromUtf8(script.readAllStandardError());
+    return;
+  }
+  const QString lines = QString::fromUtf8(script.readAllStandardOutput());
+  http_ = exported(lines, QStringLiteral("PONTELO_TEST_SERVICE_HTTP"));
+  https_ = exported(lines, QStringLiteral("PONTELO_TEST_SERVICE_HTTPS"));
+  authority_ = exported(lines, QStringLiteral("PONTELO_TEST_CA"));
+}
+
+ServiceInstance::~ServiceInstance() {
+  QProcess script;
+  script.start(kScript, {QStringLiteral("stop"), folder_.path()});
+  script.waitForFinished(30000);
+}
+
+QString ServiceInstance::dataFolder() const {
+  return folder_.filePath(QStringLiteral("dashboard-service/data"));
+}
+
+qint64 ServiceInstance::pid() const {
+  QFile file(folder_.filePath(QStringLiteral("dashboard-service/service.pid")));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+qint64 ServiceInstance::peakMemory() const {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  const QRegularExpression line(QStringLiteral("VmHWM:\\s+(\\d+) kB"));
+  return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong() * 1024;
+}
+
+} // namespace pontelo::test

@@ -1,0 +1,142 @@
+#include "file_faults.h"
+#include "panel_owner.h"
+#include "raw_client.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pontelo::test {
+namespace {
+
+// Bounded loads and faults on loopback, each against a service of its own with the test paths
+// on, so that the unguarded listing tells what was stored.
+class ServiceLoad : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!service.failure().isEmpty())
+      FAIL() << service.failure().toStdString();
+  }
+
+  QByteArray stored() const {
+    return perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
+  }
+
+  ServiceInstance service{true};
+};
+
+QByteArray postHeaders(qint64 length) {
+  return "POST /app.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+         QByteArray::number(length) + "\r\n\r\n";
+}
+
+TEST_F(ServiceLoad, SlowClientsDoNotDelayARealPost) {
+  std::vector<std::unique_ptr<RawClient>> slow;
+  for (int i = 0; i < 20; ++i) {
+    slow.push_back(std::make_unique<RawClient>(service.http()));
+    ASSERT_TRUE(slow.back()->send(postHeaders(1000) + "email=lento"));
+  }
+  for (int round = 0; round < 2; ++round) {
+    QThread::msleep(500);
+    for (const auto &client : slow)
+      client->send("x");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(postDocument(service, "loja@teste.example", R"({"vendas":1})").body, "1");
+    EXPECT_LT(timer.elapsed(), 2000);
+  }
+}
+
+// Far more than the hashing queue holds, at once: each is answered, none reset.
+TEST_F(ServiceLoad, TwoHundredRegistrationsAtOnceAreAllAnswered) {
+  QList<HttpCall> calls;
+  for (int i = 0; i < 200; ++i)
+    calls.append({service.http() + "/app2.php",
+                  formBody({{"email", "loja" + QByteArray::number(i) + "@teste.example"},
+                            {"pass", kInitialPassword}}),
+                  {},
+                  {}});
+  const QList<HttpResult> results = performTogether(calls);
+  int accepted = 0;
+  for (const HttpResult &r : results) {
+    EXPECT_EQ(r.curlCode, 0);
+    EXPECT_TRUE(r.status == 200 || r.status == 503) << r.status;
+    accepted += r.status == 200 && r.body == "1";
+  }
+  EXPECT_GT(accepted, 0);
+  RecordProperty("accepted", accepted);
+}
+
+TEST_F(ServiceLoad, ABodyThatIsNotWholeStoresNothing) {
+  const QByteArray whole = formBody({{"email", "cortado@teste.example"}, {"json", R"({"a":1})"}});
+  struct Case {
+    const char *what;
+    QByteArray bytes;
+    QByteArray answerStart; // empty: the connection is closed without an answer
+  };
+  const std::vector<Case> cases{
+      {"shorter than its length", postHeaders(whole.size() + 10) + whole, ""},
+      {"longer than the cap", postHeaders(9 * 1024 * 1024) + whole, "HTTP/1.1 413"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RawClient client(service.http());
+    ASSERT_TRUE(client.send(c.bytes));
+    if (c.answerStart.isEmpty()) {
+      client.close();
+    } else {
+      EXPECT_TRUE(client.receive(3000).startsWith(c.answerStart));
+    }
+  }
+  QThread::msleep(200);
+  EXPECT_FALSE(stored().contains("cortado@teste.example"));
+  EXPECT_EQ(postDocument(service, "cortado@teste.example", R"({"a":1})").body, "1");
+  EXPECT_TRUE(stored().contains("cortado@teste.example"));
+}
+
+// A document six times the size of a real one, its page loaded four times at once.
+TEST_F(ServiceLoad, ParallelPageLoadsStayWithinASmallMultipleOfTheBody) {
+  const QByteArray session = ownerSession(service, "grande@teste.example");
+  const QByteArray document = R"({"vendas":{"concluidas":{"janeiro":1}},"texto":")" +
+                              QByteArray(6 * 1024 * 1024, 'x') + "\"}";
+  const qint64 before = service.peakMemory();
+  ASSERT_EQ(postDocument(service, "grande@teste.example", document).body, "1");
+  QList<HttpCall> loads;
+  for (int i = 0; i < 4; ++i)
+    loads.append({service.http() + "/", {}, {"Cookie: sessao=" + session}, {}});
+  for (const HttpResult &r : performTogether(loads)) {
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.body.contains("R$ 1,00"));
+  }
+  const qint64 grown = service.peakMemory() - before;
+  RecordProperty("peak_growth_bytes", std::to_string(grown));
+  RecordProperty("document_bytes", std::to_string(document.size()));
+  EXPECT_LT(grown, 12 * document.size()) << grown / 1024 / 1024 << " MiB";
+}
+
+// The data folder on a file system of a few hundred kibibytes, filled while the service runs.
+TEST(ServiceDisk, AFullDiskAnswersZeroAndKeepsThePreviousDocument) {
+  std::optional<SmallFilesystem> disk;
+  const ServiceInstance service(true,
+                                [&disk](const QString &folder) { disk.emplace(folder, 1024); });
+  if (!disk->failure().isEmpty())
+    GTEST_SKIP() << disk->failure().toStdString();
+  ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
+  const QByteArray previous = R"({"vendas":"anterior"})";
+  ASSERT_EQ(postDocument(service, "cheio@teste.example", previous).body, "1");
+
+  disk->fillLeaving(4096);
+  EXPECT_EQ(postDocument(service, "cheio@teste.example",
+                         R"({"vendas":")" + QByteArray(256 * 1024, 'n') + "\"}")
+                .body,
+            "0");
+  const QByteArray page = perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
+  EXPECT_TRUE(page.contains("{&quot;vendas&quot;:&quot;anterior&quot;}")) << page.data();
+}
+
+} // namespace
+} // namespace pontelo::test

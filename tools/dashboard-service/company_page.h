@@ -1,0 +1,25 @@
+#pragma once
+
+#include "arrival_check.h"
+#include "company_store.h"
+
+#include <QByteArray>
+#include <optional>
+
+namespace pontelo::service {
+
+// What the page of one company is drawn from.
+struct CompanyView {
+  QString email;
+  std::optional<Registration> registration;
+  std::optional<StoredDocument> document;
+  ArrivalCheck arrivals;
+  QList<DaySales> days; // oldest first
+  QDateTime now;
+};
+
+// The page a shop owner opens every morning: the last document's figures as cards, tables and
+// inline SVG charts, and whether the documents stopped arriving.
+QByteArray companyPage(const CompanyView &view);
+
+} // namespace pontelo::service

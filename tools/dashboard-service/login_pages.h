@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace pontelo::service {
+
+// The login form; message (may be empty) says why the last attempt failed.
+QByteArray loginPage(const QString &message);
+// The form that replaces the initial panel password; shown until it is changed.
+QByteArray newPasswordPage(const QString &email, const QString &message);
+
+} // namespace pontelo::service

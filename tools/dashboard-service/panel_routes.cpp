@@ -1,0 +1,174 @@
+#include "panel_routes.h"
+
+#include "common/error.h"
+#include "company_page.h"
+#include "form_body.h"
+#include "login_pages.h"
+
+#include <QScopeGuard>
+#include <iostream>
+
+namespace pontelo::service {
+namespace {
+
+const std::string kCookie = "sessao";
+
+std::string sessionToken(const HttpRequest &request) {
+  const QByteArray cookies = QByteArray::fromStdString(request.header("Cookie"));
+  for (const QByteArray &piece : cookies.split(';')) {
+    const QByteArray pair = piece.trimmed();
+    if (pair.startsWith(kCookie + '='))
+      return pair.mid(qsizetype(kCookie.size()) + 1).toStdString();
+  }
+  return {};
+}
+
+std::string cookie(const HttpRequest &request, const QString &token, int maxAge) {
+  return kCookie + '=' + token.toStdString() + "; Path=/; Max-Age=" + std::to_string(maxAge) +
+         "; HttpOnly; SameSite=Strict" + (request.https ? "; Secure" : "");
+}
+
+// A browser says where a post comes from: Sec-Fetch-Site in current ones, Origin in older ones;
+// a post from another site is refused. Clients that say neither are not browsers, and the
+// SameSite=Strict cookie never rides along with theirs.
+bool sameOrigin(const HttpRequest &request) {
+  const std::string site = request.header("Sec-Fetch-Site");
+  if (!site.empty())
+    return site == "same-origin" || site == "none";
+  const std::string origin = request.header("Origin");
+  return origin.empty() ||
+         origin == (request.https ? "https://" : "http://") + request.header("Host");
+}
+
+HttpResponse page(int status, const QByteArray &html) {
+  HttpResponse response = HttpResponse::html(html);
+  response.status = status;
+  return response;
+}
+
+// Pages that hold a company's figures are never cached, framed or given scripts.
+HttpResponse guarded(HttpResponse response) {
+  response.headers.emplace_back("Cache-Control", "no-store");
+  response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  response.headers.emplace_back("Referrer-Policy", "same-origin");
+  response.headers.emplace_back("Content-Security-Policy",
+                                "default-src 'none'; style-src 'unsafe-inline'; "
+                                "form-action 'self'; frame-ancestors 'none'");
+  return response;
+}
+
+} // namespace
+
+bool PanelRoutes::handle(const HttpRequest &request, const Reply &reply) {
+  const auto guardedReply = [reply](HttpResponse response) { reply(guarded(std::move(response))); };
+  if (request.method == "GET" && request.path == "/") {
+    guardedReply(show(request));
+    return true;
+  }
+  if (request.method != "POST" ||
+      (request.path != "/entrar" && request.path != "/senha" && request.path != "/sair"))
+    return false;
+  if (!sameOrigin(request)) {
+    guardedReply(HttpResponse::text(403, "Pedido de outro site recusado."));
+    return true;
+  }
+  if (request.path == "/entrar")
+    login(request, guardedReply);
+  else if (request.path == "/senha")
+    changePassword(request, guardedReply);
+  else
+    guardedReply(logout(request));
+  return true;
+}
+
+HttpResponse PanelRoutes::show(const HttpRequest &request) {
+  const std::optional<Session> session =
+      sessions_.find(QString::fromStdString(sessionToken(request)));
+  if (!session)
+    return HttpResponse::html(loginPage(QString()));
+  if (session->mustChangePassword)
+    return HttpResponse::html(newPasswordPage(session->email, QString()));
+  const QDateTime now = clock_.now();
+  drawing_.acquire();
+  const auto done = qScopeGuard([this] { drawing_.release(); });
+  const CompanyView view{session->email,
+                         store_.registration(session->email),
+                         store_.lastDocument(session->email),
+                         checkArrivals(store_.arrivals(session->email, 20), now),
+                         store_.dailySales(session->email),
+                         now};
+  return HttpResponse::html(companyPage(view));
+}
+
+void PanelRoutes::later(const Reply &reply, std::function<HttpResponse()> job) {
+  const bool queued = queue_.trySubmit([reply, job = std::move(job)] {
+    try {
+      reply(job());
+    } catch (...) {
+      std::cerr << "painel: " << caughtMessage().toStdString() << std::endl;
+      reply(HttpResponse::text(500, "Erro interno."));
+    }
+  });
+  if (!queued)
+    reply(page(503, loginPage(QStringLiteral("Muitos pedidos agora; tente de novo."))));
+}
+
+void PanelRoutes::login(const HttpRequest &request, const Reply &reply) {
+  const FormBody form(request.body);
+  const QString email = form.text("email").trimmed().toLower();
+  const QString password = form.text("senha");
+  const auto wait = throttle_.wait(email);
+  if (wait.count() > 0) {
+    reply(page(429, loginPage(QStringLiteral("Senha errada há pouco; aguarde %1 s e tente de novo.")
+                                  .arg((wait.count() + 999) / 1000))));
+    return;
+  }
+  later(reply, [this, request, email, password] {
+    const LoginOutcome outcome = accounts_.login(email, password);
+    if (outcome == LoginOutcome::Refused) {
+      throttle_.failed(email);
+      return page(401, loginPage(QStringLiteral("E-mail ou senha do painel incorretos.")));
+    }
+    throttle_.succeeded(email);
+    const QString token = sessions_.open(email, outcome == LoginOutcome::MustChangePassword);
+    HttpResponse response = HttpResponse::redirect("/");
+    response.headers.emplace_back(
+        "Set-Cookie",
+        cookie(request, token, int(std::chrono::seconds(Sessions::kLifetime).count())));
+    return response;
+  });
+}
+
+void PanelRoutes::changePassword(const HttpRequest &request, const Reply &reply) {
+  const QString token = QString::fromStdString(sessionToken(request));
+  const std::optional<Session> session = sessions_.find(token);
+  if (!session) {
+    reply(page(401, loginPage(QStringLiteral("Entre de novo."))));
+    return;
+  }
+  const FormBody form(request.body);
+  const QString current = form.text("atual");
+  const QString chosen = form.text("nova");
+  if (chosen != form.text("confirmacao")) {
+    reply(page(400,
+               newPasswordPage(session->email, QStringLiteral("As duas senhas novas diferem."))));
+    return;
+  }
+  later(reply, [this, token, email = session->email, current, chosen] {
+    if (!accounts_.changePassword(email, current, chosen))
+      return page(400, newPasswordPage(email, QStringLiteral("Senha atual errada ou nova senha "
+                                                             "fora da regra: ") +
+                                                  Accounts::passwordRule() + u'.'));
+    sessions_.passwordChanged(token);
+    return HttpResponse::redirect("/");
+  });
+}
+
+HttpResponse PanelRoutes::logout(const HttpRequest &request) {
+  sessions_.close(QString::fromStdString(sessionToken(request)));
+  HttpResponse response = HttpResponse::redirect("/");
+  response.headers.emplace_back("Set-Cookie", cookie(request, QString(), 0));
+  return response;
+}
+
+} // namespace pontelo::service

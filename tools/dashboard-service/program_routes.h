@@ -1,0 +1,33 @@
+#pragma once
+
+#include "accounts.h"
+#include "company_store.h"
+#include "http_exchange.h"
+#include "work_queue.h"
+
+namespace pontelo::service {
+
+// What the program posts; both answer "1" or "0" as the program reads it, and carry no credential
+// beyond the registration's panel password.
+//   POST /app.php (email, json): stores the document whole when it is JSON.
+//   POST /app2.php (CNPJ, razao_social, fantasia, proprietario, email, pass): registers the
+//     company, unless its owner already chose a panel password and pass is not it. Hashing runs on
+//     the work queue; when that is full the answer is 503.
+class ProgramRoutes final {
+public:
+  ProgramRoutes(CompanyStore &store, Accounts &accounts, WorkQueue &queue)
+      : store_(store), accounts_(accounts), queue_(queue) {}
+
+  // False when the request is not for these routes.
+  bool handle(const HttpRequest &request, const Reply &reply);
+
+private:
+  HttpResponse storeDocument(const HttpRequest &request);
+  void registerCompany(const HttpRequest &request, const Reply &reply);
+
+  CompanyStore &store_;
+  Accounts &accounts_;
+  WorkQueue &queue_;
+};
+
+} // namespace pontelo::service
