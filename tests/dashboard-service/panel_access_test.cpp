@@ -29,6 +29,9 @@ TEST_F(PanelAccess, TheBuiltInPasswordIsOnlyTheFirstOne) {
   ASSERT_EQ(registerCompany(service, email, "Padaria Central", kInitialPassword).body, "1");
   const QByteArray session = logIn(service.http(), email, kInitialPassword).cookie("sessao");
   ASSERT_FALSE(session.isEmpty());
+  // Anyone else who knows the built-in password, logged in before the owner changes it.
+  const QByteArray stranger = logIn(service.http(), email, kInitialPassword).cookie("sessao");
+  ASSERT_FALSE(stranger.isEmpty());
   EXPECT_TRUE(openPanel(service.http(), session).body.contains("Escolha uma nova senha"));
 
   struct Refusal {
@@ -49,6 +52,7 @@ TEST_F(PanelAccess, TheBuiltInPasswordIsOnlyTheFirstOne) {
           .status,
       303);
   EXPECT_TRUE(openPanel(service.http(), session).body.contains("<h1>Padaria Central</h1>"));
+  EXPECT_TRUE(isLoginPage(openPanel(service.http(), stranger)));
 
   EXPECT_EQ(registerCompany(service, email, "Intrusa", kInitialPassword).body, "0");
   EXPECT_TRUE(openPanel(service.http(), session).body.contains("<h1>Padaria Central</h1>"));

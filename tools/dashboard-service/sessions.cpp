@@ -38,11 +38,18 @@ std::optional<Session> Sessions::find(const QString &token) {
   return found->second;
 }
 
+// Whoever else logged in with the old password is logged out: the built-in one is known to every
+// shop, so a session opened with it must not outlive the owner's change.
 void Sessions::passwordChanged(const QString &token) {
   const std::lock_guard lock(mutex_);
   const auto found = byToken_.find(token);
-  if (found != byToken_.end())
-    found->second.mustChangePassword = false;
+  if (found == byToken_.end())
+    return;
+  found->second.mustChangePassword = false;
+  const QString email = found->second.email;
+  std::erase_if(byToken_, [&](const auto &entry) {
+    return entry.second.email == email && entry.first != token;
+  });
 }
 
 void Sessions::close(const QString &token) {

@@ -22,6 +22,7 @@ public:
 
   QString open(const QString &email, bool mustChangePassword);
   std::optional<Session> find(const QString &token);
+  // The session's owner chose a new password; every other session of that e-mail ends.
   void passwordChanged(const QString &token);
   void close(const QString &token);
 
