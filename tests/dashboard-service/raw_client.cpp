@@ -1,5 +1,6 @@
 #include "raw_client.h"
 
+#include <QDeadlineTimer>
 #include <QUrl>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -46,6 +47,19 @@ QByteArray RawClient::receive(int waitMs) {
     received.append(buffer, n);
   }
   return received;
+}
+
+bool RawClient::closedWithin(int waitMs) {
+  const QDeadlineTimer deadline(waitMs);
+  char buffer[4096];
+  while (fd_ >= 0) {
+    pollfd wait{fd_, POLLIN, 0};
+    if (::poll(&wait, 1, int(deadline.remainingTime())) <= 0)
+      return false;
+    if (::recv(fd_, buffer, sizeof buffer, 0) <= 0)
+      return true;
+  }
+  return true;
 }
 
 void RawClient::close() {

@@ -18,6 +18,8 @@ public:
   bool send(const QByteArray &bytes);
   // What the server sent until it closed or the wait ran out.
   QByteArray receive(int waitMs);
+  // True when the server closes the connection within the wait, whatever it sent before.
+  bool closedWithin(int waitMs);
   void close();
 
 private:

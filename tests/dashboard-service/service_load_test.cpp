@@ -98,6 +98,32 @@ TEST_F(ServiceLoad, ABodyThatIsNotWholeStoresNothing) {
   EXPECT_TRUE(stored().contains("cortado@teste.example"));
 }
 
+// A connection that sends nothing is dropped once idle too long; a request that trickles in, a
+// byte at a time well within the idle limit, is dropped at its deadline. Neither is stored.
+TEST_F(ServiceLoad, SilentAndTricklingRequestsAreDropped) {
+  RawClient silent(service.http());
+  RawClient trickling(service.http());
+  ASSERT_TRUE(silent.connected() && trickling.connected());
+  ASSERT_TRUE(trickling.send(postHeaders(1000) + "email=gotejando%40teste.example&json="));
+  QElapsedTimer timer;
+  timer.start();
+  qint64 silentGone = -1;
+  qint64 tricklingGone = -1;
+  while (tricklingGone < 0 && timer.elapsed() < 45000) {
+    if (silentGone < 0 && silent.closedWithin(0))
+      silentGone = timer.elapsed();
+    if (!trickling.send("x") || trickling.closedWithin(2000))
+      tricklingGone = timer.elapsed();
+  }
+  if (silentGone < 0 && silent.closedWithin(0))
+    silentGone = timer.elapsed();
+  EXPECT_FALSE(stored().contains("gotejando@teste.example"));
+  ASSERT_GE(silentGone, 0) << "a silent connection stays open";
+  EXPECT_LT(silentGone, 20000);
+  ASSERT_GE(tricklingGone, 0) << "a request that never ends stays open";
+  EXPECT_GT(tricklingGone, 15000) << "a request still arriving was dropped as idle";
+}
+
 // A document six times the size of a real one, its page loaded four times at once.
 TEST_F(ServiceLoad, ParallelPageLoadsStayWithinASmallMultipleOfTheBody) {
   const QByteArray session = ownerSession(service, "grande@teste.example");
