@@ -1,5 +1,6 @@
 #include "common/local_database.h"
 #include "support/app_db.h"
+#include "support/demo_database.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -24,8 +25,8 @@ protected:
         FAIL() << "PONTELO_TEST_SERVICE_HTTP is not set";
       GTEST_SKIP() << "no dashboard service";
     }
-    runScript({"create", path("demo.fdb")});
-    runScript({"--build", QStringLiteral(PONTELO_BUILD_DIR), "fill", path("demo.fdb"), "small"});
+    const QString failure = test::makeDemoDatabase(path("demo.fdb"));
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     write("Banco.ini", "[BD]\nPath=" + path("demo.fdb").toUtf8() + "\n");
     write("app.ini", "[config]\nemail=headless@teste.example\ntempo=1\napi=" + service_.toUtf8() +
                          "/app.php\nSincVendas=1\nSincNFe=1\n");
@@ -33,13 +34,6 @@ protected:
 
   QString path(const QString &name) const { return folder_.path(name); }
   void write(const QString &name, const QByteArray &content) { folder_.write(name, content); }
-
-  void runScript(const QStringList &arguments) {
-    QProcess script;
-    script.start(QStringLiteral(PONTELO_SOURCE_DIR "/scripts/local-db.sh"), arguments);
-    ASSERT_TRUE(script.waitForFinished(300000));
-    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-  }
 
   void start(QProcess &program, const QString &mode,
              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {

@@ -1,3 +1,4 @@
+#include "support/demo_database.h"
 #include "support/qt_print.h"
 #include "version.h"
 
@@ -182,17 +183,11 @@ protected:
         FAIL() << "PONTELO_TEST_SERVICE_HTTP is not set";
       GTEST_SKIP() << "no dashboard service";
     }
-    runScript({"create", path("demo.fdb")});
-    runScript({"--build", QStringLiteral(PONTELO_BUILD_DIR), "fill", path("demo.fdb"), "small"});
+    const QString failure = test::makeDemoDatabase(path("demo.fdb"));
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
   }
 
   QString path(const QString &name) const { return dir_.filePath(name); }
-
-  void runScript(const QStringList &arguments) {
-    const Outcome script =
-        run(QStringLiteral(PONTELO_SOURCE_DIR "/scripts/local-db.sh"), arguments);
-    ASSERT_EQ(script.exitCode, 0) << script.err.toStdString();
-  }
 
   // The settings a shop would have in its configuration folder.
   void writeSettings(const QString &folder) {
