@@ -28,6 +28,7 @@
 #include <malloc.h>
 #endif
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace pontelo {
@@ -80,12 +81,12 @@ int record(const QString &database, const QString &scriptFile) {
   int statements = 0;
   const QSqlDatabase db = connect(database);
   Query qryAux(db);
-  Query::setStatementTap([&](const QString &sql, const QVariantList &parameters) {
-    script += withLiterals(sql, parameters).toUtf8() + ";\n";
-    ++statements;
-  });
+  const std::unique_ptr<QObject> tap(
+      Query::setStatementTap(db, [&](const QString &sql, const QVariantList &parameters) {
+        script += withLiterals(sql, parameters).toUtf8() + ";\n";
+        ++statements;
+      }));
   const QString document = GerarJSON(qryAux, db, controls, clock, log);
-  Query::setStatementTap({});
   if (document.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(log.lines().join(u'\n')));
     return 1;

@@ -12,9 +12,21 @@
 namespace pontelo {
 namespace {
 
-Query::StatementTap &statementTap() {
-  static Query::StatementTap tap;
-  return tap;
+// A connection's statement tap, a child of its driver; unlike the column names it stays when the
+// connection opens anew.
+class TapHolder final : public QObject {
+public:
+  TapHolder(QObject *driver, Query::StatementTap tap) : QObject(driver), tap(std::move(tap)) {
+    setObjectName(kName);
+  }
+  static inline const QString kName = QStringLiteral("pontelo-statement-tap");
+  const Query::StatementTap tap;
+};
+
+const TapHolder *tapOf(const QSqlDatabase &db) {
+  const QSqlDriver *driver = db.driver();
+  return driver ? driver->findChild<const TapHolder *>(TapHolder::kName, Qt::FindDirectChildrenOnly)
+                : nullptr;
 }
 
 // Column names of the statements run on one connection. It hangs off the connection's driver, so
@@ -48,8 +60,9 @@ void dropConnection(QSqlDatabase &db) {
   db.close();
 }
 
-void Query::setStatementTap(StatementTap tap) {
-  statementTap() = std::move(tap);
+QObject *Query::setStatementTap(const QSqlDatabase &db, StatementTap tap) {
+  delete tapOf(db);
+  return new TapHolder(db.driver(), std::move(tap));
 }
 
 Query::Query(QSqlDatabase db) : db_(std::move(db)), query_(db_) {}
@@ -101,7 +114,8 @@ void Query::run(bool returnsRows) {
   close();
   if (!db_.isOpen())
     throw Error(QStringLiteral("Conexão com o banco de dados não está aberta."));
-  if (const StatementTap &tap = statementTap()) {
+  if (const TapHolder *holder = tapOf(db_); holder && holder->tap) {
+    const StatementTap &tap = holder->tap;
     QVariantList parameters;
     for (const auto &[position, value] : positional_) {
       if (parameters.size() <= position)

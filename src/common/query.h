@@ -54,10 +54,11 @@ public:
   QTime asTime(const QString &name) const;
   QDateTime asDateTime(const QString &name) const;
 
-  // When set, sees every statement any query runs, with its positional parameters in order, just
-  // before it runs: measurements replay the same sequence elsewhere, tests check the texts.
+  // When set, sees every statement the queries on a connection run, with their positional
+  // parameters in order, just before they run: measurements replay the same sequence elsewhere,
+  // tests check the texts. It lasts until the returned object is deleted, or the connection goes.
   using StatementTap = std::function<void(const QString &sql, const QVariantList &parameters)>;
-  static void setStatementTap(StatementTap tap);
+  static QObject *setStatementTap(const QSqlDatabase &db, StatementTap tap);
 
 private:
   void run(bool returnsRows);

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QVariantList>
+#include <functional>
 #include <optional>
 
 namespace pontelo {
@@ -45,6 +47,12 @@ public:
   // Best effort: after a lost link the server has already rolled back.
   void rollback();
 
+  // When set, sees every statement on this connection just before it runs; the tests use it to
+  // act at a chosen point of a job.
+  using StatementTap = std::function<void(const QString &sql, const QVariantList &values)>;
+  void setStatementTap(StatementTap tap) { tap_ = std::move(tap); }
+  const StatementTap &statementTap() const { return tap_; }
+
   // A statement failed. When the failure says the server is gone, the link is dropped, so the
   // next job connects again instead of failing on a dead link for the rest of the run.
   void noteFailure(const QSqlError &error);
@@ -57,6 +65,7 @@ private:
   std::optional<QString> password_;
   int port_ = 0;
   bool inTransaction_ = false;
+  StatementTap tap_;
 };
 
 } // namespace pontelo

@@ -5,27 +5,14 @@
 #include <QSqlError>
 
 namespace pontelo {
-namespace {
-
-AppStatement::Tap &tap() {
-  static AppStatement::Tap t;
-  return t;
-}
-
-} // namespace
-
-void AppStatement::setTap(Tap t) {
-  tap() = std::move(t);
-}
-
 AppStatement::AppStatement(AppConnection &connection, const QString &sql)
     : connection_(connection), sql_(sql), query_(connection.db()) {
   query_.setForwardOnly(true);
 }
 
 void AppStatement::exec(const QVariantList &values) {
-  if (const Tap &t = tap())
-    t(sql_, values);
+  if (const auto &tap = connection_.statementTap())
+    tap(sql_, values);
   if (!connection_.connected())
     throw Error(QStringLiteral("Conexão com o banco do aplicativo não está aberta."));
   if (!prepared_) {

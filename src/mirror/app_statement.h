@@ -18,11 +18,6 @@ public:
   QSqlQuery &rows() { return query_; }
   QVariant lastInsertId() const { return query_.lastInsertId(); }
 
-  // When set, sees every app statement just before it runs; the tests use it to act at a chosen
-  // point of a job.
-  using Tap = std::function<void(const QString &sql, const QVariantList &values)>;
-  static void setTap(Tap tap);
-
 private:
   [[noreturn]] void fail(const QSqlError &error);
 

@@ -219,7 +219,7 @@ TEST_P(DocumentFailure, LeavesNoDocumentAndTwoLogLines) {
   QStringList cashStatements;
   QString document;
   {
-    const test::LocalStatementTap tap([&](const QString &sql, const QVariantList &) {
+    const test::LocalStatementTap tap(local.db(), [&](const QString &sql, const QVariantList &) {
       if (sql.contains(QStringLiteral(" from caixa cx ")))
         cashStatements << sql;
     });

@@ -290,12 +290,13 @@ TEST_P(StatementSequence, IsTheDocumentOrderWithExactTexts) {
   QStringList ran;
   QString document;
   {
-    const test::LocalStatementTap tap([&](const QString &sql, const QVariantList &parameters) {
-      QStringList dates;
-      for (const QVariant &p : parameters)
-        dates << p.toDate().toString(u"yyyy-MM-dd");
-      ran << step(sql, dates);
-    });
+    const test::LocalStatementTap tap(local.db(),
+                                      [&](const QString &sql, const QVariantList &parameters) {
+                                        QStringList dates;
+                                        for (const QVariant &p : parameters)
+                                          dates << p.toDate().toString(u"yyyy-MM-dd");
+                                        ran << step(sql, dates);
+                                      });
     document = GerarJSON(qryAux, local.db(), controls, clock, log);
   }
 

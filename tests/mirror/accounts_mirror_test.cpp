@@ -87,7 +87,7 @@ TEST(AccountsStatements, RunOnTheLocalDatabaseAsWritten) {
   QStringList statements;
   {
     const LocalStatementTap tap(
-        [&](const QString &sql, const QVariantList &) { statements << sql; });
+        run.local.db(), [&](const QString &sql, const QVariantList &) { statements << sql; });
     run.jobs.contasapagar();
     run.jobs.receber();
     run.jobs.ficha_cliente();

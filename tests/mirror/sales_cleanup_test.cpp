@@ -79,7 +79,7 @@ TEST(SalesCleanupStatement, RunsAsWritten) {
   QStringList statements;
   {
     const LocalStatementTap tap(
-        [&](const QString &sql, const QVariantList &) { statements << sql; });
+        run.local.db(), [&](const QString &sql, const QVariantList &) { statements << sql; });
     run.jobs.deleteImplausibleSales();
   }
   EXPECT_EQ(statements, QStringList({"DELETE FROM vendas_master WHERE (data_emissao between :dt1 "

@@ -85,7 +85,7 @@ TEST(SalesMirrorStatements, RunOnTheLocalDatabaseAsWritten) {
   QStringList statements;
   {
     const LocalStatementTap tap(
-        [&](const QString &sql, const QVariantList &) { statements << sql; });
+        run.local.db(), [&](const QString &sql, const QVariantList &) { statements << sql; });
     runSalesJobs(run.jobs);
   }
 

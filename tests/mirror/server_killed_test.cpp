@@ -22,8 +22,8 @@ QStringList manyPayables() {
 // Kills the server just before the second statement that starts with the given text runs.
 class KillAtSecond {
 public:
-  KillAtSecond(PrivateServer &server, const QString &start)
-      : tap_([this, &server, start](const QString &sql, const QVariantList &) {
+  KillAtSecond(AppConnection &connection, PrivateServer &server, const QString &start)
+      : tap_(connection, [this, &server, start](const QString &sql, const QVariantList &) {
           if (sql.startsWith(start) && ++seen_ == 2)
             server.kill();
         }) {}
@@ -51,7 +51,7 @@ TEST(ServerKilled, InTheMiddleOfPayablesTheAppTableKeepsItsRows) {
   app.configure(run.conexaoApp);
 
   {
-    const KillAtSecond kill(privateServer, QStringLiteral("INSERT INTO pagar"));
+    const KillAtSecond kill(run.conexaoApp, privateServer, QStringLiteral("INSERT INTO pagar"));
     run.jobs.contasapagar();
     EXPECT_EQ(kill.seen(), 2);
   }
@@ -98,7 +98,7 @@ TEST(ServerKilled, InTheMiddleOfStockTheQuantitiesWrittenBeforeStay) {
   app.configure(run.conexaoApp);
 
   {
-    const KillAtSecond kill(privateServer, QStringLiteral("UPDATE tec_products"));
+    const KillAtSecond kill(run.conexaoApp, privateServer, QStringLiteral("UPDATE tec_products"));
     run.jobs.produtos();
     EXPECT_EQ(kill.seen(), 2);
   }

@@ -58,7 +58,7 @@ TEST(StockMirrorStatements, RunOnTheLocalDatabaseAsWritten) {
   QStringList statements;
   {
     const LocalStatementTap tap(
-        [&](const QString &sql, const QVariantList &) { statements << sql; });
+        run.local.db(), [&](const QString &sql, const QVariantList &) { statements << sql; });
     run.jobs.produtos();
   }
   EXPECT_EQ(statements, QStringList({"SELECT codigo, qtd_atual\nFROM produto"}));

@@ -70,6 +70,9 @@ TForm1 &Window::create() {
                    [this](const QString &title, const QString &text) {
                      events << QStringLiteral("balloon: %1 | %2").arg(title, text);
                    });
+  tap_.emplace(form_->Conexao(), [this](const QString &sql, const QVariantList &) {
+    events << QStringLiteral("sql: ") + sql.section(u'\n', 0, 0);
+  });
   return *form_;
 }
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace pontelo::test {
 
@@ -104,10 +105,9 @@ public:
 private:
   QTemporaryDir dir_;
   std::unique_ptr<TForm1> form_;
-  // Declared last: cleared before the window goes.
-  LocalStatementTap tap_{[this](const QString &sql, const QVariantList &) {
-    events << QStringLiteral("sql: ") + sql.section(u'\n', 0, 0);
-  }};
+  // Set on the window's connection as soon as it exists; declared last, so cleared before the
+  // window goes.
+  std::optional<LocalStatementTap> tap_;
 };
 
 } // namespace pontelo::test
