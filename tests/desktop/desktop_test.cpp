@@ -144,6 +144,12 @@ protected:
 
   bool running() { return program_.state() == QProcess::Running; }
 
+  // Asks the program to end, as the session does at log-out; true once it has.
+  bool endProgram() {
+    program_.terminate();
+    return program_.waitForFinished(5000);
+  }
+
   static void click(const QPoint &at, int clicks = 1, int button = 1) {
     // No --sync: it waits for ever when the pointer is already there.
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
@@ -288,8 +294,7 @@ TEST_F(Desktop, ADoubleClickOnTheTrayIconRestoresTheWindowEveryTime) {
       ASSERT_FALSE(shownWindow().isEmpty()) << "sent back to the tray";
       closeToTray();
     }
-    program_.terminate();
-    ASSERT_TRUE(program_.waitForFinished(5000));
+    ASSERT_TRUE(endProgram());
   }
 }
 
@@ -306,8 +311,7 @@ TEST_F(Desktop, TheTrayIconShowsItsHint) {
       return tip == hint;
     });
     EXPECT_EQ(tip, hint);
-    program_.terminate();
-    ASSERT_TRUE(program_.waitForFinished(5000));
+    ASSERT_TRUE(endProgram());
   }
 }
 
@@ -335,8 +339,7 @@ TEST_F(Desktop, TheMenuRestoresTheWindow) {
     EXPECT_EQ(menuItems(openMenu()),
               (QStringList{restore, QStringLiteral("Minimizar para a bandeja")}));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    program_.terminate();
-    ASSERT_TRUE(program_.waitForFinished(5000));
+    ASSERT_TRUE(endProgram());
   }
 }
 
@@ -361,8 +364,7 @@ TEST_F(Desktop, MinimisingFollowsAutomaticSync) {
       QThread::msleep(500);
       EXPECT_TRUE(running());
       EXPECT_FALSE(trayIcon().isEmpty());
-      program_.terminate();
-      ASSERT_TRUE(program_.waitForFinished(5000));
+      ASSERT_TRUE(endProgram());
     } else {
       EXPECT_TRUE(program_.waitForFinished(5000)) << "the program goes on";
     }
