@@ -40,7 +40,7 @@ TForm1::TForm1(FormEnvironment environment)
                                   .clock = clock_,
                                   .log = *this,
                                   .stop = stop_,
-                                  .health = *health_},
+                                  .outcomes = *health_},
                  *this, *this);
   edt_api->setText(defaults().dashboardAddress);
   edt_api2->setText(defaults().registrationAddress);

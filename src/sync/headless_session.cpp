@@ -17,7 +17,7 @@ HeadlessSession::HeadlessSession(const ProgramFolders &folders, QString executab
                               .clock = clock,
                               .log = log,
                               .stop = stop,
-                              .health = health},
+                              .outcomes = health},
              *this, controls_) {
   start();
 }

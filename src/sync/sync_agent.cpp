@@ -20,7 +20,7 @@ QString connectionName(const void *agent, const char *kind) {
 SyncAgent::SyncAgent(AgentEnvironment environment, AgentFrontEnd &frontEnd, Controls &controls)
     : folder_(environment.folders.settings), executablePath_(std::move(environment.executablePath)),
       platform_(environment.platform), clock_(environment.clock), log_(environment.log),
-      health_(environment.health), frontEnd_(frontEnd), controls_(controls),
+      frontEnd_(frontEnd), controls_(controls),
       defaults_(Defaults::load(environment.folders.defaults)),
       passwords_{.senhaConfig = defaults_.unlockCode, .senhaPainel = defaults_.panelPassword},
       conexao_(LocalDatabaseParams{}, connectionName(this, "Conexao"), environment.stop),
@@ -33,7 +33,7 @@ SyncAgent::SyncAgent(AgentEnvironment environment, AgentFrontEnd &frontEnd, Cont
                           .log = log_,
                           .dialogs = frontEnd_,
                           .stop = environment.stop,
-                          .outcomes = health_}) {}
+                          .outcomes = environment.outcomes}) {}
 
 SyncAgent::~SyncAgent() = default;
 

@@ -16,7 +16,6 @@
 #include "settings/program_folders.h"
 #include "sync/cycle_jobs.h"
 #include "sync/sync_cycle.h"
-#include "sync/sync_health.h"
 #include "sync/sync_jobs.h"
 
 namespace pontelo {
@@ -40,7 +39,7 @@ struct AgentEnvironment {
   const Clock &clock;
   LogPane &log;
   const StopRequest &stop; // set when the program is asked to end: work in flight gives up
-  SyncHealth &health;
+  CycleOutcomes &outcomes; // the health of the cycles
 };
 
 // The program without its front-end: the settings, the connections, the jobs and the cycles, and
@@ -82,7 +81,6 @@ private:
   Platform &platform_;
   const Clock &clock_;
   LogPane &log_;
-  SyncHealth &health_;
   AgentFrontEnd &frontEnd_;
   Controls &controls_;
   const Defaults defaults_;
