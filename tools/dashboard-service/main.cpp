@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <csignal>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
 #include <pthread.h>
 
@@ -46,7 +47,15 @@ sigset_t blockStopSignals() {
   return stopSignals;
 }
 
+// Bodies and documents of megabytes pass through several server threads. With glibc's sliding
+// threshold such a buffer, once freed, raises the threshold and the next ones land in the
+// threads' own heaps, which keep the memory; a fixed threshold sends them to the system and back.
+void returnLargeBuffersToTheSystem() {
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
 int run(const ServiceOptions &options) {
+  returnLargeBuffersToTheSystem();
   const sigset_t stopSignals = blockStopSignals();
   const SystemClock clock;
   CompanyStore store(options.dataFolder, clock);
