@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "common/file_log.h"
 #include "common/log.h"
+#include "common/principal.h"
 #include "common/state_folder.h"
 #include "platform/platform.h"
 #include "settings/program_folders.h"
@@ -11,6 +12,8 @@
 #include "sync/sync_health.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -60,6 +63,35 @@ int printStatus(const Clock &clock) {
   return report.exitCode;
 }
 
+// How often a service that found another copy running tries the lock again.
+constexpr std::chrono::seconds kLockRetry{5};
+
+// Two copies would run every cycle twice, and an embedded database opens in one process only:
+// the modes without a window take the tray program's single-instance lock too.
+bool anotherCopyRuns(Platform &platform) {
+  return platform.isAppAlreadyRunning(UniqueMutexName);
+}
+
+// Waits until this copy holds the lock; false when asked to end first. Nothing is logged to the
+// shared log file or status until then: they belong to the copy that runs.
+bool waitUntilAlone(Platform &platform, TerminationWatch &watch) {
+  if (!anotherCopyRuns(platform))
+    return true;
+  std::fputs("Outra cópia do programa está em execução; o serviço aguarda ela terminar.\n", stdout);
+  std::fflush(stdout);
+  QEventLoop waiting;
+  QTimer retry;
+  QObject::connect(&retry, &QTimer::timeout, &waiting, [&platform, &waiting] {
+    if (!anotherCopyRuns(platform))
+      waiting.exit(0);
+  });
+  watch.whenAskedToEnd(waiting, [&waiting] { waiting.exit(1); });
+  if (watch.signal() != 0)
+    return false;
+  retry.start(kLockRetry);
+  return waiting.exec() == 0;
+}
+
 int runOnce(HeadlessSession &session, Platform &platform, const TerminationWatch &watch) {
   quint32 flags = 0;
   if (!platform.internetConnected(flags))
@@ -84,6 +116,12 @@ int runHeadless(int argc, char **argv, TerminationWatch &watch) {
   if (status)
     return printStatus(clock);
   const std::unique_ptr<Platform> platform = createPlatform();
+  if (once && anotherCopyRuns(*platform)) {
+    std::fputs("Outra cópia do programa está em execução: nada foi sincronizado.\n", stderr);
+    return 1;
+  }
+  if (service && !waitUntilAlone(*platform, watch))
+    return 0;
   StandardOutputLog out;
   FileLog file(logPath());
   TeeLog lines{&out, &file};

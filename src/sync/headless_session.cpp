@@ -57,7 +57,9 @@ void HeadlessSession::startService() {
   if (interval.count() <= 0)
     throw Error(QStringLiteral("'%1' não é um intervalo válido em minutos.").arg(tempo));
   timeGo_.setInterval(interval);
-  health_.automaticSync(true, std::chrono::duration_cast<std::chrono::minutes>(interval).count());
+  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(interval).count();
+  health_.automaticSync(true, minutes);
+  log_.append(QStringLiteral("Serviço iniciado: sincronização a cada %1 minuto(s).").arg(minutes));
   QObject::connect(&timeGo_, &QTimer::timeout, [this] {
     guarded([this] {
       agent_.cycle().TimeGoTimer();

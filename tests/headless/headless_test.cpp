@@ -5,6 +5,7 @@
 #include "support/qt_print.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -73,6 +74,22 @@ protected:
   test::ProgramFolder folder_;
   QString service_;
 };
+
+// Collects a running program's standard output until a text shows in it.
+bool printsWithin(QProcess &program, QString &seen, const QString &text, int milliseconds) {
+  const QDeadlineTimer deadline(milliseconds);
+  while (!seen.contains(text) && !deadline.hasExpired()) {
+    program.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
+    seen += QString::fromUtf8(program.readAllStandardOutput());
+  }
+  return seen.contains(text);
+}
+
+void endService(QProcess &program) {
+  ::kill(pid_t(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitCode(), 0);
+}
 
 TEST_F(HeadlessProgram, OnceSyncsTheDemoDatabaseWithTheService) {
   const QString out = runOnce();
@@ -167,6 +184,33 @@ TEST_F(HeadlessProgram, ServiceEndsCleanlyOnTerminationSignals) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
   }
+}
+
+// One copy at a time runs the cycles and holds the embedded database: a manual run while a service
+// runs is refused and a second service waits, then takes over when the first one ends.
+TEST_F(HeadlessProgram, OnlyOneCopyRunsTheCycles) {
+  const QString started = QStringLiteral("Serviço iniciado");
+  const QString refused = QStringLiteral("Outra cópia do programa está em execução");
+  QProcess first;
+  QString firstOut;
+  start(first, QStringLiteral("--service"));
+  ASSERT_TRUE(printsWithin(first, firstOut, started, 30000)) << firstOut.toStdString();
+
+  QProcess manual;
+  start(manual, QStringLiteral("--once"));
+  ASSERT_TRUE(manual.waitForFinished(30000));
+  EXPECT_EQ(manual.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(manual.readAllStandardError()).contains(refused));
+
+  QProcess second;
+  QString secondOut;
+  start(second, QStringLiteral("--service"));
+  EXPECT_TRUE(printsWithin(second, secondOut, refused, 30000)) << secondOut.toStdString();
+  EXPECT_FALSE(printsWithin(second, secondOut, started, 1000)) << secondOut.toStdString();
+
+  endService(first);
+  EXPECT_TRUE(printsWithin(second, secondOut, started, 30000)) << secondOut.toStdString();
+  endService(second);
 }
 
 } // namespace
