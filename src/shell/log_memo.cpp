@@ -27,7 +27,18 @@ void LogMemo::appendLine(const QString &line) {
     cursor.insertBlock();
   cursor.insertText(line);
   empty_ = false;
+  dropOldestLines();
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void LogMemo::dropOldestLines() {
+  const int excess = document()->blockCount() - kShownLines;
+  if (excess < kDroppedAtOnce)
+    return;
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::Start);
+  cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+  cursor.removeSelectedText();
 }
 
 QStringList LogMemo::lines() const {

@@ -286,6 +286,20 @@ TEST(LogPane, EntriesAreAppendedInTheirTwoForms) {
   EXPECT_EQ(w.log().size(), 10);
 }
 
+// Months of cycles: the pane drops its oldest lines instead of growing without end.
+TEST(LogPane, ShowsTheNewestLinesOnly) {
+  Window w;
+  TForm1 &form = w.create();
+  LogPane &log = form;
+  const int written = LogMemo::kShownLines + LogMemo::kDroppedAtOnce;
+  for (int i = 0; i < written; ++i)
+    log.append(QStringLiteral("linha %1").arg(i));
+  const QStringList shown = w.find<LogMemo>("Memo_log")->lines();
+  ASSERT_EQ(shown.size(), LogMemo::kShownLines);
+  EXPECT_EQ(shown.first(), QStringLiteral("linha %1").arg(LogMemo::kDroppedAtOnce));
+  EXPECT_EQ(shown.last(), QStringLiteral("linha %1").arg(written - 1));
+}
+
 // The fonts of a desktop without the design's Segoe UI are wider: no caption may be cut off.
 TEST(Layout, EveryCaptionFitsItsPlace) {
   Window w;
