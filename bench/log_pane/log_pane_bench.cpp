@@ -4,26 +4,17 @@
 //
 //   log_pane_bench [entries, 200000]     (QT_QPA_PLATFORM=offscreen runs it without a desktop)
 
+#include "process_figures.h"
 #include "shell/log_memo.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
 
 namespace pontelo {
 namespace {
 
 QTextStream out(stdout);
-
-double residentMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return 0;
-  static const QRegularExpression line(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
-  return line.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024;
-}
 
 // One cycle's entry: the message, the date line and the empty line.
 void appendEntry(LogMemo &pane, int n) {
@@ -58,7 +49,7 @@ int run(int entries) {
                  .arg(done + kStep, -12)
                  .arg(QString::number(ms, 'f', 1), -14)
                  .arg(QString::number(ms / first, 'f', 2), -10)
-                 .arg(QString::number(residentMiB(), 'f', 1))
+                 .arg(QString::number(bench::residentMiB(), 'f', 1))
           << Qt::endl;
   }
   return 0;

@@ -14,11 +14,11 @@
 #include "sync/headless_session.h"
 #include "sync/sync_health.h"
 
+#include "process_figures.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -50,20 +50,6 @@ struct Sample {
   double msPerCycle = 0;
 };
 
-double residentMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return 0;
-  static const QRegularExpression line(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
-  return line.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024;
-}
-
-qsizetype openDescriptors() {
-  return QDir(QStringLiteral("/proc/self/fd"))
-      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-      .size();
-}
-
 void write(const QString &path, const QByteArray &content) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
@@ -77,7 +63,7 @@ Sample runCycles(HeadlessSession &session, const LastLine &log, int cycles) {
   for (int i = 0; i < cycles; ++i)
     if (!session.once())
       throw Error(QStringLiteral("O ciclo %1 falhou: %2").arg(i + 1).arg(log.last()));
-  return {residentMiB(), openDescriptors(), double(timer.elapsed()) / cycles};
+  return {bench::residentMiB(), bench::openDescriptors(), double(timer.elapsed()) / cycles};
 }
 
 int run(const QString &database, const QString &service, int cycles) {
