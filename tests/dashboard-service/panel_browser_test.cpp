@@ -1,4 +1,5 @@
 #include "panel_owner.h"
+#include "support/missing_service.h"
 #include "web_driver.h"
 
 #include <QDir>
@@ -24,11 +25,8 @@ QByteArray fixture() {
 // The owner's first visit in a real browser at a phone's width: the login, the new password, then
 // the company's page with the figures of a known document.
 TEST(PanelBrowser, TheOwnerLogsInAndReadsTheFiguresAtAPhonesWidth) {
-  if (QStandardPaths::findExecutable(QStringLiteral("chromedriver")).isEmpty()) {
-    if (qEnvironmentVariable("PONTELO_REQUIRE_SERVICES") == u"1")
-      FAIL() << "chromedriver is required (scripts/install-deps.sh installs it)";
-    GTEST_SKIP() << "no chromedriver";
-  }
+  if (QStandardPaths::findExecutable(QStringLiteral("chromedriver")).isEmpty())
+    PONTELO_MISSING_SERVICE("no chromedriver (scripts/install-deps.sh installs it)");
   const ServiceInstance service(false);
   ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
   const QByteArray email = "dono@padaria.example";

@@ -3,6 +3,7 @@
 #include "common/query.h"
 #include "settings/banco_ini.h"
 #include "support/local_db.h"
+#include "support/missing_service.h"
 #include "test_server.h"
 
 #include <QFile>
@@ -91,11 +92,8 @@ TEST(LocalConnection, PathAloneOpensTheFileInProcess) {
 
 TEST(LocalConnection, IpGoesThroughTheServerWithTheDefaultPassword) {
   const auto server = test::firebirdServer();
-  if (!server) {
-    if (test::servicesRequired())
-      FAIL() << "PONTELO_TEST_FIREBIRD is not set";
-    GTEST_SKIP() << "PONTELO_TEST_FIREBIRD is not set (scripts/test.sh starts the server)";
-  }
+  if (!server)
+    PONTELO_MISSING_SERVICE("PONTELO_TEST_FIREBIRD is not set (scripts/test.sh starts the server)");
   SharedDatabase database;
   // No USER and no PASS: the server takes SYSDBA with the default password.
   const BancoIniFolder ini(serverBancoIni(*server, database.path()));

@@ -16,10 +16,6 @@ std::optional<FirebirdServer> firebirdServer() {
   return FirebirdServer{address.section(u':', 0, 0), address.section(u':', 1, 1)};
 }
 
-bool servicesRequired() {
-  return qEnvironmentVariable("PONTELO_REQUIRE_SERVICES") == u"1";
-}
-
 RefusingPort::RefusingPort() {
   socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};

@@ -13,7 +13,6 @@ struct FirebirdServer {
 
 // Empty when the variable is absent; the caller skips, or fails under PONTELO_REQUIRE_SERVICES=1.
 std::optional<FirebirdServer> firebirdServer();
-bool servicesRequired();
 
 // A loopback port that refuses connections: bound, never listening, for as long as it lives.
 class RefusingPort final {

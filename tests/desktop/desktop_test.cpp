@@ -5,6 +5,7 @@
 // bus.
 #include "accessible_texts.h"
 #include "service_test.h"
+#include "support/missing_service.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -61,11 +62,8 @@ bool waitUntil(const std::function<bool()> &condition, int milliseconds = 10000)
 class Desktop : public ServiceTest {
 protected:
   void SetUp() override {
-    if (qEnvironmentVariable("PONTELO_TEST_DESKTOP") != u"1") {
-      if (qEnvironmentVariable("PONTELO_REQUIRE_SERVICES") == u"1")
-        FAIL() << "no desktop session: scripts/desktop-session.sh start prints it";
-      GTEST_SKIP() << "no desktop session (run scripts/test.sh)";
-    }
+    if (qEnvironmentVariable("PONTELO_TEST_DESKTOP") != u"1")
+      PONTELO_MISSING_SERVICE("no desktop session (scripts/desktop-session.sh start makes one)");
     ServiceTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;

@@ -4,6 +4,7 @@
 #include "server_db.h"
 #include "small_shop.h"
 #include "support/local_db.h"
+#include "support/missing_service.h"
 #include "support/statement_taps.h"
 #include "sync/document.h"
 
@@ -252,11 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The same document over the Firebird server, through its own client connection.
 TEST(DocumentOverServer, SmallShopMatches) {
   test::ServerDb server;
-  if (!server.available()) {
-    if (qEnvironmentVariable("PONTELO_REQUIRE_SERVICES") == u"1")
-      FAIL() << "PONTELO_TEST_FIREBIRD is not set";
-    GTEST_SKIP() << "PONTELO_TEST_FIREBIRD is not set";
-  }
+  if (!server.available())
+    PONTELO_MISSING_SERVICE("PONTELO_TEST_FIREBIRD is not set (run scripts/test.sh)");
   server.exec(test::smallShopRows());
   Query qryAux(server.db());
   const MemoryControls controls = controlsWith({true, true});

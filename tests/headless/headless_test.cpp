@@ -1,6 +1,7 @@
 #include "common/local_database.h"
 #include "support/app_db.h"
 #include "support/demo_database.h"
+#include "support/missing_service.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -21,11 +22,8 @@ class HeadlessProgram : public ::testing::Test {
 protected:
   void SetUp() override {
     service_ = qEnvironmentVariable("PONTELO_TEST_SERVICE_HTTP");
-    if (service_.isEmpty()) {
-      if (qEnvironmentVariable("PONTELO_REQUIRE_SERVICES") == QStringLiteral("1"))
-        FAIL() << "PONTELO_TEST_SERVICE_HTTP is not set";
-      GTEST_SKIP() << "no dashboard service";
-    }
+    if (service_.isEmpty())
+      PONTELO_MISSING_SERVICE("PONTELO_TEST_SERVICE_HTTP is not set (run scripts/test.sh)");
     const QString failure = test::makeDemoDatabase(path("demo.fdb"));
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     write("Banco.ini", "[BD]\nPath=" + path("demo.fdb").toUtf8() + "\n");

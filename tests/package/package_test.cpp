@@ -1,4 +1,5 @@
 #include "support/demo_database.h"
+#include "support/missing_service.h"
 #include "support/qt_print.h"
 #include "version.h"
 
@@ -178,11 +179,8 @@ protected:
     if (HasFatalFailure())
       return;
     service_ = qEnvironmentVariable("PONTELO_TEST_SERVICE_HTTP");
-    if (service_.isEmpty()) {
-      if (qEnvironmentVariable("PONTELO_REQUIRE_SERVICES") == QStringLiteral("1"))
-        FAIL() << "PONTELO_TEST_SERVICE_HTTP is not set";
-      GTEST_SKIP() << "no dashboard service";
-    }
+    if (service_.isEmpty())
+      PONTELO_MISSING_SERVICE("PONTELO_TEST_SERVICE_HTTP is not set (run scripts/test.sh)");
     const QString failure = test::makeDemoDatabase(path("demo.fdb"));
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
   }

@@ -1,4 +1,5 @@
 #include "support/local_db.h"
+#include "support/missing_service.h"
 #include "window_fixture.h"
 
 #include "shell/message_timer.h"
@@ -251,7 +252,7 @@ TEST_F(StartUp, UnreachableDatabaseIsLoggedAndTheProgramGoesOn) {
   for (const BrokenDatabase &c : cases) {
     SCOPED_TRACE(c.name);
     if (c.needsServer && server.isEmpty()) {
-      if (qEnvironmentVariable("PONTELO_REQUIRE_SERVICES") == u"1")
+      if (test::servicesRequired())
         ADD_FAILURE() << "PONTELO_TEST_FIREBIRD is not set";
       continue;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mirror/app_connection.h"
+#include "support/missing_service.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -53,11 +54,8 @@ private:
 #define PONTELO_REQUIRE_APP_SERVER(server)                                                         \
   const std::optional<pontelo::test::AppServer> server##Found =                                    \
       pontelo::test::AppServer::fromEnvironment();                                                 \
-  if (!server##Found) {                                                                            \
-    if (qEnvironmentVariable("PONTELO_REQUIRE_SERVICES") == u"1")                                  \
-      FAIL() << "PONTELO_TEST_MARIADB is not set";                                                 \
-    GTEST_SKIP() << "PONTELO_TEST_MARIADB is not set (run scripts/test.sh)";                       \
-  }                                                                                                \
+  if (!server##Found)                                                                              \
+    PONTELO_MISSING_SERVICE("PONTELO_TEST_MARIADB is not set (run scripts/test.sh)");              \
   const pontelo::test::AppServer &server = *server##Found
 
 } // namespace pontelo::test

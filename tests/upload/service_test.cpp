@@ -1,4 +1,5 @@
 #include "service_test.h"
+#include "support/missing_service.h"
 
 #include <QUrl>
 #include <QUuid>
@@ -19,12 +20,10 @@ void ServiceTest::SetUp() {
   http_ = qEnvironmentVariable("PONTELO_TEST_SERVICE_HTTP");
   https_ = qEnvironmentVariable("PONTELO_TEST_SERVICE_HTTPS");
   authority_ = qEnvironmentVariable("PONTELO_TEST_CA");
-  if (http_.isEmpty() || https_.isEmpty() || authority_.isEmpty()) {
-    if (qEnvironmentVariable("PONTELO_REQUIRE_SERVICES") == u"1")
-      FAIL() << "PONTELO_TEST_SERVICE_HTTP, PONTELO_TEST_SERVICE_HTTPS and PONTELO_TEST_CA are "
-                "required; scripts/dashboard-service.sh start prints them";
-    GTEST_SKIP() << "no dashboard service (run scripts/test.sh)";
-  }
+  if (http_.isEmpty() || https_.isEmpty() || authority_.isEmpty())
+    PONTELO_MISSING_SERVICE("PONTELO_TEST_SERVICE_HTTP, PONTELO_TEST_SERVICE_HTTPS and "
+                            "PONTELO_TEST_CA are not set (scripts/dashboard-service.sh start "
+                            "prints them)");
 }
 
 FormPostOptions ServiceTest::trusting() const {
