@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <algorithm>
 
 namespace pontelo {
 namespace {
@@ -23,18 +24,21 @@ void appendEntry(LogMemo &pane, int n) {
   pane.appendLine(QString());
 }
 
+void printRow(const QString &entries, const QString &ms, const QString &ratio,
+              const QString &resident) {
+  out << QStringLiteral("%1%2%3%4").arg(entries, -12).arg(ms, -14).arg(ratio, -10).arg(resident)
+      << Qt::endl;
+}
+
 int run(int entries) {
   LogMemo pane(QStringLiteral("Memo_log"), nullptr);
   pane.resize(600, 200);
   pane.show();
   constexpr int kStep = 1000;
+  const int reportEvery = std::max(kStep, entries / 10);
   double first = 0;
-  out << QStringLiteral("%1%2%3%4")
-             .arg(QStringLiteral("entries"), -12)
-             .arg(QStringLiteral("ms per 1000"), -14)
-             .arg(QStringLiteral("ratio"), -10)
-             .arg(QStringLiteral("resident MiB"))
-      << Qt::endl;
+  printRow(QStringLiteral("entries"), QStringLiteral("ms per 1000"), QStringLiteral("ratio"),
+           QStringLiteral("resident MiB"));
   for (int done = 0; done < entries; done += kStep) {
     QElapsedTimer timer;
     timer.start();
@@ -44,13 +48,9 @@ int run(int entries) {
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (done == 0)
       first = ms;
-    if ((done + kStep) % (entries / 10 < kStep ? kStep : entries / 10) == 0 || done == 0)
-      out << QStringLiteral("%1%2%3%4")
-                 .arg(done + kStep, -12)
-                 .arg(QString::number(ms, 'f', 1), -14)
-                 .arg(QString::number(ms / first, 'f', 2), -10)
-                 .arg(QString::number(bench::residentMiB(), 'f', 1))
-          << Qt::endl;
+    if (done == 0 || (done + kStep) % reportEvery == 0)
+      printRow(QString::number(done + kStep), QString::number(ms, 'f', 1),
+               QString::number(ms / first, 'f', 2), QString::number(bench::residentMiB(), 'f', 1));
   }
   return 0;
 }
