@@ -20,6 +20,8 @@ struct HttpRequest {
   std::map<std::string, std::string> query; // decoded; the first of repeated names
   QByteArray body;
   bool https = false;
+  // The peer's IP address as text ("127.0.0.1", "::1"); the throttles count by it.
+  std::string clientAddress;
 
   // The first header of that name, whatever its case; empty when absent.
   std::string header(const std::string &name) const;

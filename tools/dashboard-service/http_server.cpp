@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <microhttpd.h>
+#include <netdb.h>
 #include <netinet/in.h>
 
 namespace pontelo::service {
@@ -99,11 +100,25 @@ void onCompleted(void *, MHD_Connection *, void **slotPointer, MHD_RequestTermin
   *slotPointer = nullptr;
 }
 
+std::string peerAddress(MHD_Connection *connection) {
+  const MHD_ConnectionInfo *info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (!info || !info->client_addr)
+    return {};
+  const sockaddr *peer = info->client_addr;
+  const socklen_t length = peer->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+  char text[NI_MAXHOST] = {};
+  if (getnameinfo(peer, length, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0)
+    return {};
+  return text;
+}
+
 void readHeaders(Exchange &exchange, const char *url, const char *method, const char *version) {
   HttpRequest &request = exchange.request;
   request.method = method;
   request.path = url;
   request.version = version;
+  request.clientAddress = peerAddress(exchange.connection);
   MHD_get_connection_values(exchange.connection, MHD_HEADER_KIND, &collectHeader, &request);
   MHD_get_connection_values(exchange.connection, MHD_GET_ARGUMENT_KIND, &collectQuery, &request);
 }
