@@ -107,7 +107,7 @@ public:
   Replacement(const Replacement &) = delete;
   Replacement &operator=(const Replacement &) = delete;
 
-  void copyPermissions(QFileDevice::Permissions permissions) {
+  void setPermissions(QFileDevice::Permissions permissions) {
     QFile file(path_);
     if (!file.setPermissions(permissions))
       fail(shownPath_, file.errorString());
@@ -159,12 +159,15 @@ private:
 
 } // namespace
 
-void replaceFileContents(const QString &path, const QByteArray &bytes) {
+void replaceFileContents(const QString &path, const QByteArray &bytes,
+                         std::optional<QFileDevice::Permissions> newFilePermissions) {
   const QFileInfo target = resolvedTarget(path);
   refuseReadOnly(path, target);
   Replacement replacement(path, target);
   if (target.exists())
-    replacement.copyPermissions(target.permissions());
+    replacement.setPermissions(target.permissions());
+  else if (newFilePermissions)
+    replacement.setPermissions(*newFilePermissions);
   replacement.write(bytes);
   replacement.finish();
   replacement.moveOverTarget();

@@ -43,13 +43,16 @@ int progress(void *target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return transfer.stop && transfer.stop->requested() ? 1 : 0;
 }
 
-HeaderList requestHeaders() {
+HeaderList requestHeaders(const std::optional<QByteArray> &authorization) {
+  QList<QByteArray> headers{
+      "Accept: text/html, image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*",
+      // No "Expect: 100-continue" round trip before large documents.
+      "Expect:"};
+  if (authorization)
+    headers.append("Authorization: " + *authorization);
   HeaderList list;
-  for (const char *header :
-       {"Accept: text/html, image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*",
-        // No "Expect: 100-continue" round trip before large documents.
-        "Expect:"}) {
-    curl_slist *grown = curl_slist_append(list.get(), header);
+  for (const QByteArray &header : headers) {
+    curl_slist *grown = curl_slist_append(list.get(), header.constData());
     if (!grown)
       throw Error(QStringLiteral("Memória insuficiente para montar a requisição."));
     static_cast<void>(list.release());
@@ -76,8 +79,8 @@ QString redirectMessage(CURL *curl, long status) {
 
 } // namespace
 
-CurlFormPoster::CurlFormPoster(FormPostOptions options, const StopRequest *stop)
-    : options_(std::move(options)), stop_(stop) {}
+CurlFormPoster::CurlFormPoster(FormPostOptions options, const StopRequest *stop, ServiceKeys *keys)
+    : options_(std::move(options)), stop_(stop), keys_(keys) {}
 
 QString CurlFormPoster::post(const QString &address, const FormFields &fields) {
   if (address.trimmed().isEmpty())
@@ -94,7 +97,8 @@ QString CurlFormPoster::post(const QString &address, const FormFields &fields) {
   Transfer transfer{.answer = {}, .answerLimit = options_.answerLimit, .stop = stop_};
   char errorText[CURL_ERROR_SIZE] = {};
 
-  const HeaderList headers = requestHeaders();
+  const HeaderList headers =
+      requestHeaders(keys_ ? keys_->authorization(address) : std::optional<QByteArray>());
 
   set(c, CURLOPT_ERRORBUFFER, errorText);
   set(c, CURLOPT_NOSIGNAL, 1L);

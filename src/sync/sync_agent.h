@@ -13,6 +13,7 @@
 #include "post/form_post_curl.h"
 #include "settings/app_settings.h"
 #include "settings/defaults.h"
+#include "settings/installation_secret.h"
 #include "settings/program_folders.h"
 #include "sync/cycle_jobs.h"
 #include "sync/sync_cycle.h"
@@ -89,6 +90,8 @@ private:
   LocalConnection conexao_;
   Query qryAux_;
   AppConnection conexaoApp_;
+  InstallationSecret secret_;
+  ServiceKeys keys_;
   CurlFormPoster poster_;
   SyncJobs jobs_;
   SyncCycle cycle_;
