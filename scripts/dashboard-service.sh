@@ -4,11 +4,13 @@
 #                                         certificate, start the service, print the export lines
 #   dashboard-service.sh stop <rundir>    stop the service started there (by its recorded pid)
 # The authority is trusted only by whoever is handed PONTELO_TEST_CA; nothing is added to the
-# system's trust store. PONTELO_SERVICE_TEST_PATHS=1 turns on the misbehaving paths the tests use.
+# system's trust store. PONTELO_SERVICE_TEST_PATHS=1 starts the tests' build of the service, the
+# one with the misbehaving paths (one of them an open redirect); the shipped build has none.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PONTELO_BUILD_DIR:-$root/build}
 binary=$build/tools/dashboard-service/dashboard-service
+[ "${PONTELO_SERVICE_TEST_PATHS:-0}" = 1 ] && binary=$build/tools/dashboard-service/dashboard-service-test
 
 usage() {
   echo "usage: $0 start|stop <rundir>" >&2
@@ -55,11 +57,8 @@ start() {
   mkdir -p "$dir/data"
   make_certificates
   rm -f "$dir/ports"
-  # The misbehaving test paths (one of them an open redirect) only for the tests that ask for them.
-  local test_paths=()
-  [ "${PONTELO_SERVICE_TEST_PATHS:-0}" = 1 ] && test_paths=(--test-paths)
   "$binary" --data "$dir/data" --cert "$dir/tls/server.pem" --key "$dir/tls/server.key" \
-    --ports-file "$dir/ports" "${test_paths[@]}" </dev/null >"$dir/service.log" 2>&1 &
+    --ports-file "$dir/ports" </dev/null >"$dir/service.log" 2>&1 &
   echo $! >"$pidfile"
   # The ports file appears once both listeners are bound.
   for _ in $(seq 100); do

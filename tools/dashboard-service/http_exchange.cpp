@@ -19,6 +19,11 @@ std::optional<std::string> HttpRequest::queryValue(const std::string &name) cons
   return found->second;
 }
 
+std::string HttpRequest::cookie(const std::string &name) const {
+  const auto found = cookies.find(name);
+  return found == cookies.end() ? std::string() : found->second;
+}
+
 HttpResponse HttpResponse::text(int status, const QByteArray &body) {
   HttpResponse response;
   response.status = status;

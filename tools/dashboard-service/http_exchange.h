@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form_body.h"
+
 #include <QByteArray>
 #include <functional>
 #include <map>
@@ -17,15 +19,21 @@ struct HttpRequest {
   std::string path;   // decoded, without the query
   std::string version;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::map<std::string, std::string> query; // decoded; the first of repeated names
-  QByteArray body;
+  std::map<std::string, std::string> query;   // decoded; the first of repeated names
+  std::map<std::string, std::string> cookies; // as the library read the Cookie header
+  FormBody form;                              // the fields, for routes that take a form
+  QByteArray body; // the bytes as received, for routes that take them whole
+  // HTTPS as the client sees it: this listener's, or the trusted proxy's word for it.
   bool https = false;
-  // The peer's IP address as text ("127.0.0.1", "::1"); the throttles count by it.
+  // The client's IP address as text ("127.0.0.1", "::1"): the peer's, or, when the peer is the
+  // trusted proxy, the one the proxy forwarded. The throttles count by it.
   std::string clientAddress;
 
   // The first header of that name, whatever its case; empty when absent.
   std::string header(const std::string &name) const;
   std::optional<std::string> queryValue(const std::string &name) const;
+  // Empty when absent.
+  std::string cookie(const std::string &name) const;
 };
 
 struct HttpResponse {
@@ -35,6 +43,8 @@ struct HttpResponse {
   std::vector<std::pair<std::string, std::string>> headers;
   // Close the connection without an answer.
   bool drop = false;
+  // Close the connection once this answer is sent.
+  bool close = false;
 
   static HttpResponse text(int status, const QByteArray &body);
   static HttpResponse html(const QByteArray &page);

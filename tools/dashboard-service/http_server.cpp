@@ -1,16 +1,30 @@
 #include "http_server.h"
 
 #include "common/error.h"
+#include "forwarded_client.h"
+#include "request_framing.h"
 
 #include <QFile>
 #include <arpa/inet.h>
 #include <cstdlib>
-#include <iostream>
 #include <microhttpd.h>
-#include <netdb.h>
 #include <netinet/in.h>
+#include <spdlog/spdlog.h>
 
 namespace pontelo::service {
+namespace {
+
+// TLS 1.2 and 1.3 with forward secrecy and authenticated encryption only: no CBC suites, no
+// RSA key exchange, no finite-field groups a client could force down.
+constexpr const char *kTlsPriorities =
+    "NONE:+VERS-TLS1.3:+VERS-TLS1.2:+AES-256-GCM:+AES-128-GCM:+CHACHA20-POLY1305:+AEAD:"
+    "+ECDHE-ECDSA:+ECDHE-RSA:+GROUP-X25519:+GROUP-SECP256R1:+GROUP-SECP384R1:+SIGN-ALL:"
+    "+COMP-NULL:%SERVER_PRECEDENCE";
+constexpr const char *kStrictTransport = "max-age=31536000";
+// The form parser's window: a field longer than this reaches us in pieces.
+constexpr std::size_t kFormBuffer = 16 * 1024;
+
+} // namespace
 
 // One request from its request line to its answer. Shared between the connection and whoever
 // answers it later; the mutex orders an answer from another thread against the suspension.
@@ -19,14 +33,11 @@ public:
   enum class Phase { Headers, Body, Waiting, Answered };
 
   Exchange(HttpServer &server, MHD_Connection *connection, std::string target)
-      : server(server), connection(connection), started(std::chrono::steady_clock::now()) {
+      : server(server), connection(connection) {
     request.target = std::move(target);
     request.https = server.https();
   }
-
-  bool late() const {
-    return std::chrono::steady_clock::now() - started > server.limits().requestDeadline;
-  }
+  ~Exchange() { closeForm(); }
 
   void answer(HttpResponse response) {
     const std::lock_guard lock(mutex);
@@ -39,11 +50,26 @@ public:
     }
   }
 
+  // Flushes the last field into the form.
+  void closeForm() {
+    if (formParser)
+      MHD_destroy_post_processor(formParser);
+    formParser = nullptr;
+  }
+
+  // The body bytes still to come, when the client said how many.
+  std::size_t remaining() const { return declared > received ? declared - received : 0; }
+
   HttpServer &server;
   MHD_Connection *connection;
-  std::chrono::steady_clock::time_point started;
   HttpRequest request;
   Phase phase = Phase::Headers;
+  const Route *route = nullptr;
+  std::unique_ptr<BodyBudget::Share> share;
+  MHD_PostProcessor *formParser = nullptr;
+  QByteArray *field = nullptr; // where the form field being read goes
+  std::size_t declared = 0;
+  std::size_t received = 0;
   std::mutex mutex;
   std::optional<HttpResponse> answer_;
   bool suspended = false;
@@ -64,6 +90,11 @@ MHD_Result collectQuery(void *target, MHD_ValueKind, const char *name, const cha
   return MHD_YES;
 }
 
+MHD_Result collectCookie(void *target, MHD_ValueKind, const char *name, const char *value) {
+  static_cast<HttpRequest *>(target)->cookies.emplace(name, value ? value : "");
+  return MHD_YES;
+}
+
 MHD_Result send(MHD_Connection *connection, const HttpRequest &request,
                 const HttpResponse &response) {
   if (response.drop)
@@ -76,10 +107,22 @@ MHD_Result send(MHD_Connection *connection, const HttpRequest &request,
   MHD_add_response_header(out, MHD_HTTP_HEADER_CONTENT_TYPE, response.contentType.c_str());
   for (const auto &[name, value] : response.headers)
     MHD_add_response_header(out, name.c_str(), value.c_str());
+  if (request.https)
+    MHD_add_response_header(out, MHD_HTTP_HEADER_STRICT_TRANSPORT_SECURITY, kStrictTransport);
+  if (response.close)
+    MHD_add_response_header(out, MHD_HTTP_HEADER_CONNECTION, "close");
   const MHD_Result queued = MHD_queue_response(connection, unsigned(response.status), out);
   MHD_destroy_response(out);
-  std::cout << request.method << ' ' << request.path << ' ' << response.status << std::endl;
+  spdlog::info("{} {} {} {}", request.clientAddress, request.method, request.path, response.status);
   return queued;
+}
+
+// Answers before the body is read; the library then closes the connection instead of reading it.
+MHD_Result refuse(Exchange &exchange, int status, const QByteArray &text) {
+  exchange.phase = Exchange::Phase::Answered;
+  HttpResponse response = HttpResponse::text(status, text);
+  response.close = true;
+  return send(exchange.connection, exchange.request, response);
 }
 
 void *onRequestLine(void *cls, const char *uri, MHD_Connection *connection) {
@@ -87,7 +130,8 @@ void *onRequestLine(void *cls, const char *uri, MHD_Connection *connection) {
   return new Slot(std::make_shared<Exchange>(server, connection, uri ? uri : ""));
 }
 
-void onCompleted(void *, MHD_Connection *, void **slotPointer, MHD_RequestTerminationCode) {
+void onCompleted(void *, MHD_Connection *connection, void **slotPointer,
+                 MHD_RequestTerminationCode) {
   auto *slot = static_cast<Slot *>(*slotPointer);
   if (!slot)
     return;
@@ -95,22 +139,47 @@ void onCompleted(void *, MHD_Connection *, void **slotPointer, MHD_RequestTermin
     const std::lock_guard lock((*slot)->mutex);
     (*slot)->finished = true;
   }
+  (*slot)->closeForm();
+  (*slot)->share.reset();
+  (*slot)->server.shared().connections.answered(connection);
   (*slot)->server.release(*slot);
   delete slot;
   *slotPointer = nullptr;
 }
 
-std::string peerAddress(MHD_Connection *connection) {
-  const MHD_ConnectionInfo *info =
+void onConnection(void *cls, MHD_Connection *connection, void **,
+                  MHD_ConnectionNotificationCode code) {
+  ConnectionWatch &watch = static_cast<HttpServer *>(cls)->shared().connections;
+  if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+    watch.closed(connection);
+    return;
+  }
+  const MHD_ConnectionInfo *socket =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  const MHD_ConnectionInfo *peer =
       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-  if (!info || !info->client_addr)
-    return {};
-  const sockaddr *peer = info->client_addr;
-  const socklen_t length = peer->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
-  char text[NI_MAXHOST] = {};
-  if (getnameinfo(peer, length, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0)
-    return {};
-  return text;
+  if (socket && peer)
+    watch.opened(connection, socket->connect_fd, numericAddress(peer->client_addr));
+}
+
+MHD_Result admitPeer(void *cls, const sockaddr *address, socklen_t) {
+  const ConnectionWatch &watch = static_cast<HttpServer *>(cls)->shared().connections;
+  return watch.admits(numericAddress(address)) ? MHD_YES : MHD_NO;
+}
+
+MHD_Result takeField(void *cls, MHD_ValueKind, const char *name, const char *, const char *,
+                     const char *, const char *data, uint64_t offset, std::size_t size) {
+  Exchange &exchange = *static_cast<Exchange *>(cls);
+  if (offset == 0)
+    exchange.field = exchange.request.form.start(name);
+  if (!exchange.field || size == 0)
+    return MHD_YES;
+  QByteArray &value = *exchange.field;
+  // The rest of the body bounds the rest of the value: one allocation instead of doublings.
+  if (value.size() + qsizetype(size) > value.capacity())
+    value.reserve(value.size() + qsizetype(size + exchange.remaining()));
+  value.append(data, qsizetype(size));
+  return MHD_YES;
 }
 
 void readHeaders(Exchange &exchange, const char *url, const char *method, const char *version) {
@@ -118,22 +187,74 @@ void readHeaders(Exchange &exchange, const char *url, const char *method, const 
   request.method = method;
   request.path = url;
   request.version = version;
-  request.clientAddress = peerAddress(exchange.connection);
   MHD_get_connection_values(exchange.connection, MHD_HEADER_KIND, &collectHeader, &request);
   MHD_get_connection_values(exchange.connection, MHD_GET_ARGUMENT_KIND, &collectQuery, &request);
+  MHD_get_connection_values(exchange.connection, MHD_COOKIE_KIND, &collectCookie, &request);
+  const MHD_ConnectionInfo *peer =
+      MHD_get_connection_info(exchange.connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  identifyClient(request, numericAddress(peer ? peer->client_addr : nullptr),
+                 exchange.server.shared().trustedProxy);
 }
 
-bool declaredTooLong(const HttpRequest &request, std::size_t maxBody) {
+// Checks the headers and makes ready for the body; answers at once when the request cannot be
+// taken.
+MHD_Result begin(Exchange &exchange) {
+  const ServerShared &shared = exchange.server.shared();
+  HttpRequest &request = exchange.request;
+  if (ambiguousFraming(request))
+    return refuse(exchange, 400, "pedido ambíguo");
+  exchange.route = shared.routes.find(request.method, request.path);
+  if (!exchange.route)
+    return refuse(exchange, 404, "não encontrado");
   const std::string length = request.header(MHD_HTTP_HEADER_CONTENT_LENGTH);
-  return !length.empty() && std::strtoull(length.c_str(), nullptr, 10) > maxBody;
+  exchange.declared = length.empty() ? 0 : std::strtoull(length.c_str(), nullptr, 10);
+  if (exchange.declared > shared.limits.maxBody)
+    return refuse(exchange, 413, "corpo grande demais");
+  exchange.share = shared.bodies.open(request.clientAddress);
+  if (exchange.route->body != BodyUse::None && !exchange.share->grow(exchange.declared))
+    return refuse(exchange, 503, "ocupado; tente de novo");
+  if (exchange.route->body == BodyUse::Form)
+    exchange.formParser =
+        MHD_create_post_processor(exchange.connection, kFormBuffer, &takeField, &exchange);
+  else if (exchange.route->body == BodyUse::Whole)
+    request.body.reserve(qsizetype(exchange.declared));
+  exchange.phase = Exchange::Phase::Body;
+  return MHD_YES;
 }
 
-// Hands the whole request to the handler; answers now when it did, or suspends the connection
+// Takes a piece of the body; false when the request must be dropped (over its cap, over the
+// budget, or a form that does not parse).
+bool takeBody(Exchange &exchange, const char *data, std::size_t size) {
+  const ServerShared &shared = exchange.server.shared();
+  exchange.received += size;
+  if (exchange.received > shared.limits.maxBody)
+    return false;
+  switch (exchange.route->body) {
+  case BodyUse::None:
+    return true;
+  case BodyUse::Form:
+    if (exchange.received > exchange.share->held() &&
+        !exchange.share->grow(exchange.received - exchange.share->held()))
+      return false;
+    return !exchange.formParser || MHD_post_process(exchange.formParser, data, size) == MHD_YES;
+  case BodyUse::Whole:
+    if (exchange.received > exchange.share->held() &&
+        !exchange.share->grow(exchange.received - exchange.share->held()))
+      return false;
+    exchange.request.body.append(data, qsizetype(size));
+    return true;
+  }
+  return false;
+}
+
+// Hands the whole request to its route; answers now when it did, or suspends the connection
 // until it does.
 MHD_Result dispatch(const Slot &exchange) {
+  exchange->closeForm();
+  exchange->server.shared().connections.received(exchange->connection);
   exchange->phase = Exchange::Phase::Waiting;
   const std::weak_ptr<Exchange> weak = exchange;
-  exchange->server.handler()(exchange->request, [weak](HttpResponse response) {
+  exchange->route->handler(exchange->request, [weak](HttpResponse response) {
     if (const auto alive = weak.lock())
       alive->answer(std::move(response));
   });
@@ -151,27 +272,16 @@ MHD_Result dispatch(const Slot &exchange) {
 MHD_Result onRequest(void *, MHD_Connection *, const char *url, const char *method,
                      const char *version, const char *data, std::size_t *size, void **slotPointer) {
   const Slot exchange = *static_cast<Slot *>(*slotPointer);
-  const ServerLimits &limits = exchange->server.limits();
   switch (exchange->phase) {
   case Exchange::Phase::Headers:
-    if (exchange->late())
-      return MHD_NO;
     readHeaders(*exchange, url, method, version);
-    exchange->phase = Exchange::Phase::Body;
-    if (declaredTooLong(exchange->request, limits.maxBody)) {
-      exchange->phase = Exchange::Phase::Answered;
-      return send(exchange->connection, exchange->request,
-                  HttpResponse::text(413, "corpo grande demais"));
-    }
-    return MHD_YES;
+    return begin(*exchange);
   case Exchange::Phase::Body:
     if (*size == 0)
       return dispatch(exchange);
-    // A slow or oversized body is dropped; nothing of it reaches the handler.
-    if (exchange->late() ||
-        exchange->request.body.size() + qsizetype(*size) > qsizetype(limits.maxBody))
+    // Nothing of a body that is dropped reaches the handler.
+    if (!takeBody(*exchange, data, *size))
       return MHD_NO;
-    exchange->request.body.append(data, qsizetype(*size));
     *size = 0;
     return MHD_YES;
   case Exchange::Phase::Waiting: {
@@ -194,24 +304,43 @@ QByteArray readPem(const QString &path) {
   return file.readAll() + '\0';
 }
 
+// Raises Error when the text is not an IP address.
+sockaddr_storage socketAddress(const Endpoint &endpoint) {
+  sockaddr_storage storage{};
+  auto *v4 = reinterpret_cast<sockaddr_in *>(&storage);
+  auto *v6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+  if (inet_pton(AF_INET, endpoint.address.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(uint16_t(endpoint.port));
+  } else if (inet_pton(AF_INET6, endpoint.address.c_str(), &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(uint16_t(endpoint.port));
+  } else {
+    throw Error(
+        QStringLiteral("Endereço inválido: %1").arg(QString::fromStdString(endpoint.address)));
+  }
+  return storage;
+}
+
 } // namespace
 
-HttpServer::HttpServer(int port, const TlsFiles *tls, ServerLimits limits, HttpHandler handler)
-    : limits_(limits), handler_(std::move(handler)), https_(tls != nullptr) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(uint16_t(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+HttpServer::HttpServer(const Endpoint &endpoint, const TlsFiles *tls, ServerShared &shared)
+    : shared_(shared), https_(tls != nullptr) {
+  sockaddr_storage address = socketAddress(endpoint);
+  const ServerLimits &limits = shared_.limits;
   unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
                    MHD_USE_ERROR_LOG;
+  if (address.ss_family == AF_INET6)
+    flags |= MHD_USE_IPv6;
   std::vector<MHD_OptionItem> options{
       {MHD_OPTION_SOCK_ADDR, 0, &address},
-      {MHD_OPTION_CONNECTION_LIMIT, limits_.connections, nullptr},
-      {MHD_OPTION_LISTEN_BACKLOG_SIZE, limits_.backlog, nullptr},
-      {MHD_OPTION_CONNECTION_TIMEOUT, limits_.idleSeconds, nullptr},
-      {MHD_OPTION_THREAD_POOL_SIZE, limits_.threads, nullptr},
+      {MHD_OPTION_CONNECTION_LIMIT, limits.connections, nullptr},
+      {MHD_OPTION_LISTEN_BACKLOG_SIZE, limits.backlog, nullptr},
+      {MHD_OPTION_CONNECTION_TIMEOUT, limits.idleSeconds, nullptr},
+      {MHD_OPTION_THREAD_POOL_SIZE, limits.threads, nullptr},
       {MHD_OPTION_URI_LOG_CALLBACK, intptr_t(&onRequestLine), this},
       {MHD_OPTION_NOTIFY_COMPLETED, intptr_t(&onCompleted), nullptr},
+      {MHD_OPTION_NOTIFY_CONNECTION, intptr_t(&onConnection), this},
   };
   if (tls) {
     if (!MHD_is_feature_supported(MHD_FEATURE_TLS))
@@ -221,13 +350,15 @@ HttpServer::HttpServer(int port, const TlsFiles *tls, ServerLimits limits, HttpH
     flags |= MHD_USE_TLS;
     options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, certificate_.data()});
     options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, privateKey_.data()});
+    options.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char *>(kTlsPriorities)});
   }
   options.push_back({MHD_OPTION_END, 0, nullptr});
-  daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &onRequest, this, MHD_OPTION_ARRAY,
+  daemon_ = MHD_start_daemon(flags, 0, &admitPeer, this, &onRequest, this, MHD_OPTION_ARRAY,
                              options.data(), MHD_OPTION_END);
   if (!daemon_)
-    throw Error(QStringLiteral("Não foi possível abrir a porta %1 (%2).")
-                    .arg(port)
+    throw Error(QStringLiteral("Não foi possível abrir %1 porta %2 (%3).")
+                    .arg(QString::fromStdString(endpoint.address))
+                    .arg(endpoint.port)
                     .arg(tls ? QStringLiteral("https") : QStringLiteral("http")));
   port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
 }

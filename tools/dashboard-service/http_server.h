@@ -1,6 +1,9 @@
 #pragma once
 
+#include "body_budget.h"
+#include "connection_watch.h"
 #include "http_exchange.h"
+#include "route_table.h"
 
 #include <QString>
 #include <chrono>
@@ -15,10 +18,16 @@ namespace pontelo::service {
 struct ServerLimits {
   std::size_t maxBody = 8 * 1024 * 1024; // well above the largest real document
   unsigned connections = 1000;
+  // Enough for a burst of posts from one till or one proxy-less office, far from all of them.
+  unsigned perClientConnections = 256;
+  // Bodies held at once: a few of the largest documents, from a handful of clients at most.
+  std::size_t bodyBudget = 64 * 1024 * 1024;
+  std::size_t perClientBodyBudget = 24 * 1024 * 1024;
   unsigned backlog = 1024; // a burst of registrations waits in the kernel, it is not reset
   unsigned idleSeconds = 10;
-  std::chrono::seconds requestDeadline{30}; // from the request line to the last body byte
-  unsigned threads = 4; // pages and document writes run here; hashing never does
+  // From the connection's first byte, or the previous answer, to the request's last body byte.
+  std::chrono::seconds requestDeadline{30};
+  unsigned threads = 4; // documents are parsed and written here; hashing and pages never are
 };
 
 struct TlsFiles {
@@ -26,15 +35,31 @@ struct TlsFiles {
   QString privateKey;
 };
 
+// Where a listener binds: an IPv4 or IPv6 address as text, and a port (0: any free one).
+struct Endpoint {
+  std::string address;
+  int port = 0;
+};
+
+// What every listener of the service shares.
+struct ServerShared {
+  ServerLimits limits;
+  // The one peer whose X-Forwarded-For and X-Forwarded-Proto count; empty when none.
+  std::string trustedProxy;
+  const RouteTable &routes;
+  ConnectionWatch &connections;
+  BodyBudget &bodies;
+};
+
 class Exchange;
 
-// An HTTP or HTTPS listener on 127.0.0.1 (libmicrohttpd). Connections wait on its event loop, not
-// on threads, so slow clients cost a socket each; the handler may answer later from another
-// thread while the connection stays suspended.
+// An HTTP or HTTPS listener (libmicrohttpd). Connections wait on its event loop, not on threads,
+// so slow clients cost a socket each; the handler may answer later from another thread while the
+// connection stays suspended.
 class HttpServer final {
 public:
-  // port 0: any free port. Raises Error when it cannot listen.
-  HttpServer(int port, const TlsFiles *tls, ServerLimits limits, HttpHandler handler);
+  // Raises Error when it cannot listen.
+  HttpServer(const Endpoint &endpoint, const TlsFiles *tls, ServerShared &shared);
   ~HttpServer();
   HttpServer(const HttpServer &) = delete;
   HttpServer &operator=(const HttpServer &) = delete;
@@ -44,15 +69,13 @@ public:
   void stop();
 
   // For the library's callbacks.
-  const ServerLimits &limits() const { return limits_; }
-  const HttpHandler &handler() const { return handler_; }
+  ServerShared &shared() const { return shared_; }
   bool https() const { return https_; }
   void hold(const std::shared_ptr<Exchange> &exchange);
   void release(const std::shared_ptr<Exchange> &exchange);
 
 private:
-  ServerLimits limits_;
-  HttpHandler handler_;
+  ServerShared &shared_;
   bool https_ = false;
   QByteArray certificate_;
   QByteArray privateKey_;

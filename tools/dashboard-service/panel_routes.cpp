@@ -5,8 +5,7 @@
 #include "form_body.h"
 #include "login_pages.h"
 
-#include <QScopeGuard>
-#include <iostream>
+#include <spdlog/spdlog.h>
 
 namespace pontelo::service {
 namespace {
@@ -14,13 +13,7 @@ namespace {
 const std::string kCookie = "sessao";
 
 std::string sessionToken(const HttpRequest &request) {
-  const QByteArray cookies = QByteArray::fromStdString(request.header("Cookie"));
-  for (const QByteArray &piece : cookies.split(';')) {
-    const QByteArray pair = piece.trimmed();
-    if (pair.startsWith(kCookie + '='))
-      return pair.mid(qsizetype(kCookie.size()) + 1).toStdString();
-  }
-  return {};
+  return request.cookie(kCookie);
 }
 
 std::string cookie(const HttpRequest &request, const QString &token, int maxAge) {
@@ -57,28 +50,35 @@ HttpResponse guarded(HttpResponse response) {
   return response;
 }
 
-} // namespace
-
-bool PanelRoutes::handle(const HttpRequest &request, const Reply &reply) {
-  const auto guardedReply = [reply](HttpResponse response) { reply(guarded(std::move(response))); };
-  if (request.method == "GET" && request.path == "/") {
-    guardedReply(show(request));
-    return true;
-  }
-  if (request.method != "POST" ||
-      (request.path != "/entrar" && request.path != "/senha" && request.path != "/sair"))
-    return false;
+// Runs a browser's post with its answers guarded, unless it comes from another site.
+void browserPost(const HttpRequest &request, const Reply &reply,
+                 const std::function<void(const Reply &)> &run) {
+  const Reply guardedReply = [reply](HttpResponse response) {
+    reply(guarded(std::move(response)));
+  };
   if (!sameOrigin(request)) {
     guardedReply(HttpResponse::text(403, "Pedido de outro site recusado."));
-    return true;
+    return;
   }
-  if (request.path == "/entrar")
-    login(request, guardedReply);
-  else if (request.path == "/senha")
-    changePassword(request, guardedReply);
-  else
-    guardedReply(logout(request));
-  return true;
+  run(guardedReply);
+}
+
+} // namespace
+
+HttpResponse PanelRoutes::onPage(const HttpRequest &request) {
+  return guarded(show(request));
+}
+
+void PanelRoutes::onLogin(const HttpRequest &request, const Reply &reply) {
+  browserPost(request, reply, [&](const Reply &answer) { login(request, answer); });
+}
+
+void PanelRoutes::onPasswordChange(const HttpRequest &request, const Reply &reply) {
+  browserPost(request, reply, [&](const Reply &answer) { changePassword(request, answer); });
+}
+
+void PanelRoutes::onLogout(const HttpRequest &request, const Reply &reply) {
+  browserPost(request, reply, [&](const Reply &answer) { answer(logout(request)); });
 }
 
 HttpResponse PanelRoutes::show(const HttpRequest &request) {
@@ -89,8 +89,6 @@ HttpResponse PanelRoutes::show(const HttpRequest &request) {
   if (session->mustChangePassword)
     return HttpResponse::html(newPasswordPage(session->email, QString()));
   const QDateTime now = clock_.now();
-  drawing_.acquire();
-  const auto done = qScopeGuard([this] { drawing_.release(); });
   const CompanyView view{session->email,
                          store_.registration(session->email),
                          store_.lastDocument(session->email),
@@ -105,7 +103,7 @@ void PanelRoutes::later(const Reply &reply, std::function<HttpResponse()> job) {
     try {
       reply(job());
     } catch (...) {
-      std::cerr << "painel: " << caughtMessage().toStdString() << std::endl;
+      spdlog::error("painel: {}", caughtMessage().toStdString());
       reply(HttpResponse::text(500, "Erro interno."));
     }
   });
@@ -114,7 +112,7 @@ void PanelRoutes::later(const Reply &reply, std::function<HttpResponse()> job) {
 }
 
 void PanelRoutes::login(const HttpRequest &request, const Reply &reply) {
-  const FormBody form(request.body);
+  const FormBody &form = request.form;
   const QString email = form.text("email").trimmed().toLower();
   const QString password = form.text("senha");
   const auto wait = throttle_.wait(email);
@@ -146,7 +144,7 @@ void PanelRoutes::changePassword(const HttpRequest &request, const Reply &reply)
     reply(page(401, loginPage(QStringLiteral("Entre de novo."))));
     return;
   }
-  const FormBody form(request.body);
+  const FormBody &form = request.form;
   const QString current = form.text("atual");
   const QString chosen = form.text("nova");
   if (chosen != form.text("confirmacao")) {

@@ -6,8 +6,6 @@
 #include "sessions.h"
 #include "work_queue.h"
 
-#include <semaphore>
-
 namespace pontelo::service {
 
 // The shop owner's side: GET / (the login, the new-password form or the company's page),
@@ -18,8 +16,14 @@ public:
   PanelRoutes(CompanyStore &store, Accounts &accounts, WorkQueue &queue, const Clock &clock)
       : store_(store), accounts_(accounts), queue_(queue), clock_(clock) {}
 
-  // False when the request is not for these routes.
-  bool handle(const HttpRequest &request, const Reply &reply);
+  // The routes. Every answer carries the headers that guard a page of figures; posts from another
+  // site are refused.
+  //   GET /: the page, slow for a large document, so the caller draws it off the network threads.
+  HttpResponse onPage(const HttpRequest &request);
+  //   POST /entrar, POST /senha, POST /sair.
+  void onLogin(const HttpRequest &request, const Reply &reply);
+  void onPasswordChange(const HttpRequest &request, const Reply &reply);
+  void onLogout(const HttpRequest &request, const Reply &reply);
 
 private:
   HttpResponse show(const HttpRequest &request);
@@ -35,9 +39,6 @@ private:
   const Clock &clock_;
   Sessions sessions_;
   LoginThrottle throttle_;
-  // Each page holds its company's document and its parse while it is drawn; two at a time keeps
-  // memory a small multiple of the largest document, however many browsers load at once.
-  std::counting_semaphore<2> drawing_{2};
 };
 
 } // namespace pontelo::service

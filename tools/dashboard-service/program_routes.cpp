@@ -6,7 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <iostream>
+#include <spdlog/spdlog.h>
 
 namespace pontelo::service {
 namespace {
@@ -34,27 +34,13 @@ std::optional<DocumentFacts> inspect(const QByteArray &text) {
 }
 
 void logFailure(const char *what) {
-  std::cerr << what << ": " << caughtMessage().toStdString() << std::endl;
+  spdlog::error("{}: {}", what, caughtMessage().toStdString());
 }
 
 } // namespace
 
-bool ProgramRoutes::handle(const HttpRequest &request, const Reply &reply) {
-  if (request.method != "POST")
-    return false;
-  if (request.path == "/app.php") {
-    reply(storeDocument(request));
-    return true;
-  }
-  if (request.path == "/app2.php") {
-    registerCompany(request, reply);
-    return true;
-  }
-  return false;
-}
-
 HttpResponse ProgramRoutes::storeDocument(const HttpRequest &request) {
-  const FormBody form(request.body);
+  const FormBody &form = request.form;
   const QByteArray document = form.bytes("json");
   const std::optional<DocumentFacts> facts = inspect(document);
   if (!form.contains("json") || !facts)
@@ -69,7 +55,7 @@ HttpResponse ProgramRoutes::storeDocument(const HttpRequest &request) {
 }
 
 void ProgramRoutes::registerCompany(const HttpRequest &request, const Reply &reply) {
-  const FormBody form(request.body);
+  const FormBody &form = request.form;
   Registration registration{.cnpj = form.text("CNPJ"),
                             .razaoSocial = form.text("razao_social"),
                             .fantasia = form.text("fantasia"),

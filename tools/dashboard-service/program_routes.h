@@ -18,13 +18,11 @@ public:
   ProgramRoutes(CompanyStore &store, Accounts &accounts, WorkQueue &queue)
       : store_(store), accounts_(accounts), queue_(queue) {}
 
-  // False when the request is not for these routes.
-  bool handle(const HttpRequest &request, const Reply &reply);
-
-private:
+  // The routes.
   HttpResponse storeDocument(const HttpRequest &request);
   void registerCompany(const HttpRequest &request, const Reply &reply);
 
+private:
   CompanyStore &store_;
   Accounts &accounts_;
   WorkQueue &queue_;

@@ -3,14 +3,20 @@
 #include "common/error.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 namespace pontelo::service {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "uso: dashboard-service --data PASTA [--http-port N] [--https-port N --cert ARQ --key ARQ]\n"
-    "                       [--ports-file ARQ] [--test-paths]\n"
-    "Atende em 127.0.0.1; porta 0 (padrão) escolhe uma porta livre.");
+    "uso: dashboard-service --data PASTA [--listen ENDEREÇO]... [--http-port N]\n"
+    "                       [--https-port N --cert ARQ --key ARQ] [--behind-proxy ENDEREÇO]\n"
+    "                       [--ports-file ARQ]\n"
+    "Atende em 127.0.0.1 a menos que --listen diga outros endereços (IPv4 ou IPv6, um por\n"
+    "--listen); porta 0 (padrão) escolhe uma porta livre. Com --behind-proxy, os cabeçalhos\n"
+    "X-Forwarded-For e X-Forwarded-Proto valem só quando vêm desse endereço.");
 
 int port(const QCommandLineParser &parser, const QString &name) {
   if (!parser.isSet(name))
@@ -22,18 +28,46 @@ int port(const QCommandLineParser &parser, const QString &name) {
   return value;
 }
 
+bool isLoopback(const QString &address) {
+  in_addr v4{};
+  in6_addr v6{};
+  const QByteArray text = address.toLatin1();
+  if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+    return (ntohl(v4.s_addr) >> 24) == 127;
+  return inet_pton(AF_INET6, text.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+// The address as the service prints a peer's, so that the two compare as text; empty when the
+// text is not an IP address.
+QString canonical(const QString &address) {
+  in6_addr binary{};
+  char text[INET6_ADDRSTRLEN] = {};
+  const QByteArray given = address.toLatin1();
+  for (const int family : {AF_INET, AF_INET6})
+    if (inet_pton(family, given.constData(), &binary) == 1 &&
+        inet_ntop(family, &binary, text, sizeof text))
+      return QString::fromLatin1(text);
+  return {};
+}
+
 } // namespace
+
+bool ServiceOptions::reachableFromNetwork() const {
+  return !behindProxy.isEmpty() ||
+         std::any_of(listen.begin(), listen.end(), [](const QString &a) { return !isLoopback(a); });
+}
 
 ServiceOptions parseOptions(const QStringList &arguments) {
   QCommandLineParser parser;
   parser.addOptions({
       {QStringLiteral("data"), QString(), QStringLiteral("pasta")},
+      {QStringLiteral("listen"), QString(), QStringLiteral("endereço")},
       {QStringLiteral("http-port"), QString(), QStringLiteral("porta")},
       {QStringLiteral("https-port"), QString(), QStringLiteral("porta")},
       {QStringLiteral("cert"), QString(), QStringLiteral("arquivo")},
       {QStringLiteral("key"), QString(), QStringLiteral("arquivo")},
+      {QStringLiteral("behind-proxy"), QString(), QStringLiteral("endereço")},
       {QStringLiteral("ports-file"), QString(), QStringLiteral("arquivo")},
-      {QStringLiteral("test-paths"), QString()},
   });
   if (!parser.parse(arguments))
     throw Error(parser.errorText() + u'\n' + kUsage);
@@ -42,14 +76,26 @@ ServiceOptions parseOptions(const QStringList &arguments) {
 
   ServiceOptions options;
   options.dataFolder = parser.value(QStringLiteral("data"));
+  if (parser.isSet(QStringLiteral("listen")))
+    options.listen = parser.values(QStringLiteral("listen"));
   options.httpPort = port(parser, QStringLiteral("http-port"));
   options.httpsPort = port(parser, QStringLiteral("https-port"));
   options.certificate = parser.value(QStringLiteral("cert"));
   options.privateKey = parser.value(QStringLiteral("key"));
+  options.behindProxy = parser.value(QStringLiteral("behind-proxy"));
   options.portsFile = parser.value(QStringLiteral("ports-file"));
-  options.testPaths = parser.isSet(QStringLiteral("test-paths"));
   if (options.dataFolder.isEmpty())
     throw Error(QStringLiteral("Falta --data.\n") + kUsage);
+  for (QString &address : options.listen) {
+    const QString given = address;
+    if ((address = canonical(given)).isEmpty())
+      throw Error(QStringLiteral("--listen %1 não é um endereço IP.\n").arg(given) + kUsage);
+  }
+  if (!options.behindProxy.isEmpty()) {
+    const QString given = options.behindProxy;
+    if ((options.behindProxy = canonical(given)).isEmpty())
+      throw Error(QStringLiteral("--behind-proxy %1 não é um endereço IP.\n").arg(given) + kUsage);
+  }
   if (options.certificate.isEmpty() != options.privateKey.isEmpty())
     throw Error(QStringLiteral("--cert e --key andam juntos.\n") + kUsage);
   if (parser.isSet(QStringLiteral("https-port")) && !options.https())

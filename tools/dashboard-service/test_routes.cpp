@@ -3,6 +3,7 @@
 #include "listing_page.h"
 
 #include <algorithm>
+#include <memory>
 #include <strings.h>
 
 namespace pontelo::service {
@@ -33,23 +34,21 @@ std::string RecordedRequests::find(const std::string &token) const {
   return found == byToken_.end() ? std::string() : found->second;
 }
 
-bool TestRoutes::handle(const HttpRequest &request, const Reply &reply) {
+void TestRoutes::listing(const Reply &reply) const {
+  reply(HttpResponse::html(listingPage(store_.companies())));
+}
+
+void TestRoutes::underTest(const HttpRequest &request, const Reply &reply) {
   std::smatch match;
-  if (request.method == "GET" && request.path == "/teste-empresas") {
-    reply(HttpResponse::html(listingPage(store_.companies())));
-    return true;
-  }
   if (request.method == "GET" && std::regex_match(request.path, match, recordedOne_)) {
     const std::string found = recorded_.find(match[1]);
     reply(found.empty() ? HttpResponse::text(404, {})
                         : HttpResponse::text(200, QByteArray::fromStdString(found)));
-    return true;
-  }
-  if (std::regex_match(request.path, match, misbehaving_)) {
+  } else if (std::regex_match(request.path, match, misbehaving_)) {
     misbehave(match[1], request, reply);
-    return true;
+  } else {
+    reply(HttpResponse::text(404, "não encontrado"));
   }
-  return false;
 }
 
 void TestRoutes::misbehave(const std::string &token, const HttpRequest &request,
@@ -66,6 +65,19 @@ void TestRoutes::misbehave(const std::string &token, const HttpRequest &request,
     response.status = std::stoi(*status);
   }
   reply(response);
+}
+
+std::vector<Route> testRoutes(const CompanyStore &store) {
+  const auto routes = std::make_shared<TestRoutes>(store);
+  return {
+      {"GET", "/teste-empresas", BodyUse::None,
+       [routes](const HttpRequest &, const Reply &reply) { routes->listing(reply); }},
+      {"*", "/teste/", BodyUse::Whole,
+       [routes](const HttpRequest &request, const Reply &reply) {
+         routes->underTest(request, reply);
+       },
+       true},
+  };
 }
 
 } // namespace pontelo::service

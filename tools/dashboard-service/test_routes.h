@@ -1,7 +1,7 @@
 #pragma once
 
 #include "company_store.h"
-#include "http_exchange.h"
+#include "route_table.h"
 
 #include <map>
 #include <mutex>
@@ -22,7 +22,7 @@ private:
   std::map<std::string, std::string> byToken_;
 };
 
-// Paths that misbehave on purpose, only with --test-paths (the demo never sets it):
+// Paths that misbehave on purpose, only in the tests' build of the service:
 //   any method /teste/<token>?corpo=TEXT&status=N&local=URL&silencio=1
 //     records the request, then answers TEXT (default empty) with status N (default 200), or
 //     redirects to URL, or never answers (until the service stops);
@@ -32,8 +32,9 @@ class TestRoutes final {
 public:
   explicit TestRoutes(const CompanyStore &store) : store_(store) {}
 
-  // False when the request is not for these routes.
-  bool handle(const HttpRequest &request, const Reply &reply);
+  void listing(const Reply &reply) const;
+  // Any request under /teste/.
+  void underTest(const HttpRequest &request, const Reply &reply);
 
 private:
   void misbehave(const std::string &token, const HttpRequest &request, const Reply &reply);
@@ -43,5 +44,8 @@ private:
   const std::regex misbehaving_{"/teste/([A-Za-z0-9-]+)"};
   const std::regex recordedOne_{"/teste/([A-Za-z0-9-]+)/pedido"};
 };
+
+// The rows the tests' build adds to the service's table.
+std::vector<Route> testRoutes(const CompanyStore &store);
 
 } // namespace pontelo::service

@@ -1,0 +1,71 @@
+#include "service_routes.h"
+
+#include "common/error.h"
+
+#include <spdlog/spdlog.h>
+
+namespace pontelo::service {
+namespace {
+
+// A failure inside a route is logged and answered 500, once, here.
+HttpHandler caught(HttpHandler handler) {
+  return [handler = std::move(handler)](const HttpRequest &request, const Reply &reply) {
+    try {
+      handler(request, reply);
+    } catch (...) {
+      spdlog::error("{} {}: {}", request.method, request.path, caughtMessage().toStdString());
+      reply(HttpResponse::text(500, "erro interno"));
+    }
+  };
+}
+
+// Runs a slow answer on the queue; 503 at once when the queue is full.
+HttpHandler onQueue(WorkQueue &queue, std::function<HttpResponse(const HttpRequest &)> answer) {
+  return [&queue, answer = std::move(answer)](const HttpRequest &request, const Reply &reply) {
+    const bool queued = queue.trySubmit([answer, request, reply] {
+      try {
+        reply(answer(request));
+      } catch (...) {
+        spdlog::error("{} {}: {}", request.method, request.path, caughtMessage().toStdString());
+        reply(HttpResponse::text(500, "erro interno"));
+      }
+    });
+    if (!queued)
+      reply(HttpResponse::text(503, "Muitos pedidos agora; tente de novo."));
+  };
+}
+
+} // namespace
+
+RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel, WorkQueue &pages,
+                         std::vector<Route> extra) {
+  std::vector<Route> routes{
+      {"POST", "/app.php", BodyUse::Form,
+       [&program](const HttpRequest &request, const Reply &reply) {
+         reply(program.storeDocument(request));
+       }},
+      {"POST", "/app2.php", BodyUse::Form,
+       [&program](const HttpRequest &request, const Reply &reply) {
+         program.registerCompany(request, reply);
+       }},
+      {"GET", "/", BodyUse::None,
+       onQueue(pages, [&panel](const HttpRequest &request) { return panel.onPage(request); })},
+      {"POST", "/entrar", BodyUse::Form,
+       [&panel](const HttpRequest &request, const Reply &reply) { panel.onLogin(request, reply); }},
+      {"POST", "/senha", BodyUse::Form,
+       [&panel](const HttpRequest &request, const Reply &reply) {
+         panel.onPasswordChange(request, reply);
+       }},
+      {"POST", "/sair", BodyUse::Form,
+       [&panel](const HttpRequest &request, const Reply &reply) {
+         panel.onLogout(request, reply);
+       }},
+  };
+  for (Route &route : extra)
+    routes.push_back(std::move(route));
+  for (Route &route : routes)
+    route.handler = caught(std::move(route.handler));
+  return RouteTable(std::move(routes));
+}
+
+} // namespace pontelo::service

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "panel_routes.h"
+#include "program_routes.h"
+#include "route_table.h"
+#include "work_queue.h"
+
+#include <vector>
+
+namespace pontelo::service {
+
+// Every route the service answers, in one table, followed by any a test build adds. Pages are
+// drawn on their own queue, never on the threads that take the program's posts.
+RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel, WorkQueue &pages,
+                         std::vector<Route> extra);
+
+} // namespace pontelo::service

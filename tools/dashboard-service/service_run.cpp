@@ -1,0 +1,155 @@
+#include "service_run.h"
+
+#include "accounts.h"
+#include "common/clock.h"
+#include "common/error.h"
+#include "http_server.h"
+#include "panel_routes.h"
+#include "program_routes.h"
+#include "service_log.h"
+#include "service_routes.h"
+#include "work_queue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+#include <csignal>
+#include <iostream>
+#include <list>
+#include <malloc.h>
+#include <pthread.h>
+#include <spdlog/spdlog.h>
+
+namespace pontelo::service {
+namespace {
+
+// One thread hashes for registrations and one for logins, each with its own bounded queue, so a
+// flood of one never takes the other's turn; a burst beyond a few seconds' work is told 503.
+constexpr std::size_t kHashQueue = 32;
+// Pages hold their company's document and its parse while drawn: two at a time keeps memory a
+// small multiple of the largest document, however many browsers load at once.
+constexpr int kPageThreads = 2;
+constexpr std::size_t kPageQueue = 16;
+
+void writePorts(const QString &path, int http, int https) {
+  if (path.isEmpty())
+    return;
+  QSaveFile file(path);
+  const QByteArray text = QStringLiteral("http=%1\nhttps=%2\n").arg(http).arg(https).toUtf8();
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    throw Error(QStringLiteral("Não foi possível gravar %1").arg(path));
+}
+
+sigset_t blockStopSignals() {
+  // Stop signals are taken by the main thread alone; every server thread inherits this mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  return stopSignals;
+}
+
+// Bodies and documents of megabytes pass through several server threads. With glibc's sliding
+// threshold such a buffer, once freed, raises the threshold and the next ones land in the
+// threads' own heaps, which keep the memory; a fixed threshold sends them to the system and back.
+void returnLargeBuffersToTheSystem() {
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
+std::string urlHost(const std::string &address) {
+  return address.find(':') == std::string::npos ? address : '[' + address + ']';
+}
+
+// The listeners on every address, HTTP and, when configured, HTTPS. With port 0 the first
+// address picks a free port and the others take the same one.
+class Listeners final {
+public:
+  Listeners(const ServiceOptions &options, ServerShared &shared) {
+    const TlsFiles tls{options.certificate, options.privateKey};
+    int httpPort = options.httpPort;
+    int httpsPort = options.httpsPort;
+    for (const QString &address : options.listen) {
+      const std::string host = address.toStdString();
+      httpPort = listen({host, httpPort}, nullptr, shared, "http");
+      if (options.https())
+        httpsPort = listen({host, httpsPort}, &tls, shared, "https");
+    }
+    http_ = httpPort;
+    https_ = options.https() ? httpsPort : 0;
+  }
+
+  int httpPort() const { return http_; }
+  int httpsPort() const { return https_; }
+
+  void stop() {
+    for (HttpServer &server : servers_)
+      server.stop();
+  }
+
+private:
+  int listen(const Endpoint &endpoint, const TlsFiles *tls, ServerShared &shared,
+             const char *scheme) {
+    const HttpServer &server = servers_.emplace_back(endpoint, tls, shared);
+    // The one line on standard output, for whoever started the service.
+    std::cout << scheme << "://" << urlHost(endpoint.address) << ':' << server.port() << '/'
+              << std::endl;
+    return server.port();
+  }
+
+  std::list<HttpServer> servers_;
+  int http_ = 0;
+  int https_ = 0;
+};
+
+} // namespace
+
+int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
+  returnLargeBuffersToTheSystem();
+  const sigset_t stopSignals = blockStopSignals();
+  QDir().mkpath(options.dataFolder);
+  startServiceLog(options.dataFolder);
+  const SystemClock clock;
+  CompanyStore store(options.dataFolder, clock);
+  Accounts accounts(store);
+  WorkQueue registrations(1, kHashQueue);
+  WorkQueue logins(1, kHashQueue);
+  WorkQueue pages(kPageThreads, kPageQueue);
+  ProgramRoutes program(store, accounts, registrations);
+  PanelRoutes panel(store, accounts, logins, clock);
+  const RouteTable routes =
+      serviceRoutes(program, panel, pages, extra ? extra(store) : std::vector<Route>{});
+
+  const ServerLimits limits;
+  ConnectionWatch connections(limits.perClientConnections, limits.requestDeadline,
+                              options.behindProxy.toStdString());
+  BodyBudget bodies(limits.bodyBudget, limits.perClientBodyBudget);
+  ServerShared shared{limits, options.behindProxy.toStdString(), routes, connections, bodies};
+  Listeners listeners(options, shared);
+  writePorts(options.portsFile, listeners.httpPort(), listeners.httpsPort());
+  spdlog::info("atendendo em {} (http {}, https {})", options.listen.join(' ').toStdString(),
+               listeners.httpPort(), listeners.httpsPort());
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  registrations.stop();
+  logins.stop();
+  pages.stop();
+  listeners.stop();
+  spdlog::shutdown();
+  return 0;
+}
+
+int serviceMain(int argc, char **argv, const ExtraRoutes &extra) {
+  // Qt's SQL drivers are plugins; the application object tells Qt where to find them.
+  const QCoreApplication application(argc, argv);
+  try {
+    return runService(parseOptions(application.arguments()), extra);
+  } catch (const Error &e) {
+    std::cerr << e.message().toStdString() << std::endl;
+    return 1;
+  }
+}
+
+} // namespace pontelo::service
