@@ -6,19 +6,21 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pontelo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shop figures to the web dashboard, from the Firebird database")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Reads a shop's Firebird database, writes the web dashboard's document and posts it; \
-optionally mirrors sales, accounts and stock into the web application's MariaDB database. It \
-runs in the system tray, or without a window as a user service \
-(systemctl --user enable --now pontelo).")
-set(CPACK_PACKAGE_CONTACT "Equipe Pontelo <pontelo@localhost>")
+# Debian's control file keeps description lines under 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Reads a shop's Firebird database, writes the web dashboard's document and"
+  "posts it; optionally mirrors sales, accounts and stock into the web"
+  "application's MariaDB database. It runs in the system tray, or without a"
+  "window as a user service (systemctl --user enable --now pontelo).")
+set(CPACK_PACKAGE_CONTACT "Equipe Pontelo <pontelo@pontelo.example>")
 # A Debian package lives under /usr, whatever prefix the build was configured with; installed
 # through DESTDIR, so that the install rules see that prefix.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-ibase, libqt6sql6-mysql, libfbclient2")
 include(CPack)

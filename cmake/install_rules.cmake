@@ -15,6 +15,23 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/pontelo.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/pontelo.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Manual pages and the changelog go compressed, as Debian's tools expect them: gzip -9n, so the
+# same text always gives the same bytes.
+function(pontelo_install_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  install(CODE "
+    file(MAKE_DIRECTORY \"${PROJECT_BINARY_DIR}/packaging\")
+    execute_process(COMMAND gzip -9nc \"${source}\"
+                    OUTPUT_FILE \"${PROJECT_BINARY_DIR}/packaging/${name}.gz\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+    file(INSTALL \"${PROJECT_BINARY_DIR}/packaging/${name}.gz\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\")
+  ")
+endfunction()
+pontelo_install_gzipped(${PROJECT_SOURCE_DIR}/packaging/pontelo.1 ${CMAKE_INSTALL_MANDIR}/man1)
+pontelo_install_gzipped(${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_INSTALL_DOCDIR})
 
 # The unit names the program by its full path, known only when installing: the prefix of an install
 # may differ from the one configured, and the package's is its own (cmake/debian_package.cmake).

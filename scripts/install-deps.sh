@@ -1,20 +1,53 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the demo and the tests need.
+# Installs the Debian packages a profile needs; each profile includes the ones above it.
+#   install-deps.sh demo    build the program and the dashboard service, run the demo on an
+#                           embedded Firebird file
+#   install-deps.sh mirror  the demo with the web application database (a MariaDB server)
+#   install-deps.sh test    everything the test suite and the benchmarks use (the default)
+#   install-deps.sh --list PROFILE   print the profile's packages, install nothing
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-mysql
-  firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
-  mariadb-server mariadb-client libmariadb-dev
-  libcurl4-openssl-dev libssl-dev libspdlog-dev
-  libgtest-dev googletest openssl ca-certificates iproute2
-  xvfb xauth openbox dbus x11-utils
-  qt6-translations-l10n trayer xdotool imagemagick at-spi2-core python3-pyatspi
-  dpkg-dev desktop-file-utils systemd
-  g++-mingw-w64-x86-64-posix wine64
-  libmicrohttpd-dev libqt6sql6-sqlite chromium chromium-driver curl
+demo=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-sqlite qt6-translations-l10n
+  firebird3.0-server-core firebird3.0-utils libfbclient2
+  libcurl4-openssl-dev libssl-dev libspdlog-dev libmicrohttpd-dev
+  openssl ca-certificates curl
 )
+mirror=(
+  libqt6sql6-mysql mariadb-server mariadb-client
+)
+test=(
+  firebird3.0-server firebird-dev libmariadb-dev
+  libgtest-dev googletest iproute2
+  xvfb xauth openbox dbus x11-utils trayer xdotool imagemagick at-spi2-core python3-pyatspi
+  dpkg-dev desktop-file-utils systemd lintian
+  g++-mingw-w64-x86-64-posix wine64
+  chromium chromium-driver
+)
+
+usage() {
+  sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+}
+
+list=0
+if [ "${1:-}" = --list ]; then
+  list=1
+  shift
+fi
+[ $# -le 1 ] || usage
+case ${1:-test} in
+demo) packages=("${demo[@]}") ;;
+mirror) packages=("${demo[@]}" "${mirror[@]}") ;;
+test) packages=("${demo[@]}" "${mirror[@]}" "${test[@]}") ;;
+*) usage ;;
+esac
+
+if [ "$list" -eq 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -26,8 +26,10 @@ stop)
   ;;
 esac
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja
+# Only the packages the demo runs; the test command installs the rest.
+"$root/scripts/install-deps.sh" "$([ "$mirror" -eq 1 ] && echo mirror || echo demo)"
+cmake -S "$root" -B "$build" -G Ninja -DBUILD_TESTING=OFF -DPONTELO_BUILD_BENCHMARKS=OFF \
+  -DPONTELO_WINDOWS_CROSS_TEST=OFF
 # Only what the demo runs: the program, the data generator, the config row writer, the service.
 cmake --build "$build" --target pontelo pontelo-gendata pontelo-app-config dashboard-service
 

@@ -6,8 +6,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export PONTELO_BUILD_DIR=${PONTELO_BUILD_DIR:-$root/build}
 build=$PONTELO_BUILD_DIR
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja
+"$root/scripts/install-deps.sh" test
+# The demo may have configured the same folder without the tests: turn everything back on.
+cmake -S "$root" -B "$build" -G Ninja -DBUILD_TESTING=ON -DPONTELO_BUILD_BENCHMARKS=ON \
+  -DPONTELO_WINDOWS_CROSS_TEST=ON
 cmake --build "$build"
 
 rundir=$(mktemp -d /tmp/pontelo-test.XXXXXX)

@@ -132,8 +132,9 @@ TEST_F(DebianPackage, HoldsTheProgramItsDefaultsADesktopEntryAnIconAndAUserUnit)
       package().files(),
       QStringList({"/usr/bin/pontelo", "/usr/lib/systemd/user/pontelo.service",
                    "/usr/share/applications/pontelo.desktop", "/usr/share/doc/pontelo/README.md",
+                   "/usr/share/doc/pontelo/changelog.gz", "/usr/share/doc/pontelo/copyright",
                    "/usr/share/icons/hicolor/scalable/apps/pontelo.svg",
-                   "/usr/share/pontelo/pontelo-defaults.ini"}))
+                   "/usr/share/man/man1/pontelo.1.gz", "/usr/share/pontelo/pontelo-defaults.ini"}))
       << "no autostart entry: the program writes one only when asked";
   EXPECT_TRUE(QFileInfo(package().installed("/usr/bin/pontelo")).isExecutable());
   EXPECT_EQ(fileBytes(package().installed("/usr/share/pontelo/pontelo-defaults.ini")),
@@ -141,6 +142,45 @@ TEST_F(DebianPackage, HoldsTheProgramItsDefaultsADesktopEntryAnIconAndAUserUnit)
   const QByteArray icon =
       fileBytes(package().installed("/usr/share/icons/hicolor/scalable/apps/pontelo.svg"));
   EXPECT_TRUE(icon.startsWith("<svg ")) << icon.left(40).toStdString();
+}
+
+// Debian's own checker: no error and no warning. Its informational notes are not held against the
+// package.
+TEST_F(DebianPackage, DebiansCheckerFindsNoErrorOrWarning) {
+  const Outcome checked = run(QStringLiteral("lintian"), {package().deb()});
+  QStringList findings;
+  for (const QString &line : checked.out.split(u'\n'))
+    if (line.startsWith(u"E: ") || line.startsWith(u"W: "))
+      findings << line;
+  EXPECT_EQ(findings.join(u'\n').toStdString(), "");
+  EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
+}
+
+TEST_F(DebianPackage, ManualPageReadsAsOne) {
+  const Outcome checked =
+      run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("zcat \"$0\" | man -l -"),
+                                 package().installed("/usr/share/man/man1/pontelo.1.gz")});
+  EXPECT_EQ(checked.exitCode, 0) << checked.err.toStdString();
+  EXPECT_TRUE(checked.out.contains(u"--once")) << checked.out.toStdString();
+}
+
+// The demo's profile fetches only what the demo runs; the test profile holds all of it and more.
+TEST(InstallProfiles, TheDemoAsksForNoTestOnlyPackage) {
+  const auto profile = [](const char *name) {
+    const Outcome listed = run(QStringLiteral(PONTELO_SOURCE_DIR "/scripts/install-deps.sh"),
+                               {QStringLiteral("--list"), QLatin1String(name)});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    return listed.out.split(u'\n', Qt::SkipEmptyParts);
+  };
+  const QStringList demo = profile("demo");
+  const QStringList test = profile("test");
+  for (const char *testOnly :
+       {"libgtest-dev", "googletest", "chromium", "chromium-driver", "wine64",
+        "g++-mingw-w64-x86-64-posix", "xvfb", "openbox", "xdotool", "at-spi2-core", "lintian",
+        "mariadb-server", "firebird3.0-server", "imagemagick"})
+    EXPECT_FALSE(demo.contains(QLatin1String(testOnly))) << testOnly;
+  for (const QString &package : demo)
+    EXPECT_TRUE(test.contains(package)) << package.toStdString();
 }
 
 TEST_F(DebianPackage, DesktopEntryStartsTheInstalledProgramWithItsIcon) {
