@@ -21,24 +21,28 @@ const QString saidaCaixaAtual = QStringLiteral(
     "select coalesce(sum(cx.saida), 0) saida from caixa cx where (cx.emissao between :dt1 and "
     ":dt2) ");
 
+// From the sale to its payments through an outer join, as in sale_lines.h. The opening's sales are
+// found by their lote alone: the register's and the operator's indexes are kept out (+0), as each
+// of them holds a large share of all sales.
 QString pagamentos(const QString &coluna, FormaPagamento tipo) {
   return QStringLiteral("(select coalesce(sum(vfpg.valor), 0) ") + coluna +
-         QStringLiteral(" from vendas_fpg vfpg      inner join vendas_master vm on "
+         QStringLiteral(" from vendas_master vm      left join vendas_fpg vfpg on "
                         "vfpg.vendas_master=vm.codigo      where (vm.lote=c.lote) and "
                         "(vm.situacao='F') and (vfpg.situacao='F')      and (vfpg.tipo=") +
          literalSql(codigo(tipo)) +
-         QStringLiteral(") and (vm.fk_caixa=c.codigo) and (vm.fk_usuario=u.codigo))");
+         QStringLiteral(") and (vm.fk_caixa+0=c.codigo) and (vm.fk_usuario+0=u.codigo))");
 }
 
+// The movements of the opening are found by their lote alone, as above for the operator's index.
 QString caixaStatement() {
   const QStringList subSelects = {
       QStringLiteral("(select coalesce((sum(cm1.entrada)-(sum(cm1.saida))), 0) saldo from "
-                     "contas_movimento cm1      where (cm1.id_usuario=u.codigo) and "
+                     "contas_movimento cm1      where (cm1.id_usuario+0=u.codigo) and "
                      "(cm1.lote=c.lote))"),
       QStringLiteral("(select coalesce(sum(cm1.entrada), 0) entrada from contas_movimento cm1      "
-                     "where (cm1.id_usuario=u.codigo) and (cm1.lote=c.lote))"),
+                     "where (cm1.id_usuario+0=u.codigo) and (cm1.lote=c.lote))"),
       QStringLiteral("(select coalesce(sum(cm1.saida), 0) saida from contas_movimento cm1      "
-                     "where (cm1.id_usuario=u.codigo) and (cm1.lote=c.lote))"),
+                     "where (cm1.id_usuario+0=u.codigo) and (cm1.lote=c.lote))"),
       pagamentos(QStringLiteral("dinheiro"), FormaPagamento::Dinheiro),
       pagamentos(QStringLiteral("credito"), FormaPagamento::Credito),
       pagamentos(QStringLiteral("debito"), FormaPagamento::Debito),

@@ -2,15 +2,17 @@
 
 #include "figures/figure_text.h"
 #include "figures/run_statement.h"
+#include "figures/sale_lines.h"
 
 namespace pontelo::uConsultas {
 
 TopsProdutos topProdutos(Query &Qry, const FigureContext &ctx) {
   abrir(Qry,
-        QStringLiteral("select first 6 count(vd.qtd) qtd, p.descricao from vendas_detalhe vd "
-                       "inner join vendas_master vm on vd.fkvenda=vm.codigo inner join produto p "
+        QStringLiteral("select first 6 count(vd.qtd) qtd, p.descricao from vendas_master vm "
+                       "left join vendas_detalhe vd on vd.fkvenda=vm.codigo left join produto p "
                        "on vd.id_produto=p.codigo where (vm.situacao='F') and (vd.situacao='F') "
-                       "and (vm.data_emissao between :dt1 and :dt2) group by 2 order by 1 desc "),
+                       "and (p.codigo is not null) and (vm.data_emissao between :dt1 and :dt2) "
+                       "group by 2 order by 1 desc "),
         mesAtual(ctx.clock));
   TopsProdutos TProdutos;
   QString *const entradas[][2] = {
@@ -32,14 +34,7 @@ TopsProdutos topProdutos(Query &Qry, const FigureContext &ctx) {
 }
 
 QString LucrosPresumidosGanhos(Query &Qry, const FigureContext &ctx, TMes Mes) {
-  return textoFigura(lerValor(
-      Qry,
-      QStringLiteral("select coalesce(sum((vd.qtd*(vd.preco-p.pr_custo2))-vd.vdesconto), 0) "
-                     "TotalLucro from vendas_detalhe vd inner join produto p on "
-                     "vd.id_produto=p.codigo inner join vendas_master vm on vd.fkvenda=vm.codigo "
-                     "where (vd.situacao='F') and (vm.situacao='F') and (vm.data_emissao between "
-                     ":dt1 and :dt2) "),
-      periodoMes(Mes, ctx.clock)));
+  return textoFigura(lerValor(Qry, lucroVendasSql(), periodoMes(Mes, ctx.clock)));
 }
 
 } // namespace pontelo::uConsultas

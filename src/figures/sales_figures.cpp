@@ -42,11 +42,12 @@ QString VendasTotalMes(Query &Qry, const FigureContext &ctx, TMes Mes, SituacaoV
   return textoFigura(total);
 }
 
+// From the sale to its payments through an outer join, as in sale_lines.h: the date index drives.
 QString VendasFPGTotalMes(Query &Qry, const FigureContext &ctx, FormaPagamento Tipo) {
   const QString sql =
-      QStringLiteral("select coalesce(sum(fpg.total), 0) total from vendas_fpg fpg inner join "
-                     "vendas_master vm on fpg.vendas_master=vm.codigo where    (fpg.situacao='F') "
-                     "and  (fpg.valor <> 0) and (fpg.tipo=") +
+      QStringLiteral("select coalesce(sum(fpg.total), 0) total from vendas_master vm left join "
+                     "vendas_fpg fpg on fpg.vendas_master=vm.codigo where (fpg.situacao='F') and "
+                     "(fpg.valor <> 0) and (fpg.tipo=") +
       literalSql(codigo(Tipo)) + QStringLiteral(") and (vm.data_emissao between :dt1 and :dt2) ");
   return textoFigura(lerValor(Qry, sql, hoje(ctx.clock)));
 }

@@ -2,6 +2,7 @@
 
 #include "figures/figure_text.h"
 #include "figures/run_statement.h"
+#include "figures/sale_lines.h"
 
 namespace pontelo::uConsultas {
 namespace {
@@ -43,30 +44,24 @@ Vendasconcluidas RelatorioVendasConcluidas(Query &Qry, const FigureContext &ctx)
                                      "and (nm.situacao='2') "),
                       mes);
   if (vendas)
-    lucro += lerValor(
-        Qry,
-        QStringLiteral("select coalesce(sum((vd.qtd*(vd.preco-p.pr_custo2))-vd.vdesconto), 0) "
-                       "TotalLucro from vendas_detalhe vd inner join produto p on "
-                       "vd.id_produto=p.codigo inner join vendas_master vm on "
-                       "vd.fkvenda=vm.codigo where (vd.situacao='F') and (vm.situacao='F') and "
-                       "(vm.data_emissao between :dt1 and :dt2) "),
-        mes);
+    lucro += lerValor(Qry, lucroVendasSql(), mes);
   if (nfe)
     lucro += lerValor(
         Qry,
         QStringLiteral("select coalesce(sum((nd.qtd*(nd.preco-p.pr_custo2))-nd.desconto), 0) "
-                       "TotalLucro from nfe_detalhe nd inner join produto p on "
-                       "nd.id_produto=p.codigo inner join nfe_master nm on nd.fknfe=nm.codigo "
-                       "where (nm.situacao='2') and (nm.data_emissao between :dt1 and :dt2) "),
+                       "TotalLucro from nfe_master nm left join nfe_detalhe nd on "
+                       "nd.fknfe=nm.codigo left join produto p on nd.id_produto=p.codigo where "
+                       "(nm.situacao='2') and (p.codigo is not null) and (nm.data_emissao "
+                       "between :dt1 and :dt2) "),
         mes);
   if (vendas) {
     abrir(Qry,
           QStringLiteral("select count(vm.codigo) qtdVendas, "
                          "coalesce(sum(vd.qtd*(vd.preco-p.pr_custo2)) ,0) TotalLucro, "
                          "coalesce(sum(vd.qtd) ,0) qtdProdVendidos from vendas_master vm left join "
-                         "vendas_detalhe vd on vd.fkvenda=vm.codigo and vd.situacao='F' inner join "
+                         "vendas_detalhe vd on vd.fkvenda=vm.codigo and vd.situacao='F' left join "
                          "produto p on vd.id_produto=p.codigo where (vm.situacao='F') and "
-                         "(vm.data_emissao between :dt1 and :dt2) "),
+                         "(p.codigo is not null) and (vm.data_emissao between :dt1 and :dt2) "),
           mes);
     quantidadeVendas += Qry.asInteger(QStringLiteral("qtdVendas"));
     quantidadeProdutos += Qry.asInteger(QStringLiteral("qtdProdVendidos"));
@@ -83,9 +78,9 @@ Vendasconcluidas RelatorioVendasConcluidas(Query &Qry, const FigureContext &ctx)
           QStringLiteral("select count(nm.codigo) qtdVendas, "
                          "coalesce(sum(nd.qtd*(nd.preco-p.pr_custo2)) ,0) TotalLucro, "
                          "coalesce(sum(nd.qtd) ,0) qtdProdVendidos from nfe_master nm left join "
-                         "nfe_detalhe nd on nd.fknfe=nm.codigo inner join produto p on "
-                         "nd.id_produto=p.codigo where (nm.situacao='2') and (nm.data_emissao "
-                         "between :dt1 and :dt2) "),
+                         "nfe_detalhe nd on nd.fknfe=nm.codigo left join produto p on "
+                         "nd.id_produto=p.codigo where (nm.situacao='2') and (p.codigo is not "
+                         "null) and (nm.data_emissao between :dt1 and :dt2) "),
           mes);
     quantidadeVendas += Qry.asInteger(QStringLiteral("qtdVendas"));
     quantidadeProdutos += Qry.asInteger(QStringLiteral("qtdProdVendidos"));
@@ -120,9 +115,9 @@ Vendascanceladas RelatorioVendasCanceladas(Query &Qry, const FigureContext &ctx)
           QStringLiteral("select coalesce(sum(vm.total), 0) ValorVendas, "
                          "coalesce(sum(vd.qtd*(vd.preco-p.pr_custo2)) ,0) TotalLucro, "
                          "coalesce(sum(vd.qtd) ,0) qtdProdCancelados from vendas_master vm left "
-                         "join vendas_detalhe vd on vd.fkvenda=vm.codigo and vd.situacao='C' inner "
+                         "join vendas_detalhe vd on vd.fkvenda=vm.codigo and vd.situacao='C' left "
                          "join produto p on vd.id_produto=p.codigo where (vm.situacao='C') and "
-                         "(vm.data_emissao between :dt1 and :dt2) "),
+                         "(p.codigo is not null) and (vm.data_emissao between :dt1 and :dt2) "),
           mes);
     valor += Qry.asFloat(QStringLiteral("ValorVendas"));
     lucro += Qry.asFloat(QStringLiteral("TotalLucro"));
@@ -138,9 +133,9 @@ Vendascanceladas RelatorioVendasCanceladas(Query &Qry, const FigureContext &ctx)
           QStringLiteral("select coalesce(sum(nm.total), 0) ValorVendas, "
                          "coalesce(sum(nd.qtd*(nd.preco-p.pr_custo2)) ,0) TotalLucro, "
                          "coalesce(sum(nd.qtd) ,0) qtdProdCancelados, count(nm.codigo) qtdVendas "
-                         "from nfe_master nm left join nfe_detalhe nd on nd.fknfe=nm.codigo inner "
+                         "from nfe_master nm left join nfe_detalhe nd on nd.fknfe=nm.codigo left "
                          "join produto p on nd.id_produto=p.codigo where (nm.situacao='3') and "
-                         "(nm.data_emissao between :dt1 and :dt2) "),
+                         "(p.codigo is not null) and (nm.data_emissao between :dt1 and :dt2) "),
           mes);
     valor += Qry.asFloat(QStringLiteral("ValorVendas"));
     lucro += Qry.asFloat(QStringLiteral("TotalLucro"));
@@ -175,10 +170,10 @@ VendasUsuarios VendaUsuarios(Query &Qry, const FigureContext &ctx) {
     abrir(Qry,
           QStringLiteral("select u.login usuario, coalesce(sum(vm.total) ,0) TotalVendas, "
                          "count(vm.codigo) qtdVendas, sum(vd.qtd) qtdProdVendidos from "
-                         "vendas_master vm inner join usuarios u on vm.fk_usuario=u.codigo inner "
-                         "join vendas_detalhe vd on vd.fkvenda=vm.codigo and vd.situacao='F' where "
-                         "(vm.situacao='F') and (vm.data_emissao between :dt1 and :dt2) group by "
-                         "u.login "),
+                         "vendas_master vm left join vendas_detalhe vd on vd.fkvenda=vm.codigo and "
+                         "vd.situacao='F' left join usuarios u on vm.fk_usuario=u.codigo where "
+                         "(vm.situacao='F') and (vd.codigo is not null) and (u.codigo is not null) "
+                         "and (vm.data_emissao between :dt1 and :dt2) group by u.login "),
           mes);
     VUsuarios.usuario = Qry.asText(QStringLiteral("usuario"));
     somar();
@@ -187,9 +182,10 @@ VendasUsuarios VendaUsuarios(Query &Qry, const FigureContext &ctx) {
     abrir(Qry,
           QStringLiteral("select u.login usuario, coalesce(sum(nm.total) ,0) TotalVendas, "
                          "count(nm.codigo) qtdVendas, sum(nd.qtd) qtdProdVendidos from nfe_master "
-                         "nm inner join usuarios u on nm.fk_usuario=u.codigo inner join "
-                         "nfe_detalhe nd on nd.fknfe=nm.codigo where (nm.situacao='2') and "
-                         "(nm.data_emissao between :dt1 and :dt2) group by u.login "),
+                         "nm left join nfe_detalhe nd on nd.fknfe=nm.codigo left join usuarios u "
+                         "on nm.fk_usuario=u.codigo where (nm.situacao='2') and (nd.codigo is not "
+                         "null) and (u.codigo is not null) and (nm.data_emissao between :dt1 and "
+                         ":dt2) group by u.login "),
           mes);
     if (!Qry.isEmpty())
       VUsuarios.usuario = Qry.asText(QStringLiteral("usuario"));
@@ -228,22 +224,22 @@ QString RelatorioVendasLucros(Query &Qry, const FigureContext &ctx) {
   const Periodo dia = hoje(ctx.clock);
   double lucro = 0;
   if (vendas)
-    lucro +=
-        lerValor(Qry,
-                 QStringLiteral(
-                     "select cast(coalesce(sum((vd.total)-(vd.qtd*pr.pr_custo2)), 0) as "
-                     "numeric(15,2)) lucroDiario from vendas_detalhe vd inner join vendas_master "
-                     "vm on vm.codigo=vd.fkvenda inner join produto pr on pr.codigo=vd.id_produto "
-                     "where (vm.situacao='F') and (vd.situacao='F') and (vm.data_emissao between "
-                     ":dt1 and :dt2) "),
-                 dia);
+    lucro += lerValor(
+        Qry,
+        QStringLiteral("select cast(coalesce(sum((vd.total)-(vd.qtd*pr.pr_custo2)), 0) as "
+                       "numeric(15,2)) lucroDiario from vendas_master vm left join vendas_detalhe "
+                       "vd on vm.codigo=vd.fkvenda left join produto pr on pr.codigo=vd.id_produto "
+                       "where (vm.situacao='F') and (vd.situacao='F') and (pr.codigo is not null) "
+                       "and (vm.data_emissao between :dt1 and :dt2) "),
+        dia);
   if (nfe)
     lucro += lerValor(
         Qry,
         QStringLiteral("select cast(coalesce(sum((nd.total)-(nd.qtd*pr.pr_custo2)), 0) as "
-                       "numeric(15,2)) lucroDiario from nfe_detalhe nd inner join nfe_master nm on "
-                       "nm.codigo=nd.fknfe inner join produto pr on pr.codigo=nd.id_produto where "
-                       "(nm.situacao='2') and (nm.data_emissao between :dt1 and :dt2) "),
+                       "numeric(15,2)) lucroDiario from nfe_master nm left join nfe_detalhe nd on "
+                       "nm.codigo=nd.fknfe left join produto pr on pr.codigo=nd.id_produto where "
+                       "(nm.situacao='2') and (pr.codigo is not null) and (nm.data_emissao between "
+                       ":dt1 and :dt2) "),
         dia);
   return montante(vendas || nfe, lucro);
 }

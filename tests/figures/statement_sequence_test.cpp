@@ -2,6 +2,7 @@
 #include "common/log.h"
 #include "common/query.h"
 #include "support/local_db.h"
+#include "support/reference_forms.h"
 #include "support/statement_taps.h"
 #include "sync/document.h"
 
@@ -10,7 +11,8 @@
 namespace pontelo {
 namespace {
 
-// The statements exactly as the dashboard runs them, blanks included.
+// The statements in their reference form, blanks included. The dashboard runs each either exactly
+// so or in a form that reference_forms.txt lists for it.
 QString notas(const char *table, const char *situacao) {
   return QStringLiteral("select coalesce(sum(nm.total), 0) total from %1 nm where "
                         "(nm.situacao='%2') and (nm.data_emissao between :dt1 and :dt2) ")
@@ -275,8 +277,10 @@ struct OptionCase {
 
 class StatementSequence : public ::testing::TestWithParam<OptionCase> {};
 
-// Every statement of a document, in document order, with its text and its periods.
+// Every statement of a document, in document order, with its text and its periods; a text that
+// differs from its reference form is one that reference_forms.txt lists, exactly.
 TEST_P(StatementSequence, IsTheDocumentOrderWithExactTexts) {
+  const test::ReferenceForms forms = test::ReferenceForms::load();
   test::LocalDb local;
   local.exec({"insert into usuarios (codigo, login) values (1, 'ANA')",
               "insert into contas (codigo, data_abertura, id_usuario, lote, tipo, situacao) "
@@ -295,7 +299,7 @@ TEST_P(StatementSequence, IsTheDocumentOrderWithExactTexts) {
                                         QStringList dates;
                                         for (const QVariant &p : parameters)
                                           dates << p.toDate().toString(u"yyyy-MM-dd");
-                                        ran << step(sql, dates);
+                                        ran << step(forms.referenceOf(sql), dates);
                                       });
     document = GerarJSON(qryAux, local.db(), controls, clock, log);
   }

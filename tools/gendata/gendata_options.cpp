@@ -9,6 +9,7 @@ namespace pontelo::gendata {
 QString usage() {
   return QStringLiteral(
       "uso: pontelo-gendata --database <arquivo> [--size small|large] [--today AAAA-MM-DD]\n"
+      "                     [--years <anos de histórico, 1 a 10>]\n"
       "                     [--server <host> [--port <porta>] [--user <usuario>]\n"
       "                      [--password <senha>]]\n"
       "Preenche um banco recém-criado com dados de exemplo datados a partir de hoje.\n"
@@ -17,8 +18,8 @@ QString usage() {
 
 GenOptions parseGenOptions(const QStringList &arguments, const QDate &today) {
   const auto fail = [](const QString &why) { return Error(why + u'\n' + usage()); };
-  static const QStringList known = {"--database", "--size", "--today",   "--server",
-                                    "--port",     "--user", "--password"};
+  static const QStringList known = {"--database", "--size", "--today",    "--server",
+                                    "--port",     "--user", "--password", "--years"};
   QMap<QString, QString> values;
   for (qsizetype i = 0; i < arguments.size(); i += 2) {
     const QString &name = arguments[i];
@@ -41,6 +42,13 @@ GenOptions parseGenOptions(const QStringList &arguments, const QDate &today) {
     options.today = QDate::fromString(values.value(QStringLiteral("--today")), Qt::ISODate);
     if (!options.today.isValid())
       throw fail(QStringLiteral("Data inválida: %1").arg(values.value(QStringLiteral("--today"))));
+  }
+
+  if (values.contains(QStringLiteral("--years"))) {
+    bool number = false;
+    options.years = values.value(QStringLiteral("--years")).toInt(&number);
+    if (!number || options.years < 1 || options.years > 10)
+      throw fail(QStringLiteral("Anos inválidos: %1").arg(values.value(QStringLiteral("--years"))));
   }
 
   options.database = LocalDatabaseParams{

@@ -11,6 +11,7 @@ namespace pontelo::gendata {
 struct GenOptions {
   DataSize size = DataSize::Small;
   QDate today;
+  int years = 1; // of history: the current year and the years before it
   LocalDatabaseParams database;
 };
 

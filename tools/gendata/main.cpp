@@ -18,7 +18,7 @@ int main(int argc, char **argv) {
     const gendata::GenOptions options =
         gendata::parseGenOptions(app.arguments().mid(1), SystemClock().today());
     QSqlDatabase db = connectLocalDatabase(options.database, connection);
-    const int sales = gendata::fillShop(db, options.size, options.today);
+    const int sales = gendata::fillShop(db, options.size, options.today, options.years);
     db.close();
     std::printf("%d vendas até %s em %s\n", sales, qPrintable(options.today.toString(Qt::ISODate)),
                 qPrintable(options.database.database));

@@ -21,7 +21,7 @@ void writeNotes(Loader &loader, Prng &prng, const QDate &today, const SizeProfil
   RowInserter &lines =
       loader.table(QStringLiteral("nfe_detalhe"),
                    {"codigo", "fknfe", "id_produto", "qtd", "preco", "desconto", "total"});
-  const QDate start(today.year(), 1, 1);
+  const QDate start = profile.historyStart;
   QList<QDate> days;
   for (int i = 0; i < profile.notes; ++i)
     days.append(start.addDays(prng.below(start.daysTo(today) + 1)));

@@ -9,7 +9,7 @@
 
 namespace pontelo::gendata {
 
-// Wholesale fiscal notes (NF-e) over the current year and today, with their lines, in every
+// Wholesale fiscal notes (NF-e) over the years of history and today, with their lines, in every
 // status: sent "T", cancelled "C", contingency "O", authorised "2" and cancelled after
 // authorisation "3".
 void writeNotes(Loader &loader, Prng &prng, const QDate &today, const SizeProfile &profile,

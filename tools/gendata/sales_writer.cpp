@@ -58,7 +58,7 @@ SalesWriter::SalesWriter(Loader &loader, Prng &prng, QDate today, const SizeProf
           {"codigo", "fkpessoa", "fkvenda", "historico", "saida", "entrada", "data_vencimento"})) {}
 
 void SalesWriter::run() {
-  const QDate start(today_.year(), 1, 1);
+  const QDate start = profile_.historyStart;
   const qint64 pastDays = start.daysTo(today_);
   QList<QDate> days;
   if (pastDays > 0) {

@@ -12,7 +12,7 @@
 
 namespace pontelo::gendata {
 
-// The sales of the current year up to today with their lines and payments, the cash registers
+// The sales of the years of history up to today with their lines and payments, the cash registers
 // with their openings and movements (two of them open today), the cash book, the consumer notes,
 // and the receivables and ledger entries of the sales on account.
 class SalesWriter final {

@@ -26,9 +26,9 @@ void requireEmpty(const QSqlDatabase &db) {
 
 } // namespace
 
-int fillShop(QSqlDatabase db, DataSize size, const QDate &today) {
+int fillShop(QSqlDatabase db, DataSize size, const QDate &today, int years) {
   requireEmpty(db);
-  const SizeProfile profile = profileFor(size);
+  const SizeProfile profile = withHistory(profileFor(size), today, years);
   Prng prng(kSeed);
   Loader loader(db, profile.rowsPerCommit);
   ShopData shop = writeRegistry(loader, prng, profile);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 namespace pontelo::gendata {
 
 enum class DataSize { Small, Large };
@@ -8,9 +10,10 @@ enum class DataSize { Small, Large };
 struct SizeProfile {
   int products;
   int customers;
-  int historicSales; // spread over the current year before today
+  QDate historyStart; // the first day of sales and notes; 1 January of the current year by default
+  int historicSales;  // spread from historyStart to the day before today
   int todaySales;
-  int notes; // NF-e spread over the current year
+  int notes; // NF-e spread from historyStart to today
   int notesToday;
   int receivables; // around the current month, besides those of sales on account
   int payables;
@@ -40,6 +43,14 @@ inline SizeProfile profileFor(DataSize size) {
                      .payables = 18,
                      .ledgerEntries = 12,
                      .rowsPerCommit = 100000};
+}
+
+// The profile over `years` years of history ending today: the same yearly rate of sales and notes.
+inline SizeProfile withHistory(SizeProfile profile, const QDate &today, int years) {
+  profile.historyStart = QDate(today.year() - years + 1, 1, 1);
+  profile.historicSales *= years;
+  profile.notes *= years;
+  return profile;
 }
 
 } // namespace pontelo::gendata
