@@ -1,12 +1,17 @@
-// Builds the dashboard document on a (large) point-of-sale database and replays the very same
-// statements, in the same order, through isql-fb in one session on the same database. Prints both
-// times and their ratio, then times the final join of the document for growing sizes.
+// How the dashboard document's cost grows with a shop's history. On generated databases of one,
+// three and five years, each with its index statistics as the generator leaves them (stale) and
+// recomputed on a copy (fresh), it builds the document and runs, through isql-fb on the same
+// database, the document's own statements and the same statements in their reference form. Prints
+// the medians and their ratios, checks that both forms print the same output byte for byte, times
+// on its own each statement whose period is all of history, and finally times the final join of
+// the document for growing sizes.
 //
-//   document_bench <database file> [runs, 1 by default]
+//   document_bench <folder for the databases> [runs, 3 by default]
 //
-// The embedded engine holds the database file for its process, so each side runs as a process of
-// its own, one after the other: this program started again with --record, --build or --attach,
-// and isql-fb.
+// The databases are made in the folder where missing and kept for the next run. The embedded
+// engine holds a database file for its process, so each side runs as a process of its own, one
+// after the other: this program started again with --record, --build, --attach or --alone, and
+// isql-fb.
 
 #include "common/clock.h"
 #include "common/controls.h"
@@ -14,10 +19,14 @@
 #include "common/local_database.h"
 #include "common/log.h"
 #include "common/query.h"
+#include "history_databases.h"
+#include "support/isql_script.h"
+#include "support/reference_forms.h"
 #include "sync/document.h"
 #include "sync/document_writer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -36,21 +45,8 @@ namespace {
 
 QTextStream out(stdout);
 
-// A statement as isql runs it: each placeholder, in order, replaced by its date literal.
-QString withLiterals(const QString &sql, const QVariantList &parameters) {
-  static const QRegularExpression placeholder(QStringLiteral(":[A-Za-z_][A-Za-z0-9_]*"));
-  QString result;
-  qsizetype from = 0;
-  qsizetype index = 0;
-  for (auto it = placeholder.globalMatch(sql); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    result += sql.mid(from, m.capturedStart() - from);
-    result += QStringLiteral("DATE '") +
-              parameters.value(index++).toDate().toString(u"yyyy-MM-dd") + u'\'';
-    from = m.capturedEnd();
-  }
-  return result + sql.mid(from);
-}
+// A reference run longer than this is not repeated: the median of one run stands.
+constexpr double kRepeatReferenceBelowSeconds = 60;
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -71,30 +67,55 @@ QSqlDatabase connect(const QString &database) {
   return connectLocalDatabase(params, QStringLiteral("bench"));
 }
 
-// Child: builds the document once, writes its statements as an isql script, prints the number of
+struct Recorded {
+  QString sql;
+  QVariantList parameters;
+};
+
+void writeFile(const QString &name, const QByteArray &bytes) {
+  QFile file(name);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    throw Error(QStringLiteral("cannot write ") + name);
+}
+
+QByteArray readFile(const QString &name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Error(QStringLiteral("cannot read ") + name);
+  return file.readAll();
+}
+
+// Child: builds the document once and writes its statements as two marked isql scripts, as run
+// (<prefix>.own.sql) and in their reference form (<prefix>.reference.sql); prints the number of
 // statements and the document's length.
-int record(const QString &database, const QString &scriptFile) {
+int record(const QString &database, const QString &prefix) {
   const MemoryControls controls = bothSources();
   const SystemClock clock;
   MemoryLog log;
-  QByteArray script = "SET HEADING OFF;\n";
-  int statements = 0;
-  const QSqlDatabase db = connect(database);
-  Query qryAux(db);
-  const std::unique_ptr<QObject> tap(
-      Query::setStatementTap(db, [&](const QString &sql, const QVariantList &parameters) {
-        script += withLiterals(sql, parameters).toUtf8() + ";\n";
-        ++statements;
-      }));
-  const QString document = GerarJSON(qryAux, db, controls, clock, log);
+  QList<Recorded> ran;
+  QString document;
+  {
+    const QSqlDatabase db = connect(database);
+    Query qryAux(db);
+    const std::unique_ptr<QObject> tap(
+        Query::setStatementTap(db, [&](const QString &sql, const QVariantList &p) {
+          ran.append(Recorded{sql, p});
+        }));
+    document = GerarJSON(qryAux, db, controls, clock, log);
+  }
   if (document.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(log.lines().join(u'\n')));
     return 1;
   }
-  QFile file(scriptFile);
-  if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
-    return 1;
-  out << statements << ' ' << document.size() << '\n';
+  const test::ReferenceForms forms = test::ReferenceForms::load();
+  QStringList own, references;
+  for (const Recorded &r : ran) {
+    own << test::withDateLiterals(r.sql, r.parameters);
+    references << test::withDateLiterals(forms.referenceOf(r.sql), r.parameters);
+  }
+  writeFile(prefix + QStringLiteral(".own.sql"), test::markedScript(own));
+  writeFile(prefix + QStringLiteral(".reference.sql"), test::markedScript(references));
+  out << ran.size() << ' ' << document.size() << '\n';
   return 0;
 }
 
@@ -113,6 +134,45 @@ int build(const QString &database, bool attachOnly) {
     return 1;
   }
   out << timer.nsecsElapsed() / 1e9 << '\n';
+  return 0;
+}
+
+// Child: times, five times each, the statements of the document whose period is all history (a
+// single date bound: everything due before today); prints a line "<table> <median ms>" for each.
+int alone(const QString &database) {
+  const MemoryControls controls = bothSources();
+  const SystemClock clock;
+  MemoryLog log;
+  const QSqlDatabase db = connect(database);
+  QList<Recorded> ran;
+  {
+    Query qryAux(db);
+    const std::unique_ptr<QObject> tap(
+        Query::setStatementTap(db, [&](const QString &sql, const QVariantList &p) {
+          ran.append(Recorded{sql, p});
+        }));
+    if (GerarJSON(qryAux, db, controls, clock, log).isEmpty())
+      return 1;
+  }
+  Query q(db);
+  for (const Recorded &r : ran) {
+    if (r.parameters.size() != 1)
+      continue;
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+      QElapsedTimer timer;
+      timer.start();
+      q.setSql(r.sql);
+      q.bindDate(0, r.parameters[0].toDate());
+      q.open();
+      q.asFloat(0);
+      times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    q.close();
+    // Named by the table it sums: creceber for the receivables, cpagar for the payables.
+    const QString table = r.sql.section(QStringLiteral(" from "), 1).section(u' ', 0, 0);
+    out << table << ' ' << median(times) << '\n';
+  }
   return 0;
 }
 
@@ -140,6 +200,128 @@ Session session(const QString &program, const QStringList &arguments, const QByt
   if (process.exitCode() != 0 || !errors.trimmed().isEmpty())
     throw Error(program + QStringLiteral(": ") + QString::fromUtf8(errors));
   return result;
+}
+
+QStringList isqlArguments(const QString &database) {
+  return {QStringLiteral("-q"), QStringLiteral("-ch"),    QStringLiteral("UTF8"),
+          QStringLiteral("-u"), QStringLiteral("SYSDBA"), database};
+}
+
+// The figures of one database.
+struct Measured {
+  HistoryDatabase database;
+  int statements = 0;
+  qsizetype documentChars = 0;
+  double documentSession = 0;
+  double documentAlone = 0;
+  double documentAttach = 0;
+  double ownSession = 0;
+  double referenceSession = 0;
+  int referenceRuns = 0;
+  double isqlAttach = 0;
+  int differing = 0;
+  QStringList allHistory; // "<table> <ms>"
+};
+
+// The statements whose output differs between the two forms; the first few are printed.
+int differingOutputs(const QByteArray &own, const QByteArray &reference, const QByteArray &script) {
+  const QList<QByteArray> a = test::outputPieces(own);
+  const QList<QByteArray> b = test::outputPieces(reference);
+  const QStringList statements = QString::fromUtf8(script).split(
+      QRegularExpression(QStringLiteral("select '@@ \\d+' marker from rdb\\$database;\\n")));
+  if (a.size() != b.size())
+    return int(std::max(a.size(), b.size()));
+  int differing = 0;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && ++differing <= 3)
+      out << "  DIFFERENT OUTPUT of statement " << i << ":\n"
+          << statements.value(i + 1) << "  gives\n"
+          << a[i] << "  where the reference gives\n"
+          << b[i];
+  return differing;
+}
+
+Measured measure(const HistoryDatabase &database, int runs) {
+  const QString self = QCoreApplication::applicationFilePath();
+  const QString isql = QStringLiteral("isql-fb");
+  const QString prefix = database.path + QStringLiteral(".bench");
+  Measured m;
+  m.database = database;
+  out << "\n" << database.label() << ": " << database.path << '\n' << Qt::flush;
+
+  // The recording build also brings the file into the system's cache for every side.
+  const QList<QByteArray> recorded =
+      session(self, {QStringLiteral("--record"), database.path, prefix}, {}, true)
+          .output.trimmed()
+          .split(' ');
+  m.statements = recorded.value(0).toInt();
+  m.documentChars = recorded.value(1).toLongLong();
+  const QByteArray ownScript = readFile(prefix + QStringLiteral(".own.sql"));
+  const QByteArray referenceScript = readFile(prefix + QStringLiteral(".reference.sql"));
+  QFile::remove(prefix + QStringLiteral(".own.sql"));
+  QFile::remove(prefix + QStringLiteral(".reference.sql"));
+
+  std::vector<double> docSessions, docAlone, docAttach, ownSessions, refSessions, isqlAttach;
+  QByteArray ownOutput, referenceOutput;
+  for (int i = 0; i < runs; ++i) {
+    const Session doc = session(self, {QStringLiteral("--build"), database.path}, {}, true);
+    docSessions.push_back(doc.seconds);
+    docAlone.push_back(doc.output.trimmed().toDouble());
+    docAttach.push_back(
+        session(self, {QStringLiteral("--attach"), database.path}, {}, false).seconds);
+    const Session own = session(isql, isqlArguments(database.path), ownScript, i == 0);
+    ownSessions.push_back(own.seconds);
+    isqlAttach.push_back(
+        session(isql, isqlArguments(database.path), "SET HEADING OFF;\n", false).seconds);
+    if (i == 0 || refSessions.front() < kRepeatReferenceBelowSeconds) {
+      const Session ref = session(isql, isqlArguments(database.path), referenceScript, i == 0);
+      refSessions.push_back(ref.seconds);
+      if (i == 0) {
+        ownOutput = own.output;
+        referenceOutput = ref.output;
+      }
+    }
+  }
+  m.documentSession = median(docSessions);
+  m.documentAlone = median(docAlone);
+  m.documentAttach = median(docAttach);
+  m.ownSession = median(ownSessions);
+  m.referenceSession = median(refSessions);
+  m.referenceRuns = int(refSessions.size());
+  m.isqlAttach = median(isqlAttach);
+  m.differing = differingOutputs(ownOutput, referenceOutput, ownScript);
+
+  const QByteArray history =
+      session(self, {QStringLiteral("--alone"), database.path}, {}, true).output;
+  for (const QByteArray &line : history.trimmed().split('\n'))
+    if (!line.isEmpty())
+      m.allHistory << QString::fromUtf8(line);
+
+  const auto line = [](const char *what, double seconds) {
+    out << QStringLiteral("  %1 %2 s\n").arg(QLatin1StringView(what), -52).arg(seconds, 8, 'f', 3);
+  };
+  out << QStringLiteral("  %1 statements, document of %2 characters; medians of %3 run(s)\n")
+             .arg(m.statements)
+             .arg(m.documentChars)
+             .arg(runs);
+  line("document session (start, attach, build, detach)", m.documentSession);
+  line("GerarJSON alone", m.documentAlone);
+  line("document process, attach only", m.documentAttach);
+  line("isql-fb, the document's statements", m.ownSession);
+  out << QStringLiteral("  %1 %2 s (%3 run(s))\n")
+             .arg(QStringLiteral("isql-fb, the statements in their reference form"), -52)
+             .arg(m.referenceSession, 8, 'f', 3)
+             .arg(m.referenceRuns);
+  line("isql-fb, attach only", m.isqlAttach);
+  out << QStringLiteral("  document / reference statements: %1; outputs of the two forms: %2\n")
+             .arg(m.documentSession / m.referenceSession, 0, 'f', 3)
+             .arg(m.differing == 0 ? QStringLiteral("identical, byte for byte")
+                                   : QStringLiteral("%1 statement(s) DIFFER").arg(m.differing));
+  for (const QString &h : m.allHistory)
+    out << "  all history, on its own: " << h.section(u' ', 0, 0) << ' '
+        << h.section(u' ', 1).toDouble() << " ms (median of 5)\n";
+  out.flush();
+  return m;
 }
 
 // Joins the pieces of 1 to 1024 documents; a constant time per byte is linear.
@@ -184,60 +366,62 @@ void joinScaling(qsizetype documentChars) {
   }
 }
 
-int compare(const QString &database, int runs) {
-  const QString self = QCoreApplication::applicationFilePath();
-  const QString isql = QStringLiteral("isql-fb");
-  const QStringList isqlArguments = {QStringLiteral("-q"),     QStringLiteral("-ch"),
-                                     QStringLiteral("UTF8"),   QStringLiteral("-u"),
-                                     QStringLiteral("SYSDBA"), database};
-  const QString scriptFile = database + QStringLiteral(".bench.sql");
+const Measured &find(const std::vector<Measured> &all, int years, bool fresh) {
+  return *std::find_if(all.begin(), all.end(), [&](const Measured &m) {
+    return m.database.years == years && m.database.freshStatistics == fresh;
+  });
+}
 
-  // The recording build also brings the file into the system's cache for both sides.
-  const QList<QByteArray> recorded =
-      session(self, {QStringLiteral("--record"), database, scriptFile}, {}, true)
-          .output.trimmed()
-          .split(' ');
-  QFile file(scriptFile);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("no statement script"));
-  const QByteArray script = file.readAll();
-  file.close();
-  file.remove();
-  out << QStringLiteral("Database: %1\nDocument: %2 statements, %3 characters\n")
-             .arg(database, QString::fromLatin1(recorded.value(0)),
-                  QString::fromLatin1(recorded.value(1)));
-  out.flush();
-
-  std::vector<double> documentSessions, documentAlone, documentAttach, isqlSessions, isqlAttach;
-  for (int i = 0; i < runs; ++i) {
-    const Session doc = session(self, {QStringLiteral("--build"), database}, {}, true);
-    documentSessions.push_back(doc.seconds);
-    documentAlone.push_back(doc.output.trimmed().toDouble());
-    documentAttach.push_back(
-        session(self, {QStringLiteral("--attach"), database}, {}, false).seconds);
-    isqlSessions.push_back(session(isql, isqlArguments, script, false).seconds);
-    isqlAttach.push_back(session(isql, isqlArguments, "SET HEADING OFF;\n", false).seconds);
+void summary(const std::vector<Measured> &all) {
+  out << "\nSummary (document session; the reference statements through isql-fb):\n";
+  out << QStringLiteral("  %1 %2 %3 %4 %5\n")
+             .arg(QStringLiteral("database"), -30)
+             .arg(QStringLiteral("document s"), 11)
+             .arg(QStringLiteral("reference s"), 12)
+             .arg(QStringLiteral("ratio"), 7)
+             .arg(QStringLiteral("outputs"), 10);
+  for (const Measured &m : all)
+    out << QStringLiteral("  %1 %2 %3 %4 %5\n")
+               .arg(m.database.label(), -30)
+               .arg(m.documentSession, 11, 'f', 3)
+               .arg(m.referenceSession, 12, 'f', 3)
+               .arg(m.documentSession / m.referenceSession, 7, 'f', 3)
+               .arg(m.differing == 0 ? QStringLiteral("identical") : QStringLiteral("DIFFER"), 10);
+  const Measured &stale1 = find(all, 1, false);
+  out << QStringLiteral("Large database (1 year), stale statistics: document / reference "
+                        "statements = %1 (goal < 0.10)\n")
+             .arg(stale1.documentSession / stale1.referenceSession, 0, 'f', 3);
+  for (const bool fresh : {false, true}) {
+    const Measured &one = find(all, 1, fresh);
+    const Measured &five = find(all, 5, fresh);
+    out << QStringLiteral("Five years / one year, %1 statistics: document %2 (goal <= 1.3), "
+                          "GerarJSON alone %3, reference statements %4\n")
+               .arg(fresh ? QStringLiteral("fresh") : QStringLiteral("stale"))
+               .arg(five.documentSession / one.documentSession, 0, 'f', 3)
+               .arg(five.documentAlone / one.documentAlone, 0, 'f', 3)
+               .arg(five.referenceSession / one.referenceSession, 0, 'f', 3);
   }
-  const double docSession = median(documentSessions);
-  const double docAttach = median(documentAttach);
-  const double isqlSession = median(isqlSessions);
-  const double isqlOnlyAttach = median(isqlAttach);
-  const auto line = [](const char *what, double seconds) {
-    out << QStringLiteral("  %1 %2 s\n").arg(QLatin1StringView(what), -46).arg(seconds, 8, 'f', 3);
-  };
-  out << QStringLiteral("Medians of %1 run(s), each a process of its own:\n").arg(runs);
-  line("document session (start, attach, build, detach)", docSession);
-  line("GerarJSON alone", median(documentAlone));
-  line("document process, attach only", docAttach);
-  line("isql-fb session, the same statements", isqlSession);
-  line("isql-fb session, attach only", isqlOnlyAttach);
-  out << QStringLiteral("Ratio of the sessions, document / isql-fb: %1 (target <= 1.2)\n")
-             .arg(docSession / isqlSession, 0, 'f', 3);
-  out << QStringLiteral("Ratio of the statements alone (attach taken out of both): %1\n")
-             .arg((docSession - docAttach) / std::max(isqlSession - isqlOnlyAttach, 1e-9), 0, 'f',
-                  3);
-  joinScaling(recorded.value(1).toLongLong());
-  return 0;
+  out << "Overdue totals (all that is due before today, so all history), each statement on its "
+         "own, ms, stale statistics, 1 / 3 / 5 years:\n";
+  const Measured &stale3 = find(all, 3, false);
+  const Measured &stale5 = find(all, 5, false);
+  for (qsizetype i = 0; i < stale1.allHistory.size(); ++i)
+    out << "  " << stale1.allHistory[i].section(u' ', 0, 0) << ": "
+        << stale1.allHistory[i].section(u' ', 1) << " / "
+        << stale3.allHistory.value(i).section(u' ', 1) << " / "
+        << stale5.allHistory.value(i).section(u' ', 1) << '\n';
+}
+
+int compare(const QString &folder, int runs) {
+  const QList<HistoryDatabase> databases = historyDatabases(folder, {1, 3, 5});
+  std::vector<Measured> all;
+  for (const HistoryDatabase &database : databases)
+    all.push_back(measure(database, runs));
+  summary(all);
+  joinScaling(all.front().documentChars);
+  const bool identical =
+      std::all_of(all.begin(), all.end(), [](const Measured &m) { return m.differing == 0; });
+  return identical ? 0 : 1;
 }
 
 } // namespace
@@ -251,12 +435,14 @@ int main(int argc, char **argv) {
       return pontelo::record(args[2], args[3]);
     if (args.size() == 3 && (args[1] == u"--build" || args[1] == u"--attach"))
       return pontelo::build(args[2], args[1] == u"--attach");
+    if (args.size() == 3 && args[1] == u"--alone")
+      return pontelo::alone(args[2]);
     if (args.size() == 2 || args.size() == 3)
-      return pontelo::compare(args[1], args.size() == 3 ? std::max(1, args[2].toInt()) : 1);
+      return pontelo::compare(args[1], args.size() == 3 ? std::max(1, args[2].toInt()) : 3);
   } catch (const pontelo::Error &e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.message()));
     return 1;
   }
-  std::fprintf(stderr, "usage: document_bench <database file> [runs]\n");
+  std::fprintf(stderr, "usage: document_bench <folder for the databases> [runs]\n");
   return 2;
 }

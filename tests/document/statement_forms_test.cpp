@@ -138,27 +138,6 @@ QList<Ran> statementsOn(const QString &file, const Clock &clock) {
   return ran;
 }
 
-// One script of the statements, each after a line that marks where its output begins.
-QByteArray markedScript(const QStringList &statements) {
-  QByteArray script;
-  for (qsizetype i = 0; i < statements.size(); ++i)
-    script += "select '@@ " + QByteArray::number(i) + "' marker from rdb$database;\n" +
-              statements[i].toUtf8() + ";\n";
-  return script;
-}
-
-// The output of a marked script cut at its marks: one piece per statement.
-QList<QByteArray> pieces(const QByteArray &output) {
-  QList<QByteArray> result;
-  for (const QByteArray &line : output.split('\n')) {
-    if (line.startsWith("@@ "))
-      result.append(QByteArray());
-    else if (!result.isEmpty())
-      result.last() += line + '\n';
-  }
-  return result;
-}
-
 class ReferenceForms : public ::testing::TestWithParam<Fixture> {};
 
 // Each statement the document runs in a form of its own prints through isql-fb exactly what its
@@ -182,8 +161,10 @@ TEST_P(ReferenceForms, EveryRewrittenStatementPrintsWhatItsReferencePrints) {
         << "a form the document no longer runs: " << pair.form.toStdString();
   ASSERT_FALSE(rewritten.isEmpty());
 
-  const QList<QByteArray> got = pieces(test::runIsql(file, markedScript(rewritten)));
-  const QList<QByteArray> expected = pieces(test::runIsql(file, markedScript(references)));
+  const QList<QByteArray> got =
+      test::outputPieces(test::runIsql(file, test::markedScript(rewritten)));
+  const QList<QByteArray> expected =
+      test::outputPieces(test::runIsql(file, test::markedScript(references)));
   ASSERT_EQ(got.size(), rewritten.size());
   ASSERT_EQ(expected.size(), references.size());
   for (qsizetype i = 0; i < got.size(); ++i)
@@ -274,14 +255,15 @@ TEST_P(StatementPlans, ReadThePeriodThroughTheDateIndexWhileStatisticsAreZero) {
     EXPECT_FALSE(plan.contains(QStringLiteral("Full Scan")));
     if (!dated)
       continue;
-    for (auto it = indexes.begin(); it != indexes.end(); ++it)
-      if (reads(r.sql, it.key()))
-        EXPECT_TRUE(std::any_of(it.value().begin(), it.value().end(),
-                                [&](const QString &index) {
-                                  return plan.contains(
-                                      QStringLiteral("Index \"%1\" Range Scan").arg(index));
-                                }))
-            << "no date index of " << it.key().toStdString();
+    for (auto it = indexes.begin(); it != indexes.end(); ++it) {
+      if (!reads(r.sql, it.key()))
+        continue;
+      const bool throughDateIndex =
+          std::any_of(it.value().begin(), it.value().end(), [&](const QString &index) {
+            return plan.contains(QStringLiteral("Index \"%1\" Range Scan").arg(index));
+          });
+      EXPECT_TRUE(throughDateIndex) << "no date index of " << it.key().toStdString();
+    }
   }
   EXPECT_GT(checked, 0);
 }

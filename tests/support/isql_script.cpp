@@ -23,6 +23,25 @@ QString withDateLiterals(const QString &sql, const QVariantList &parameters) {
   return result + sql.mid(from);
 }
 
+QByteArray markedScript(const QStringList &statements) {
+  QByteArray script;
+  for (qsizetype i = 0; i < statements.size(); ++i)
+    script += "select '@@ " + QByteArray::number(i) + "' marker from rdb$database;\n" +
+              statements[i].toUtf8() + ";\n";
+  return script;
+}
+
+QList<QByteArray> outputPieces(const QByteArray &output) {
+  QList<QByteArray> result;
+  for (const QByteArray &line : output.split('\n')) {
+    if (line.startsWith("@@ "))
+      result.append(QByteArray());
+    else if (!result.isEmpty())
+      result.last() += line + '\n';
+  }
+  return result;
+}
+
 QByteArray runIsql(const QString &database, const QByteArray &script) {
   QProcess isql;
   isql.start(QStringLiteral("isql-fb"),
