@@ -171,7 +171,7 @@ int alone(const QString &database) {
     q.close();
     // Named by the table it sums: creceber for the receivables, cpagar for the payables.
     const QString table = r.sql.section(QStringLiteral(" from "), 1).section(u' ', 0, 0);
-    out << table << ' ' << median(times) << '\n';
+    out << table << ' ' << QString::number(median(times), 'f', 2) << '\n';
   }
   return 0;
 }
@@ -318,8 +318,8 @@ Measured measure(const HistoryDatabase &database, int runs) {
              .arg(m.differing == 0 ? QStringLiteral("identical, byte for byte")
                                    : QStringLiteral("%1 statement(s) DIFFER").arg(m.differing));
   for (const QString &h : m.allHistory)
-    out << "  all history, on its own: " << h.section(u' ', 0, 0) << ' '
-        << h.section(u' ', 1).toDouble() << " ms (median of 5)\n";
+    out << "  all history, on its own: " << h.section(u' ', 0, 0) << ' ' << h.section(u' ', 1)
+        << " ms (median of 5)\n";
   out.flush();
   return m;
 }
