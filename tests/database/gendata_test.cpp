@@ -216,6 +216,50 @@ TEST(SampleData, SmallShopIsDatedFromToday) {
   }
 }
 
+ScriptRun generator(const QStringList &arguments) {
+  QProcess gendata;
+  gendata.setProcessChannelMode(QProcess::MergedChannels);
+  gendata.start(QStringLiteral(PONTELO_BUILD_DIR "/tools/gendata/pontelo-gendata"), arguments);
+  gendata.waitForFinished(-1);
+  return ScriptRun{gendata.exitStatus() == QProcess::NormalExit ? gendata.exitCode() : -1,
+                   QString::fromUtf8(gendata.readAll())};
+}
+
+// Several years of history at the yearly rate of one: the benchmarks' growing shops.
+TEST(SampleData, YearsOfHistoryKeepTheYearlyRate) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("shop.fdb"));
+  ASSERT_EQ(localDb({QStringLiteral("create"), path}).exitCode, 0);
+  for (const char *wrong : {"0", "11", "três"}) {
+    const ScriptRun refused = generator(
+        {QStringLiteral("--database"), path, QStringLiteral("--years"), QString::fromUtf8(wrong)});
+    EXPECT_NE(refused.exitCode, 0) << wrong;
+    EXPECT_TRUE(refused.output.contains(QStringLiteral("Anos inválidos")))
+        << refused.output.toStdString();
+  }
+  const ScriptRun filled = generator({QStringLiteral("--database"), path, QStringLiteral("--today"),
+                                      kToday, QStringLiteral("--years"), QStringLiteral("3")});
+  ASSERT_EQ(filled.exitCode, 0) << filled.output.toStdString();
+
+  Opened shop(path);
+  EXPECT_EQ(shop.text(QStringLiteral("select count(*) from vendas_master where data_emissao < "
+                                     "'2023-01-01' or data_emissao > '2025-06-15'")),
+            QStringLiteral("0"));
+  for (const char *year : {"2023", "2024"}) {
+    SCOPED_TRACE(year);
+    const QString from = QString::fromUtf8(year) + QStringLiteral("-01-01");
+    const QString to = QString::fromUtf8(year) + QStringLiteral("-12-31");
+    EXPECT_EQ(shop.text(QStringLiteral("select iif(count(*) between 200 and 999, 'S', 'N') from "
+                                       "vendas_master where data_emissao between '%1' and '%2'")
+                            .arg(from, to)),
+              QStringLiteral("S"));
+    EXPECT_EQ(shop.text(QStringLiteral("select iif(count(*) > 0, 'S', 'N') from nfe_master where "
+                                       "data_emissao between '%1' and '%2'")
+                            .arg(from, to)),
+              QStringLiteral("S"));
+  }
+}
+
 TEST(SampleData, NeverOverwritesOrRefills) {
   QTemporaryDir folder;
   const QString path = createAndFill(folder, QStringLiteral("shop.fdb"), kToday);
