@@ -41,5 +41,17 @@ TEST(ArrivalCheck, IsLateAgainstTheUsualIntervalAndNeverUnderAQuarterOfAnHour) {
   }
 }
 
+// The service's clock moved back a day: the posts before it look a day newer than the last one.
+// Such a gap is left out instead of becoming a negative interval.
+TEST(ArrivalCheck, AClockMovedBackGivesNoNegativeInterval) {
+  const QList<QDateTime> times{kNow.addSecs(-60), kNow.addSecs(86400 - 600),
+                               kNow.addSecs(86400 - 1200), kNow.addSecs(86400 - 1800)};
+  const ArrivalCheck check = checkArrivals(times, kNow);
+  ASSERT_TRUE(check.usualSeconds);
+  EXPECT_EQ(*check.usualSeconds, 600);
+  EXPECT_FALSE(check.late);
+  EXPECT_FALSE(checkArrivals({kNow.addSecs(-3), kNow.addSecs(86400)}, kNow).usualSeconds);
+}
+
 } // namespace
 } // namespace pontelo::service

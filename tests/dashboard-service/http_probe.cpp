@@ -33,6 +33,10 @@ struct Transfer {
     }
     if (!call.method.isEmpty())
       curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, call.method.constData());
+    if (!call.sourceAddress.isEmpty()) {
+      source = "host!" + call.sourceAddress;
+      curl_easy_setopt(curl, CURLOPT_INTERFACE, source.constData());
+    }
     if (!call.authority.isEmpty()) {
       authority = call.authority.toUtf8();
       curl_easy_setopt(curl, CURLOPT_CAINFO, authority.constData());
@@ -54,6 +58,7 @@ struct Transfer {
   const HttpCall &call;
   QByteArray url;
   QByteArray authority;
+  QByteArray source;
   CURL *curl = nullptr;
   curl_slist *headerList = nullptr;
   HttpResult result;

@@ -1,7 +1,9 @@
 #include "money_text.h"
 #include "support/qt_print.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace pontelo::service {
 namespace {
@@ -17,6 +19,24 @@ TEST(MoneyText, WritesAmountsTheBrazilianWay) {
                                                    {999.995, "R$ 1.000,00"}};
   for (const auto &[amount, text] : cases)
     EXPECT_EQ(moneyText(amount), QString::fromUtf8(text)) << amount;
+}
+
+// Out of range: what a client made up, never a wrapped-around amount.
+TEST(MoneyText, ShowsADashForWhatIsOutOfRange) {
+  const double cases[] = {std::nan(""),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          9.3e16,
+                          -9.3e16,
+                          1e300};
+  for (double value : cases) {
+    EXPECT_EQ(moneyText(value), QStringLiteral("—")) << value;
+    EXPECT_FALSE(showable(value)) << value;
+  }
+  for (double count : {std::nan(""), 1e19, -1e19, std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(countText(count), QStringLiteral("—")) << count;
+  EXPECT_EQ(moneyText(9.2e16), "R$ 92.000.000.000.000.000,00");
+  EXPECT_EQ(countText(12.9), "12");
 }
 
 TEST(MoneyText, GroupsCounts) {

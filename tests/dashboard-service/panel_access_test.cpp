@@ -1,6 +1,8 @@
 #include "panel_owner.h"
 
+#include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace pontelo::test {
@@ -20,8 +22,9 @@ bool isLoginPage(const HttpResult &result) {
   return result.body.contains("action=\"/entrar\"") && !result.body.contains("Padaria");
 }
 
-// The password every program sends opens the panel once, to choose another; from then on it
-// neither logs in nor re-registers the company.
+// The password every program sends opens the panel once, to choose another; from then on it no
+// longer logs in, and only the till's key re-registers the company, never resetting the owner's
+// password.
 TEST_F(PanelAccess, TheBuiltInPasswordIsOnlyTheFirstOne) {
   const QByteArray email = "dono@padaria.example";
   ASSERT_EQ(registerCompany(service, email, "Padaria", kInitialPassword).body, "1");
@@ -54,11 +57,12 @@ TEST_F(PanelAccess, TheBuiltInPasswordIsOnlyTheFirstOne) {
   EXPECT_TRUE(openPanel(service.http(), session).body.contains("<h1>Padaria Central</h1>"));
   EXPECT_TRUE(isLoginPage(openPanel(service.http(), stranger)));
 
-  EXPECT_EQ(registerCompany(service, email, "Intrusa", kInitialPassword).body, "0");
+  EXPECT_EQ(registerCompany(service, email, "Intrusa", kInitialPassword, {}).body, "0");
+  EXPECT_EQ(registerCompany(service, email, "Intrusa", kOwnerPassword, kOtherKey).body, "0");
   EXPECT_TRUE(openPanel(service.http(), session).body.contains("<h1>Padaria Central</h1>"));
   EXPECT_EQ(logIn(service.http(), email, kInitialPassword).status, 401);
   QThread::msleep(1100); // the wrong password above slows the next attempt
-  EXPECT_EQ(registerCompany(service, email, "Padaria Nova", kOwnerPassword).body, "1");
+  EXPECT_EQ(registerCompany(service, email, "Padaria Nova", kInitialPassword).body, "1");
   EXPECT_TRUE(openPanel(service.http(), session).body.contains("<h1>Padaria Nova</h1>"));
   EXPECT_EQ(logIn(service.http(), email, kOwnerPassword).status, 303);
 }
@@ -124,6 +128,61 @@ TEST_F(PanelAccess, WrongPasswordsSlowTheNextAttempts) {
   EXPECT_EQ(logIn(service.http(), email, kInitialPassword).status, 429) << "the wait doubles";
   QThread::msleep(1000);
   EXPECT_EQ(logIn(service.http(), email, kInitialPassword).status, 303);
+}
+
+// Guesses sent at once count as guesses sent in turn: one is checked, the others wait. The owner,
+// from another address, still logs in at once.
+TEST_F(PanelAccess, ParallelGuessesAreCheckedOneAtATimeAndNeverLockTheOwnerOut) {
+  const QByteArray email = "dono@padaria.example";
+  ASSERT_FALSE(ownerSession(service, email).isEmpty());
+  QList<HttpCall> guesses;
+  for (int i = 0; i < 30; ++i)
+    guesses.append({service.http() + "/entrar",
+                    formBody({{"email", email}, {"senha", "chute-" + QByteArray::number(i)}}),
+                    {},
+                    {}});
+  int checked = 0;
+  int slowed = 0;
+  for (const HttpResult &r : performTogether(guesses)) {
+    checked += r.status == 401;
+    slowed += r.status == 429;
+  }
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(slowed, 29);
+  EXPECT_EQ(logIn(service.http(), email, kOwnerPassword).status, 429) << "the guesser waits";
+  EXPECT_EQ(logInFrom("127.0.0.2", service.http(), email, kOwnerPassword).status, 303)
+      << "the owner elsewhere is not locked out";
+}
+
+// A wrong password for an unknown e-mail is hashed like one for a known e-mail and answered alike,
+// so the answer does not tell which e-mails have a panel.
+TEST_F(PanelAccess, AnUnknownEmailLooksLikeAKnownOne) {
+  const QByteArray known = "dono@padaria.example";
+  ASSERT_EQ(registerCompany(service, known, "Padaria", kInitialPassword).body, "1");
+  QList<qint64> knownTimes;
+  QList<qint64> unknownTimes;
+  for (int i = 1; i <= 5; ++i) {
+    // From addresses of their own, so that no wait of the throttle enters the timing.
+    const auto timed = [&](const QByteArray &source, const QByteArray &email, QList<qint64> &into) {
+      QElapsedTimer timer;
+      timer.start();
+      const HttpResult result = logInFrom(source, service.http(), email, "errada-123");
+      into.append(timer.nsecsElapsed());
+      return result;
+    };
+    const HttpResult a = timed("127.0.1." + QByteArray::number(i), known, knownTimes);
+    const HttpResult b =
+        timed("127.0.2." + QByteArray::number(i), "ninguem@padaria.example", unknownTimes);
+    EXPECT_EQ(a.status, 401);
+    EXPECT_EQ(b.status, a.status);
+    EXPECT_EQ(b.body, a.body);
+  }
+  std::sort(knownTimes.begin(), knownTimes.end());
+  std::sort(unknownTimes.begin(), unknownTimes.end());
+  const double ratio = double(unknownTimes[2]) / double(knownTimes[2]);
+  RecordProperty("unknown_to_known_ratio", std::to_string(ratio));
+  EXPECT_GT(ratio, 0.4);
+  EXPECT_LT(ratio, 2.5);
 }
 
 TEST_F(PanelAccess, TheSessionCookieIsHttpOnlyStrictAndSecureOverHttps) {

@@ -1,9 +1,23 @@
 #include "panel_owner.h"
 
+#include <QFile>
+#include <QJsonDocument>
+
 namespace pontelo::test {
 
+namespace {
+
+QList<QByteArray> keyHeader(const QByteArray &key) {
+  if (key.isEmpty())
+    return {};
+  return {"Authorization: Bearer " + key};
+}
+
+} // namespace
+
 HttpResult registerCompany(const ServiceInstance &service, const QByteArray &email,
-                           const QByteArray &fantasia, const QByteArray &password) {
+                           const QByteArray &fantasia, const QByteArray &password,
+                           const QByteArray &key) {
   return perform({service.http() + "/app2.php",
                   formBody({{"CNPJ", "12.345.678/0001-90"},
                             {"razao_social", fantasia + " Ltda"},
@@ -11,20 +25,42 @@ HttpResult registerCompany(const ServiceInstance &service, const QByteArray &ema
                             {"proprietario", "Ana"},
                             {"email", email},
                             {"pass", password}}),
-                  {},
+                  keyHeader(key),
                   {}});
 }
 
 HttpResult postDocument(const ServiceInstance &service, const QByteArray &email,
-                        const QByteArray &document) {
-  return perform(
-      {service.http() + "/app.php", formBody({{"email", email}, {"json", document}}), {}, {}});
+                        const QByteArray &document, const QByteArray &key) {
+  return perform({service.http() + "/app.php",
+                  formBody({{"email", email}, {"json", document}}),
+                  keyHeader(key),
+                  {}});
+}
+
+QByteArray sampleDocument() {
+  QFile file(QStringLiteral(PONTELO_SOURCE_DIR "/tests/document/fixtures/small_both.txt"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  return file.readAll();
+}
+
+QByteArray sampleDocumentWith(const QJsonObject &members) {
+  QJsonObject root = QJsonDocument::fromJson(sampleDocument()).object();
+  for (auto it = members.begin(); it != members.end(); ++it)
+    root.insert(it.key(), it.value());
+  return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 HttpResult logIn(const QString &base, const QByteArray &email, const QByteArray &password,
                  const QList<QByteArray> &extraHeaders, const QString &authority) {
   return perform({base + "/entrar", formBody({{"email", email}, {"senha", password}}), extraHeaders,
                   authority});
+}
+
+HttpResult logInFrom(const QByteArray &sourceAddress, const QString &base, const QByteArray &email,
+                     const QByteArray &password) {
+  HttpCall call{base + "/entrar", formBody({{"email", email}, {"senha", password}}), {}, {}};
+  call.sourceAddress = sourceAddress;
+  return perform(call);
 }
 
 HttpResult openPanel(const QString &base, const QByteArray &session) {

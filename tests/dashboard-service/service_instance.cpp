@@ -18,7 +18,8 @@ QString exported(const QString &lines, const QString &name) {
 } // namespace
 
 ServiceInstance::ServiceInstance(bool testPaths,
-                                 const std::function<void(const QString &)> &prepare) {
+                                 const std::function<void(const QString &)> &prepare,
+                                 const QString &registration) {
   QDir().mkpath(dataFolder());
   if (prepare)
     prepare(dataFolder());
@@ -27,6 +28,7 @@ ServiceInstance::ServiceInstance(bool testPaths,
   environment.insert(QStringLiteral("PONTELO_BUILD_DIR"), QStringLiteral(PONTELO_BUILD_DIR));
   environment.insert(QStringLiteral("PONTELO_SERVICE_TEST_PATHS"),
                      testPaths ? QStringLiteral("1") : QStringLiteral("0"));
+  environment.insert(QStringLiteral("PONTELO_SERVICE_REGISTRATION"), registration);
   script.setProcessEnvironment(environment);
   script.start(kScript, {QStringLiteral("start"), folder_.path()});
   if (!script.waitForFinished(60000) || script.exitCode() != 0) {
@@ -61,6 +63,21 @@ qint64 ServiceInstance::peakMemory() const {
     return 0;
   const QRegularExpression line(QStringLiteral("VmHWM:\\s+(\\d+) kB"));
   return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong() * 1024;
+}
+
+} // namespace pontelo::test
+
+namespace pontelo::test {
+
+QByteArray ServiceInstance::approve(const QByteArray &email) const {
+  QProcess command;
+  command.start(QStringLiteral(PONTELO_BUILD_DIR "/tools/dashboard-service/dashboard-service"),
+                {QStringLiteral("empresa"), QStringLiteral("adicionar"), QString::fromUtf8(email),
+                 QStringLiteral("--data"), dataFolder()});
+  if (!command.waitForFinished(30000) || command.exitCode() != 0)
+    return {};
+  const QRegularExpression line(QStringLiteral("Código de acesso: (\\S+)"));
+  return line.match(QString::fromUtf8(command.readAllStandardOutput())).captured(1).toUtf8();
 }
 
 } // namespace pontelo::test

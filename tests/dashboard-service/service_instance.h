@@ -13,9 +13,11 @@ namespace pontelo::test {
 class ServiceInstance final {
 public:
   // testPaths: the misbehaving paths and the unguarded listing. prepare runs on the folder before
-  // the start (e.g. to mount a small file system on the data folder).
+  // the start (e.g. to mount a small file system on the data folder). registration: the
+  // service's --registro, its own default when empty.
   explicit ServiceInstance(bool testPaths,
-                           const std::function<void(const QString &dataFolder)> &prepare = {});
+                           const std::function<void(const QString &dataFolder)> &prepare = {},
+                           const QString &registration = {});
   ~ServiceInstance();
   ServiceInstance(const ServiceInstance &) = delete;
   ServiceInstance &operator=(const ServiceInstance &) = delete;
@@ -29,6 +31,9 @@ public:
   qint64 pid() const;
   // VmHWM of the service, in bytes: the most memory it ever held.
   qint64 peakMemory() const;
+  // Runs the operator's "empresa adicionar" on the service's data; the claim code it printed,
+  // empty when it failed.
+  QByteArray approve(const QByteArray &email) const;
 
 private:
   QTemporaryDir folder_;

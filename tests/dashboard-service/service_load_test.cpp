@@ -25,6 +25,22 @@ protected:
     return perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
   }
 
+  // The listing's section of one company; empty when it is not there.
+  QByteArray storedFor(const QByteArray &email) const {
+    const QByteArray all = stored();
+    const qsizetype start = all.indexOf("<h2>" + email + "</h2>");
+    return start < 0 ? QByteArray() : all.mid(start, all.indexOf("</section>", start) - start);
+  }
+
+  bool documentStored(const QByteArray &email) const {
+    const QByteArray section = storedFor(email);
+    return !section.isEmpty() && !section.contains("Nenhum documento recebido.");
+  }
+
+  void registered(const QByteArray &email) {
+    ASSERT_EQ(registerCompany(service, email, "Loja", kInitialPassword).body, "1");
+  }
+
   ServiceInstance service{true};
 };
 
@@ -35,6 +51,7 @@ QByteArray postHeaders(qint64 length) {
 }
 
 TEST_F(ServiceLoad, SlowClientsDoNotDelayARealPost) {
+  registered("loja@teste.example");
   std::vector<std::unique_ptr<RawClient>> slow;
   for (int i = 0; i < 20; ++i) {
     slow.push_back(std::make_unique<RawClient>(service.http()));
@@ -46,7 +63,7 @@ TEST_F(ServiceLoad, SlowClientsDoNotDelayARealPost) {
       client->send("x");
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(postDocument(service, "loja@teste.example", R"({"vendas":1})").body, "1");
+    EXPECT_EQ(postDocument(service, "loja@teste.example", sampleDocument()).body, "1");
     EXPECT_LT(timer.elapsed(), 2000);
   }
 }
@@ -72,7 +89,9 @@ TEST_F(ServiceLoad, TwoHundredRegistrationsAtOnceAreAllAnswered) {
 }
 
 TEST_F(ServiceLoad, ABodyThatIsNotWholeStoresNothing) {
-  const QByteArray whole = formBody({{"email", "cortado@teste.example"}, {"json", R"({"a":1})"}});
+  registered("cortado@teste.example");
+  const QByteArray whole =
+      formBody({{"email", "cortado@teste.example"}, {"json", sampleDocument()}});
   struct Case {
     const char *what;
     QByteArray bytes;
@@ -93,14 +112,15 @@ TEST_F(ServiceLoad, ABodyThatIsNotWholeStoresNothing) {
     }
   }
   QThread::msleep(200);
-  EXPECT_FALSE(stored().contains("cortado@teste.example"));
-  EXPECT_EQ(postDocument(service, "cortado@teste.example", R"({"a":1})").body, "1");
-  EXPECT_TRUE(stored().contains("cortado@teste.example"));
+  EXPECT_FALSE(documentStored("cortado@teste.example"));
+  EXPECT_EQ(postDocument(service, "cortado@teste.example", sampleDocument()).body, "1");
+  EXPECT_TRUE(documentStored("cortado@teste.example"));
 }
 
 // A connection that sends nothing is dropped once idle too long; a request that trickles in, a
 // byte at a time well within the idle limit, is dropped at its deadline. Neither is stored.
 TEST_F(ServiceLoad, SilentAndTricklingRequestsAreDropped) {
+  registered("gotejando@teste.example");
   RawClient silent(service.http());
   RawClient trickling(service.http());
   ASSERT_TRUE(silent.connected() && trickling.connected());
@@ -117,7 +137,7 @@ TEST_F(ServiceLoad, SilentAndTricklingRequestsAreDropped) {
   }
   if (silentGone < 0 && silent.closedWithin(0))
     silentGone = timer.elapsed();
-  EXPECT_FALSE(stored().contains("gotejando@teste.example"));
+  EXPECT_FALSE(documentStored("gotejando@teste.example"));
   ASSERT_GE(silentGone, 0) << "a silent connection stays open";
   EXPECT_LT(silentGone, 20000);
   ASSERT_GE(tricklingGone, 0) << "a request that never ends stays open";
@@ -127,8 +147,9 @@ TEST_F(ServiceLoad, SilentAndTricklingRequestsAreDropped) {
 // A document six times the size of a real one, its page loaded four times at once.
 TEST_F(ServiceLoad, ParallelPageLoadsStayWithinASmallMultipleOfTheBody) {
   const QByteArray session = ownerSession(service, "grande@teste.example");
-  const QByteArray document = R"({"vendas":{"concluidas":{"janeiro":1}},"texto":")" +
-                              QByteArray(6 * 1024 * 1024, 'x') + "\"}";
+  const QByteArray document =
+      sampleDocumentWith({{"texto", QString(6 * 1024 * 1024, u'x')},
+                          {"vendas", QJsonObject{{"concluidas", QJsonObject{{"janeiro", 1}}}}}});
   const qint64 before = service.peakMemory();
   ASSERT_EQ(postDocument(service, "grande@teste.example", document).body, "1");
   QList<HttpCall> loads;
@@ -152,16 +173,17 @@ TEST(ServiceDisk, AFullDiskAnswersZeroAndKeepsThePreviousDocument) {
   if (!disk->failure().isEmpty())
     GTEST_SKIP() << disk->failure().toStdString();
   ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
-  const QByteArray previous = R"({"vendas":"anterior"})";
+  ASSERT_EQ(registerCompany(service, "cheio@teste.example", "Loja", kInitialPassword).body, "1");
+  const QByteArray previous = sampleDocumentWith({{"marca", "anterior"}});
   ASSERT_EQ(postDocument(service, "cheio@teste.example", previous).body, "1");
 
   disk->fillLeaving(4096);
   EXPECT_EQ(postDocument(service, "cheio@teste.example",
-                         R"({"vendas":")" + QByteArray(256 * 1024, 'n') + "\"}")
+                         sampleDocumentWith({{"marca", QString(256 * 1024, u'n')}}))
                 .body,
             "0");
   const QByteArray page = perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
-  EXPECT_TRUE(page.contains("{&quot;vendas&quot;:&quot;anterior&quot;}")) << page.data();
+  EXPECT_TRUE(page.contains("&quot;marca&quot;:&quot;anterior&quot;")) << page.left(2000).data();
 }
 
 } // namespace

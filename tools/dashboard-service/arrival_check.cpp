@@ -10,8 +10,10 @@ ArrivalCheck checkArrivals(const QList<QDateTime> &arrivals, const QDateTime &no
     return check;
   check.last = arrivals.front();
   QList<qint64> gaps;
+  // A clock moved back makes a later post look older; such a gap tells nothing of the interval.
   for (qsizetype i = 1; i < arrivals.size(); ++i)
-    gaps.append(arrivals[i].secsTo(arrivals[i - 1]));
+    if (const qint64 gap = arrivals[i].secsTo(arrivals[i - 1]); gap >= 0)
+      gaps.append(gap);
   if (gaps.isEmpty())
     return check;
   std::sort(gaps.begin(), gaps.end());

@@ -17,6 +17,11 @@ QString number(double value) {
   return QString::number(value, 'f', 2);
 }
 
+// A value out of range draws no bar; its tooltip says "—".
+double plotted(double value) {
+  return showable(value) ? value : 0;
+}
+
 struct Scale {
   double low = 0;
   double high = 0;
@@ -30,8 +35,8 @@ Scale scaleOf(const BarChart &chart) {
   Scale scale;
   for (const ChartSeries &s : chart.series)
     for (double v : s.values) {
-      scale.low = std::min(scale.low, v);
-      scale.high = std::max(scale.high, v);
+      scale.low = std::min(scale.low, plotted(v));
+      scale.high = std::max(scale.high, plotted(v));
     }
   return scale;
 }
@@ -39,7 +44,8 @@ Scale scaleOf(const BarChart &chart) {
 QString bar(const BarChart &chart, int label, int series, const Scale &scale) {
   const double slot = (kWidth - kLeft) / double(chart.labels.size());
   const double width = slot * 0.8 / double(chart.series.size());
-  const double value = chart.series[series].values.value(label);
+  const double given = chart.series[series].values.value(label);
+  const double value = plotted(given);
   const double zero = scale.y(0);
   const double top = std::min(zero, scale.y(value));
   const double height = std::abs(scale.y(value) - zero);
@@ -49,7 +55,7 @@ QString bar(const BarChart &chart, int label, int series, const Scale &scale) {
       .arg(series)
       .arg(number(x), number(top), number(width), number(height),
            chart.series[series].name.toHtmlEscaped(), number(value),
-           chart.labels[label].toHtmlEscaped(), moneyText(value));
+           chart.labels[label].toHtmlEscaped(), moneyText(given));
 }
 
 QString labels(const BarChart &chart) {

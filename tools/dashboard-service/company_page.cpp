@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace pontelo::service {
 namespace {
@@ -37,7 +38,9 @@ QString when(const QDateTime &at) {
   return at.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-QString duration(qint64 seconds) {
+// A clock moved back between two posts must not make a negative interval.
+QString duration(qint64 signedSeconds) {
+  const qint64 seconds = std::max<qint64>(signedSeconds, 0);
   if (seconds < 90)
     return QStringLiteral("%1 s").arg(seconds);
   if (seconds < 90 * 60)
@@ -75,6 +78,29 @@ QString arrivalSection(const CompanyView &view) {
                            "da loja não envia dados há %1. Verifique se ele está ligado.</p>")
                 .arg(duration(check.last.secsTo(view.now)));
   return section(QStringLiteral("Último documento"), text);
+}
+
+// Who may write this company's figures, and the owner's way to let a reinstalled program in.
+QString installationSection(const CompanyView &view) {
+  QString text;
+  if (!view.keyBound)
+    text += QStringLiteral(
+        "<p class=\"aviso\" role=\"alert\" id=\"desprotegido\">Os números desta empresa não "
+        "estão protegidos: o programa da loja não enviou uma chave de instalação, então qualquer "
+        "um que saiba o e-mail pode enviar dados por ela. Atualize o programa da loja e clique "
+        "nele em \"Enviar dados da Empresa\"; a partir daí só essa instalação envia dados. Se a "
+        "senha do painel já foi trocada, permita antes a nova instalação aqui.</p>\n");
+  if (view.newInstallationUntil.isValid() && view.now < view.newInstallationUntil)
+    text += QStringLiteral("<p id=\"janela\">Nova instalação permitida até %1: clique agora em "
+                           "\"Enviar dados da Empresa\" no programa da loja.</p>\n")
+                .arg(view.newInstallationUntil.toString(QStringLiteral("HH:mm")));
+  else
+    text += QStringLiteral(
+        "<p>Reinstalou o programa da loja? Permita a nova instalação; o próximo cadastro enviado "
+        "por ela nos próximos 15 minutos passa a ser o único que envia dados.</p>\n"
+        "<form method=\"post\" action=\"/nova-instalacao\"><button type=\"submit\">Permitir "
+        "nova instalação</button></form>\n");
+  return section(QStringLiteral("Instalação do programa"), text);
 }
 
 QString todaySection(const QJsonObject &doc, const QList<DaySales> &days) {
@@ -130,7 +156,8 @@ QString paymentSection(const QJsonValue &forms) {
                                                          {"prazo", "A prazo"}};
   double total = 0;
   for (const auto &[key, name] : names)
-    total += amount(forms[QLatin1String(key)]);
+    if (const double value = amount(forms[QLatin1String(key)]); showable(value))
+      total += value;
   ChartSeries series{QStringLiteral("Hoje"), {}};
   QStringList labels;
   QString rows;
@@ -138,10 +165,10 @@ QString paymentSection(const QJsonValue &forms) {
     const double value = amount(forms[QLatin1String(key)]);
     series.values.append(value);
     labels.append(QString::fromUtf8(name));
-    rows +=
-        QStringLiteral("<tr><td>%1</td><td class=\"v\">%2</td><td class=\"v\">%3%</td></tr>")
-            .arg(QString::fromUtf8(name), moneyText(value),
-                 total > 0 ? QString::number(value / total * 100, 'f', 0) : QStringLiteral("0"));
+    rows += QStringLiteral("<tr><td>%1</td><td class=\"v\">%2</td><td class=\"v\">%3%</td></tr>")
+                .arg(QString::fromUtf8(name), moneyText(value),
+                     total > 0 && showable(value) ? QString::number(value / total * 100, 'f', 0)
+                                                  : QStringLiteral("0"));
   }
   return section(QStringLiteral("Formas de pagamento hoje"),
                  barChartSvg({QStringLiteral("Formas de pagamento hoje"), labels, {series}}) +
@@ -172,9 +199,8 @@ QString productsSection(const QJsonArray &products) {
   QString items;
   for (const QJsonValue &p : products)
     if (!p[u"produto"].toString().isEmpty())
-      items +=
-          QStringLiteral("<tr><td>%1</td><td class=\"v\">%2</td></tr>")
-              .arg(html(p[u"produto"].toString()), countText(qint64(amount(p[u"quantidade"]))));
+      items += QStringLiteral("<tr><td>%1</td><td class=\"v\">%2</td></tr>")
+                   .arg(html(p[u"produto"].toString()), countText(amount(p[u"quantidade"])));
   return section(QStringLiteral("Produtos mais vendidos"),
                  items.isEmpty() ? QStringLiteral("<p>Nenhuma venda ainda.</p>")
                                  : QStringLiteral("<table><tr><th>Produto</th><th class=\"v\">"
@@ -193,14 +219,14 @@ QString reportSection(const QJsonValue &report) {
       QStringLiteral("<table>") +
           row(QStringLiteral("Vendas concluídas"), moneyText(amount(done[u"valorVendas"]))) +
           row(QStringLiteral("Quantidade de vendas"),
-              countText(qint64(amount(done[u"quantidadeVendas"])))) +
+              countText(amount(done[u"quantidadeVendas"]))) +
           row(QStringLiteral("Lucro"), moneyText(amount(done[u"totalLucros"]))) +
           row(QStringLiteral("Produtos vendidos"),
-              countText(qint64(amount(done[u"QuantidadeProdutosVendidos"])))) +
+              countText(amount(done[u"QuantidadeProdutosVendidos"]))) +
           row(QStringLiteral("Vendas canceladas"), moneyText(amount(cancelled[u"valorVendas"]))) +
           row(QStringLiteral("Lucro perdido"), moneyText(amount(cancelled[u"LurosPerdidos"]))) +
           row(QStringLiteral("Vendas perdidas"),
-              countText(qint64(amount(cancelled[u"QuantidadeVendasPerdidas"])))) +
+              countText(amount(cancelled[u"QuantidadeVendasPerdidas"]))) +
           QStringLiteral("</table>"));
 }
 
@@ -209,7 +235,7 @@ QString usersSection(const QJsonArray &users) {
   for (const QJsonValue &u : users)
     rows += QStringLiteral("<tr><td>%1</td><td class=\"v\">%2</td><td class=\"v\">%3</td></tr>")
                 .arg(html(u[u"usuario"].toString()), moneyText(amount(u[u"totalVendas"])),
-                     countText(qint64(amount(u[u"quantidadeVendas"]))));
+                     countText(amount(u[u"quantidadeVendas"])));
   return section(QStringLiteral("Vendas por usuário no mês"),
                  QStringLiteral("<table><tr><th>Usuário</th><th class=\"v\">Total</th>"
                                 "<th class=\"v\">Vendas</th></tr>") +
@@ -258,7 +284,7 @@ QString heading(const CompanyView &view) {
 } // namespace
 
 QByteArray companyPage(const CompanyView &view) {
-  QString body = heading(view) + arrivalSection(view);
+  QString body = heading(view) + arrivalSection(view) + installationSection(view);
   if (view.document) {
     const QJsonObject doc = QJsonDocument::fromJson(view.document->body).object();
     body += doc.isEmpty() ? section(QStringLiteral("Dados"),

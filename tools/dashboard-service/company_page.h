@@ -12,6 +12,8 @@ namespace pontelo::service {
 struct CompanyView {
   QString email;
   std::optional<Registration> registration;
+  bool keyBound = false;          // only the program holding the bound key writes its figures
+  QDateTime newInstallationUntil; // invalid or past when no window is open
   std::optional<StoredDocument> document;
   ArrivalCheck arrivals;
   QList<DaySales> days; // oldest first

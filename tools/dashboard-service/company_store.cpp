@@ -23,6 +23,22 @@ const char *const kSchema[] = {
     "CREATE INDEX IF NOT EXISTS documentos_email ON documentos (email, id)",
 };
 
+// Files written before installation keys and headlines existed gain them once; the version
+// travels in the file.
+const char *const kToVersion1[] = {
+    "ALTER TABLE empresas ADD COLUMN chave TEXT",
+    "ALTER TABLE empresas ADD COLUMN nova_instalacao_ate TEXT",
+    "ALTER TABLE empresas ADD COLUMN cadastrada INTEGER NOT NULL DEFAULT 1",
+    "CREATE INDEX documentos_dia ON documentos (email, dia, id)",
+    "CREATE TABLE chegadas (id INTEGER PRIMARY KEY, email TEXT NOT NULL, recebido TEXT NOT NULL,"
+    " dia TEXT NOT NULL, vendas_dia REAL, lucro_dia REAL)",
+    "INSERT INTO chegadas (email, recebido, dia, vendas_dia) SELECT email, recebido, dia,"
+    " vendas_dia FROM documentos ORDER BY id",
+    "CREATE INDEX chegadas_email ON chegadas (email, id)",
+    "CREATE INDEX chegadas_dia ON chegadas (email, dia, id)",
+    "PRAGMA user_version = 1",
+};
+
 QString key(const QString &email) {
   return email.trimmed().toLower();
 }
@@ -80,6 +96,31 @@ Registration readRegistration(const QSqlQuery &row) {
           parseTime(row.value(5))};
 }
 
+QVariant nullWhenEmpty(const QString &text) {
+  return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+QVariant nullWhenMissing(const std::optional<double> &value) {
+  return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+}
+
+void migrate(const QSqlDatabase &db) {
+  for (const char *statement : kSchema) {
+    QSqlQuery query = prepared(db, statement);
+    run(query);
+  }
+  QSqlQuery version = prepared(db, "PRAGMA user_version");
+  run(version);
+  if (version.next() && version.value(0).toInt() >= 1)
+    return;
+  Transaction transaction(db);
+  for (const char *statement : kToVersion1) {
+    QSqlQuery query = prepared(db, statement);
+    run(query);
+  }
+  transaction.commit();
+}
+
 } // namespace
 
 CompanyStore::CompanyStore(QString folder, const Clock &clock)
@@ -88,11 +129,8 @@ CompanyStore::CompanyStore(QString folder, const Clock &clock)
       clock_(clock) {
   if (!QDir().mkpath(folder))
     throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(folder));
-  const QSqlDatabase db = connection();
-  for (const char *statement : kSchema) {
-    QSqlQuery query = prepared(db, statement);
-    run(query);
-  }
+  const std::lock_guard lock(writeMutex_);
+  migrate(connection());
 }
 
 CompanyStore::~CompanyStore() {
@@ -120,44 +158,79 @@ QSqlDatabase CompanyStore::connection() const {
   return db;
 }
 
-void CompanyStore::saveDocument(const QString &email, const QByteArray &document,
-                                std::optional<double> daySales) {
+DocumentOutcome CompanyStore::saveDocument(const QString &email, const QByteArray &document,
+                                           const Headline &headline,
+                                           const PresentedKey &presented) {
   const std::lock_guard lock(writeMutex_);
   const QSqlDatabase db = connection();
   const QDateTime now = clock_.now();
+  const QString today = now.date().toString(Qt::ISODate);
   Transaction transaction(db);
+  QSqlQuery owner = prepared(db, "SELECT cadastrada, chave FROM empresas WHERE email = ?");
+  run(owner, {key(email)});
+  if (!owner.next() || !owner.value(0).toBool())
+    return DocumentOutcome::NotRegistered;
+  const QString bound = owner.value(1).toString();
+  if (!bound.isEmpty() && !presented.matches(bound))
+    return DocumentOutcome::WrongKey;
   QSqlQuery insert = prepared(db, "INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
                                   " VALUES (?, ?, ?, ?, ?)");
-  run(insert, {key(email), timeText(now), now.date().toString(Qt::ISODate),
-               daySales ? QVariant(*daySales) : QVariant(), document});
-  QSqlQuery prune =
-      prepared(db, "DELETE FROM documentos WHERE email = ? AND (dia < ? OR (dia < ? AND id NOT IN"
-                   " (SELECT max(id) FROM documentos WHERE email = ? GROUP BY dia)))");
-  run(prune, {key(email), now.date().addDays(-kHistoryDays).toString(Qt::ISODate),
-              now.date().toString(Qt::ISODate), key(email)});
+  run(insert, {key(email), timeText(now), today, nullWhenMissing(headline.daySales), document});
+  QSqlQuery arrival = prepared(db, "INSERT INTO chegadas (email, recebido, dia, vendas_dia,"
+                                   " lucro_dia) VALUES (?, ?, ?, ?, ?)");
+  run(arrival, {key(email), timeText(now), today, nullWhenMissing(headline.daySales),
+                nullWhenMissing(headline.dayProfit)});
+  prune(db, email, now.date());
   transaction.commit();
+  return DocumentOutcome::Stored;
 }
 
-bool CompanyStore::saveRegistration(const Registration &r, const QString &expectedHash) {
+// Each statement reaches its rows through the (email, dia, id) indexes: a post costs the same
+// however many companies and days the file holds.
+void CompanyStore::prune(const QSqlDatabase &db, const QString &email, const QDate &today) {
+  const QString day = today.toString(Qt::ISODate);
+  const QString oldest = today.addDays(-kHistoryDays).toString(Qt::ISODate);
+  QSqlQuery earlierToday = prepared(
+      db, "DELETE FROM documentos WHERE email = ? AND dia = ? AND id < (SELECT max(id) FROM"
+          " documentos WHERE email = ? AND dia = ?)");
+  run(earlierToday, {key(email), day, key(email), day});
+  QSqlQuery oldDocuments = prepared(db, "DELETE FROM documentos WHERE email = ? AND dia < ?");
+  run(oldDocuments, {key(email), oldest});
+  QSqlQuery oldArrivals = prepared(db, "DELETE FROM chegadas WHERE email = ? AND dia < ?");
+  run(oldArrivals, {key(email), oldest});
+  QSqlQuery beyondTheDay = prepared(
+      db, "DELETE FROM chegadas WHERE email = ? AND dia = ? AND id <= (SELECT id FROM chegadas"
+          " WHERE email = ? AND dia = ? ORDER BY id DESC LIMIT 1 OFFSET ?)");
+  run(beyondTheDay, {key(email), day, key(email), day, kPostsPerDay});
+}
+
+bool CompanyStore::saveRegistration(const Registration &r, const RegistrationWrite &write) {
   const std::lock_guard lock(writeMutex_);
   const QSqlDatabase db = connection();
   Transaction transaction(db);
-  QSqlQuery current = prepared(db, "SELECT senha, senha_inicial FROM empresas WHERE email = ?");
+  QSqlQuery current = prepared(db, "SELECT senha, chave FROM empresas WHERE email = ?");
   run(current, {key(r.email)});
-  if (current.next()) {
-    const bool allowed = expectedHash.isEmpty() ? current.value(1).toBool()
-                                                : current.value(0).toString() == expectedHash;
-    if (!allowed)
-      return false;
-  }
+  const bool exists = current.next();
+  if (exists != write.basis.has_value())
+    return false;
+  if (exists && (current.value(0).toString() != write.basis->passwordHash ||
+                 current.value(1).toString() != write.basis->keyDigest))
+    return false;
+  const QString password =
+      write.passwordHash.isEmpty() && exists ? write.basis->passwordHash : write.passwordHash;
+  const QString boundKey =
+      write.keyDigest.isEmpty() && exists ? write.basis->keyDigest : write.keyDigest;
+  // A key bound anew closes the owner's window for a new installation.
   QSqlQuery save = prepared(
       db, "INSERT INTO empresas (email, cnpj, razao_social, fantasia, proprietario, senha,"
-          " senha_inicial, recebido) VALUES (?, ?, ?, ?, ?, ?, 1, ?) ON CONFLICT (email) DO UPDATE"
-          " SET cnpj = excluded.cnpj, razao_social = excluded.razao_social,"
-          " fantasia = excluded.fantasia, proprietario = excluded.proprietario,"
-          " senha = excluded.senha, recebido = excluded.recebido");
-  run(save, {key(r.email), r.cnpj, r.razaoSocial, r.fantasia, r.proprietario, r.passwordHash,
-             timeText(clock_.now())});
+          " senha_inicial, recebido, chave, cadastrada) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, 1)"
+          " ON CONFLICT (email) DO UPDATE SET cnpj = excluded.cnpj,"
+          " razao_social = excluded.razao_social, fantasia = excluded.fantasia,"
+          " proprietario = excluded.proprietario, senha = excluded.senha,"
+          " recebido = excluded.recebido, cadastrada = 1, nova_instalacao_ate = CASE WHEN chave"
+          " IS excluded.chave THEN nova_instalacao_ate END, chave = excluded.chave");
+  run(save, {key(r.email), r.cnpj, r.razaoSocial, r.fantasia, r.proprietario, password,
+             timeText(clock_.now()), nullWhenEmpty(boundKey)});
   transaction.commit();
   return true;
 }
@@ -172,18 +245,47 @@ bool CompanyStore::changePassword(const QString &email, const QString &oldHash,
   return update.numRowsAffected() == 1;
 }
 
+void CompanyStore::openNewInstallation(const QString &email, const QDateTime &until) {
+  const std::lock_guard lock(writeMutex_);
+  QSqlQuery update =
+      prepared(connection(), "UPDATE empresas SET nova_instalacao_ate = ? WHERE email = ?");
+  run(update, {timeText(until), key(email)});
+}
+
+bool CompanyStore::approve(const QString &email, const QString &claimHash) {
+  const std::lock_guard lock(writeMutex_);
+  const QSqlDatabase db = connection();
+  Transaction transaction(db);
+  QSqlQuery current = prepared(db, "SELECT senha_inicial FROM empresas WHERE email = ?");
+  run(current, {key(email)});
+  if (current.next() && !current.value(0).toBool())
+    return false;
+  QSqlQuery save = prepared(
+      db, "INSERT INTO empresas (email, senha, senha_inicial, recebido, cadastrada)"
+          " VALUES (?, ?, 1, ?, 0) ON CONFLICT (email) DO UPDATE SET senha = excluded.senha");
+  run(save, {key(email), claimHash, timeText(clock_.now())});
+  transaction.commit();
+  return true;
+}
+
 std::optional<Account> CompanyStore::account(const QString &email) const {
-  QSqlQuery query =
-      prepared(connection(), "SELECT senha, senha_inicial FROM empresas WHERE email = ?");
+  QSqlQuery query = prepared(connection(), "SELECT senha, senha_inicial, cadastrada, chave,"
+                                           " nova_instalacao_ate FROM empresas WHERE email = ?");
   run(query, {key(email)});
   if (!query.next())
     return std::nullopt;
-  return Account{key(email), query.value(0).toString(), query.value(1).toBool()};
+  return Account{key(email),
+                 query.value(0).toString(),
+                 query.value(1).toBool(),
+                 query.value(2).toBool(),
+                 query.value(3).toString(),
+                 query.value(4).isNull() ? QDateTime() : parseTime(query.value(4))};
 }
 
 std::optional<Registration> CompanyStore::registration(const QString &email) const {
-  QSqlQuery query = prepared(connection(), "SELECT cnpj, razao_social, fantasia, proprietario,"
-                                           " email, recebido FROM empresas WHERE email = ?");
+  QSqlQuery query =
+      prepared(connection(), "SELECT cnpj, razao_social, fantasia, proprietario, email, recebido"
+                             " FROM empresas WHERE email = ? AND cadastrada = 1");
   run(query, {key(email)});
   if (!query.next())
     return std::nullopt;
@@ -200,7 +302,7 @@ std::optional<StoredDocument> CompanyStore::lastDocument(const QString &email) c
 }
 
 QList<QDateTime> CompanyStore::arrivals(const QString &email, int count) const {
-  QSqlQuery query = prepared(connection(), "SELECT recebido FROM documentos WHERE email = ?"
+  QSqlQuery query = prepared(connection(), "SELECT recebido FROM chegadas WHERE email = ?"
                                            " ORDER BY id DESC LIMIT ?");
   run(query, {key(email), count});
   QList<QDateTime> found;
@@ -210,9 +312,9 @@ QList<QDateTime> CompanyStore::arrivals(const QString &email, int count) const {
 }
 
 QList<DaySales> CompanyStore::dailySales(const QString &email) const {
-  QSqlQuery query = prepared(
-      connection(), "SELECT dia, vendas_dia FROM documentos WHERE id IN (SELECT max(id) FROM"
-                    " documentos WHERE email = ? GROUP BY dia) ORDER BY dia");
+  QSqlQuery query =
+      prepared(connection(), "SELECT dia, vendas_dia FROM chegadas WHERE id IN (SELECT max(id) FROM"
+                             " chegadas WHERE email = ? GROUP BY dia) ORDER BY dia");
   run(query, {key(email)});
   QList<DaySales> found;
   while (query.next())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clock.h"
+#include "installation_key.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -25,8 +26,23 @@ struct Registration {
 struct Account {
   QString email;
   QString passwordHash;
-  // Still the password every installation of the program sends: it must be changed at login.
+  // Still the password every installation of the program sends, or the operator's claim code: it
+  // must be changed at login.
   bool initialPassword = true;
+  // The program registered it; false while only an operator added the e-mail.
+  bool registered = false;
+  // SHA-256 of the installation key bound to the company; empty while none is bound.
+  QString keyDigest;
+  // Until then the owner lets a new installation bind its key; invalid when no window is open.
+  QDateTime newInstallationUntil;
+};
+
+// What a registration writes, and the account it was decided on: the store writes only while the
+// account is still as read, so two registrations at once cannot both win.
+struct RegistrationWrite {
+  std::optional<Account> basis; // nullopt: the account did not exist
+  QString passwordHash;         // empty: keep the current one
+  QString keyDigest;            // empty: keep the bound key (or none)
 };
 
 struct StoredDocument {
@@ -34,7 +50,13 @@ struct StoredDocument {
   QDateTime receivedAt;
 };
 
-// The sales of one day, from the last document received that day.
+// What each post leaves beside the document: today's sales and profit, for the page's comparisons.
+struct Headline {
+  std::optional<double> daySales;
+  std::optional<double> dayProfit;
+};
+
+// The sales of one day, from the last post received that day.
 struct DaySales {
   QDate day;
   double amount = 0;
@@ -48,12 +70,16 @@ struct Company {
   Registration registration;
 };
 
-// Companies, their panel passwords and their documents in one SQLite file. Every write is one
-// transaction, so a full disk or a crash leaves the previous state whole. Documents are kept for
-// kHistoryDays: all of today's, and the last of each earlier day.
+enum class DocumentOutcome { Stored, NotRegistered, WrongKey };
+
+// Companies, their panel passwords, installation keys and documents in one SQLite file. Every
+// write is one transaction, so a full disk or a crash leaves the previous state whole. What a
+// company can fill is bounded: its last document, the last document of each earlier day and the
+// headline of each post, for kHistoryDays, at most kPostsPerDay headlines a day.
 class CompanyStore final {
 public:
-  static constexpr int kHistoryDays = 31;
+  static constexpr int kHistoryDays = 62;
+  static constexpr int kPostsPerDay = 1440;
 
   CompanyStore(QString folder, const Clock &clock);
   // Closes the connections of every thread; only once no thread uses the store any more.
@@ -61,21 +87,25 @@ public:
   CompanyStore(const CompanyStore &) = delete;
   CompanyStore &operator=(const CompanyStore &) = delete;
 
-  // Raises Error when it could not be stored; nothing of it is then kept.
-  void saveDocument(const QString &email, const QByteArray &document,
-                    std::optional<double> daySales);
-  // Stores the registration with its password hash when the account does not exist or still has
-  // its initial password (expectedHash empty), or when the stored hash is expectedHash; the
-  // initial-password mark is kept. False when refused.
-  bool saveRegistration(const Registration &registration, const QString &expectedHash);
+  // Stores the document for a registered company when the key is the one bound to it, or when
+  // none is bound yet. Raises Error when it could not be stored; nothing of it is then kept.
+  DocumentOutcome saveDocument(const QString &email, const QByteArray &document,
+                               const Headline &headline, const PresentedKey &key);
+  // False when the account is no longer as write.basis says; nothing changes then.
+  bool saveRegistration(const Registration &registration, const RegistrationWrite &write);
   // Replaces the password when the stored hash is still oldHash; the password is no longer the
   // initial one.
   bool changePassword(const QString &email, const QString &oldHash, const QString &newHash);
+  // Lets the next registration with another key bind it, until `until`.
+  void openNewInstallation(const QString &email, const QDateTime &until);
+  // An e-mail the operator lets register, with the hash of the code that opens its first login.
+  // False when its owner already chose a password.
+  bool approve(const QString &email, const QString &claimHash);
 
   std::optional<Account> account(const QString &email) const;
   std::optional<Registration> registration(const QString &email) const;
   std::optional<StoredDocument> lastDocument(const QString &email) const;
-  // When the most recent documents arrived, newest first.
+  // When the most recent posts arrived, newest first.
   QList<QDateTime> arrivals(const QString &email, int count) const;
   // Oldest day first.
   QList<DaySales> dailySales(const QString &email) const;
@@ -84,6 +114,8 @@ public:
 
 private:
   QSqlDatabase connection() const;
+  void prune(const QSqlDatabase &db, const QString &email, const QDate &today);
+
   QString path_;
   QString connectionPrefix_; // unique to this store
   const Clock &clock_;

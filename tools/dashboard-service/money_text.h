@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace pontelo::service {
 
+// Figures arrive as JSON numbers from a client; one out of range (NaN, infinity, more than 64-bit
+// cents hold) is shown as "—", never as a wrapped-around amount.
 // An amount the Brazilian way: "R$ 1.234,56", "-R$ 75,00".
 QString moneyText(double amount);
-// A count with thousands grouped: "12.345".
-QString countText(qint64 count);
+// A count with thousands grouped: "12.345"; a fraction is cut off.
+QString countText(double count);
+// Whether moneyText shows the amount as a number.
+bool showable(double amount);
+// The value rounded to a whole number, when it fits in 64 bits.
+std::optional<qint64> wholeNumber(double value);
 
 } // namespace pontelo::service

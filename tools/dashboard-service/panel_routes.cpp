@@ -16,9 +16,9 @@ std::string sessionToken(const HttpRequest &request) {
   return request.cookie(kCookie);
 }
 
-std::string cookie(const HttpRequest &request, const QString &token, int maxAge) {
+std::string cookie(bool https, const QString &token, int maxAge) {
   return kCookie + '=' + token.toStdString() + "; Path=/; Max-Age=" + std::to_string(maxAge) +
-         "; HttpOnly; SameSite=Strict" + (request.https ? "; Secure" : "");
+         "; HttpOnly; SameSite=Strict" + (https ? "; Secure" : "");
 }
 
 // A browser says where a post comes from: Sec-Fetch-Site in current ones, Origin in older ones;
@@ -81,6 +81,10 @@ void PanelRoutes::onLogout(const HttpRequest &request, const Reply &reply) {
   browserPost(request, reply, [&](const Reply &answer) { answer(logout(request)); });
 }
 
+void PanelRoutes::onNewInstallation(const HttpRequest &request, const Reply &reply) {
+  browserPost(request, reply, [&](const Reply &answer) { answer(openNewInstallation(request)); });
+}
+
 HttpResponse PanelRoutes::show(const HttpRequest &request) {
   const std::optional<Session> session =
       sessions_.find(QString::fromStdString(sessionToken(request)));
@@ -89,8 +93,11 @@ HttpResponse PanelRoutes::show(const HttpRequest &request) {
   if (session->mustChangePassword)
     return HttpResponse::html(newPasswordPage(session->email, QString()));
   const QDateTime now = clock_.now();
+  const std::optional<Account> account = store_.account(session->email);
   const CompanyView view{session->email,
                          store_.registration(session->email),
+                         account && !account->keyDigest.isEmpty(),
+                         account ? account->newInstallationUntil : QDateTime(),
                          store_.lastDocument(session->email),
                          checkArrivals(store_.arrivals(session->email, 20), now),
                          store_.dailySales(session->email),
@@ -115,24 +122,22 @@ void PanelRoutes::login(const HttpRequest &request, const Reply &reply) {
   const FormBody &form = request.form;
   const QString email = form.text("email").trimmed().toLower();
   const QString password = form.text("senha");
-  const auto wait = throttle_.wait(email);
-  if (wait.count() > 0) {
+  auto taken = throttle_.take(email, request.clientAddress);
+  if (const auto *wait = std::get_if<std::chrono::milliseconds>(&taken)) {
     reply(page(429, loginPage(QStringLiteral("Senha errada há pouco; aguarde %1 s e tente de novo.")
-                                  .arg((wait.count() + 999) / 1000))));
+                                  .arg((wait->count() + 999) / 1000))));
     return;
   }
-  later(reply, [this, request, email, password] {
+  later(reply, [this, https = request.https, email, password,
+                ticket = std::get<std::shared_ptr<LoginTicket>>(std::move(taken))] {
     const LoginOutcome outcome = accounts_.login(email, password);
-    if (outcome == LoginOutcome::Refused) {
-      throttle_.failed(email);
+    ticket->finish(outcome != LoginOutcome::Refused);
+    if (outcome == LoginOutcome::Refused)
       return page(401, loginPage(QStringLiteral("E-mail ou senha do painel incorretos.")));
-    }
-    throttle_.succeeded(email);
     const QString token = sessions_.open(email, outcome == LoginOutcome::MustChangePassword);
     HttpResponse response = HttpResponse::redirect("/");
     response.headers.emplace_back(
-        "Set-Cookie",
-        cookie(request, token, int(std::chrono::seconds(Sessions::kLifetime).count())));
+        "Set-Cookie", cookie(https, token, int(std::chrono::seconds(Sessions::kLifetime).count())));
     return response;
   });
 }
@@ -165,8 +170,17 @@ void PanelRoutes::changePassword(const HttpRequest &request, const Reply &reply)
 HttpResponse PanelRoutes::logout(const HttpRequest &request) {
   sessions_.close(QString::fromStdString(sessionToken(request)));
   HttpResponse response = HttpResponse::redirect("/");
-  response.headers.emplace_back("Set-Cookie", cookie(request, QString(), 0));
+  response.headers.emplace_back("Set-Cookie", cookie(request.https, QString(), 0));
   return response;
+}
+
+HttpResponse PanelRoutes::openNewInstallation(const HttpRequest &request) {
+  const std::optional<Session> session =
+      sessions_.find(QString::fromStdString(sessionToken(request)));
+  if (!session || session->mustChangePassword)
+    return page(401, loginPage(QStringLiteral("Entre de novo.")));
+  accounts_.openNewInstallation(session->email);
+  return HttpResponse::redirect("/");
 }
 
 } // namespace pontelo::service

@@ -9,7 +9,8 @@
 namespace pontelo::service {
 
 // The shop owner's side: GET / (the login, the new-password form or the company's page),
-// POST /entrar, POST /senha, POST /sair. Browsers only: posts from another site are refused, the
+// POST /entrar, POST /senha, POST /sair, POST /nova-instalacao (lets a reinstalled program bind
+// its new key for a short while). Browsers only: posts from another site are refused, the
 // session cookie is HttpOnly, SameSite=Strict and, over HTTPS, Secure.
 class PanelRoutes final {
 public:
@@ -20,16 +21,18 @@ public:
   // site are refused.
   //   GET /: the page, slow for a large document, so the caller draws it off the network threads.
   HttpResponse onPage(const HttpRequest &request);
-  //   POST /entrar, POST /senha, POST /sair.
+  //   POST /entrar, POST /senha, POST /sair, POST /nova-instalacao.
   void onLogin(const HttpRequest &request, const Reply &reply);
   void onPasswordChange(const HttpRequest &request, const Reply &reply);
   void onLogout(const HttpRequest &request, const Reply &reply);
+  void onNewInstallation(const HttpRequest &request, const Reply &reply);
 
 private:
   HttpResponse show(const HttpRequest &request);
   void login(const HttpRequest &request, const Reply &reply);
   void changePassword(const HttpRequest &request, const Reply &reply);
   HttpResponse logout(const HttpRequest &request);
+  HttpResponse openNewInstallation(const HttpRequest &request);
   // Runs the slow part off the network threads; 503 when the queue is full.
   void later(const Reply &reply, std::function<HttpResponse()> job);
 

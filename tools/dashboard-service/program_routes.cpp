@@ -1,11 +1,10 @@
 #include "program_routes.h"
 
 #include "common/error.h"
+#include "dashboard_document.h"
+#include "email_address.h"
 #include "form_body.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <spdlog/spdlog.h>
 
 namespace pontelo::service {
@@ -14,44 +13,58 @@ namespace {
 const QByteArray kAccepted = "1";
 const QByteArray kRefused = "0";
 
-// What the store keeps beside a document: today's sales, for the page's comparison of days.
-struct DocumentFacts {
-  std::optional<double> daySales;
-};
-
-// Nothing when the text is not JSON. Any JSON text counts, scalars included: those parse only
-// wrapped in brackets, so only they pay for the copy. The parse is gone when this returns, before
-// the document is stored.
-std::optional<DocumentFacts> inspect(const QByteArray &text) {
-  const QByteArray trimmed = text.trimmed();
-  const bool container = trimmed.startsWith('{') || trimmed.startsWith('[');
-  QJsonParseError error;
-  const QJsonDocument parsed = QJsonDocument::fromJson(container ? text : '[' + text + ']', &error);
-  if (error.error != QJsonParseError::NoError || (!container && parsed.array().size() != 1))
-    return std::nullopt;
-  const QJsonValue sales = parsed[u"lucrosPresumidos"][u"relatorioVendas"][u"diario"][u"vendasDia"];
-  return DocumentFacts{sales.isDouble() ? std::optional(sales.toDouble()) : std::nullopt};
-}
-
 void logFailure(const char *what) {
   spdlog::error("{}: {}", what, caughtMessage().toStdString());
+}
+
+// Refusals of the program's posts, so an operator sees who tried to write for whom.
+void logRefusal(const std::string &path, const char *what, const QString &email) {
+  spdlog::warn("recusado ({}): {}: {}", path, what, email.toStdString());
+}
+
+const char *refusalReason(RegistrationOutcome outcome) {
+  switch (outcome) {
+  case RegistrationOutcome::NotApproved:
+    return "e-mail não aprovado pelo operador";
+  case RegistrationOutcome::WrongKey:
+    return "sem a chave da instalação ligada à empresa";
+  case RegistrationOutcome::WrongPassword:
+    return "senha diferente da escolhida pelo dono";
+  case RegistrationOutcome::Changed:
+    return "a empresa mudou durante o cadastro";
+  case RegistrationOutcome::Accepted:
+    break;
+  }
+  return "";
+}
+
+PresentedKey presentedKey(const HttpRequest &request) {
+  return PresentedKey::fromHeader(request.header("Authorization"));
 }
 
 } // namespace
 
 HttpResponse ProgramRoutes::storeDocument(const HttpRequest &request) {
   const FormBody &form = request.form;
-  const QByteArray document = form.bytes("json");
-  const std::optional<DocumentFacts> facts = inspect(document);
-  if (!form.contains("json") || !facts)
+  const std::optional<Headline> headline = readDashboardDocument(form.bytes("json"));
+  if (!headline)
     return HttpResponse::text(200, kRefused);
+  const QString email = form.text("email");
   try {
-    store_.saveDocument(form.text("email"), document, facts->daySales);
+    switch (store_.saveDocument(email, form.bytes("json"), *headline, presentedKey(request))) {
+    case DocumentOutcome::Stored:
+      return HttpResponse::text(200, kAccepted);
+    case DocumentOutcome::NotRegistered:
+      logRefusal(request.path, "documento de empresa não cadastrada", email);
+      break;
+    case DocumentOutcome::WrongKey:
+      logRefusal(request.path, "documento sem a chave da instalação ligada à empresa", email);
+      break;
+    }
   } catch (...) {
     logFailure("documento não gravado");
-    return HttpResponse::text(200, kRefused);
   }
-  return HttpResponse::text(200, kAccepted);
+  return HttpResponse::text(200, kRefused);
 }
 
 void ProgramRoutes::registerCompany(const HttpRequest &request, const Reply &reply) {
@@ -63,15 +76,24 @@ void ProgramRoutes::registerCompany(const HttpRequest &request, const Reply &rep
                             .email = form.text("email"),
                             .passwordHash = {},
                             .receivedAt = {}};
+  if (!isEmailAddress(registration.email)) {
+    logRefusal(request.path, "cadastro sem um e-mail válido", registration.email);
+    reply(HttpResponse::text(200, kRefused));
+    return;
+  }
   const QString password = form.text("pass");
-  const bool queued = queue_.trySubmit([this, registration, password, reply] {
-    bool accepted = false;
+  const PresentedKey key = presentedKey(request);
+  const bool queued = queue_.trySubmit([this, path = request.path, registration, password, key,
+                                        reply] {
+    RegistrationOutcome outcome = RegistrationOutcome::Changed;
     try {
-      accepted = accounts_.registerCompany(registration, password);
+      outcome = accounts_.registerCompany(registration, password, key);
+      if (outcome != RegistrationOutcome::Accepted)
+        logRefusal(path, refusalReason(outcome), registration.email);
     } catch (...) {
       logFailure("cadastro não gravado");
     }
-    reply(HttpResponse::text(200, accepted ? kAccepted : kRefused));
+    reply(HttpResponse::text(200, outcome == RegistrationOutcome::Accepted ? kAccepted : kRefused));
   });
   if (!queued)
     reply(HttpResponse::text(503, kRefused));

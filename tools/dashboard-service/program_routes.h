@@ -7,12 +7,14 @@
 
 namespace pontelo::service {
 
-// What the program posts; both answer "1" or "0" as the program reads it, and carry no credential
-// beyond the registration's panel password.
-//   POST /app.php (email, json): stores the document whole when it is JSON.
+// What the program posts; both answer "1" or "0" as the program reads it. Each may carry the
+// installation's key in "Authorization: Bearer"; once a company has a key bound, a post without
+// it is refused and logged.
+//   POST /app.php (email, json): stores the document of a registered company when it is a
+//     dashboard document.
 //   POST /app2.php (CNPJ, razao_social, fantasia, proprietario, email, pass): registers the
-//     company, unless its owner already chose a panel password and pass is not it. Hashing runs on
-//     the work queue; when that is full the answer is 503.
+//     company as Accounts decides. Hashing runs on the work queue; when that is full the answer is
+//     503.
 class ProgramRoutes final {
 public:
   ProgramRoutes(CompanyStore &store, Accounts &accounts, WorkQueue &queue)

@@ -13,10 +13,14 @@ namespace {
 const QString kUsage = QStringLiteral(
     "uso: dashboard-service --data PASTA [--listen ENDEREÇO]... [--http-port N]\n"
     "                       [--https-port N --cert ARQ --key ARQ] [--behind-proxy ENDEREÇO]\n"
-    "                       [--ports-file ARQ]\n"
+    "                       [--ports-file ARQ] [--registro aprovado|aberto]\n"
+    "       dashboard-service empresa adicionar EMAIL --data PASTA\n"
     "Atende em 127.0.0.1 a menos que --listen diga outros endereços (IPv4 ou IPv6, um por\n"
     "--listen); porta 0 (padrão) escolhe uma porta livre. Com --behind-proxy, os cabeçalhos\n"
-    "X-Forwarded-For e X-Forwarded-Proto valem só quando vêm desse endereço.");
+    "X-Forwarded-For e X-Forwarded-Proto valem só quando vêm desse endereço.\n"
+    "--registro aprovado (padrão fora de 127.0.0.1 ou com --behind-proxy): só cadastra\n"
+    "e-mails adicionados com \"empresa adicionar\"; --registro aberto (padrão em 127.0.0.1):\n"
+    "o primeiro programa a cadastrar um e-mail fica com ele.");
 
 int port(const QCommandLineParser &parser, const QString &name) {
   if (!parser.isSet(name))
@@ -50,11 +54,30 @@ QString canonical(const QString &address) {
   return {};
 }
 
+std::optional<RegistrationMode> registration(const QCommandLineParser &parser) {
+  if (!parser.isSet(QStringLiteral("registro")))
+    return std::nullopt;
+  const QString value = parser.value(QStringLiteral("registro"));
+  if (value == u"aprovado")
+    return RegistrationMode::Approval;
+  if (value == u"aberto")
+    return RegistrationMode::Open;
+  throw Error(QStringLiteral("--registro é aprovado ou aberto.\n") + kUsage);
+}
+
 } // namespace
 
 bool ServiceOptions::reachableFromNetwork() const {
   return !behindProxy.isEmpty() ||
          std::any_of(listen.begin(), listen.end(), [](const QString &a) { return !isLoopback(a); });
+}
+
+// Open registration trusts the first program to post for an e-mail; that is sound only while the
+// shop's own machines alone reach the service.
+RegistrationMode ServiceOptions::registrationMode() const {
+  if (registration)
+    return *registration;
+  return reachableFromNetwork() ? RegistrationMode::Approval : RegistrationMode::Open;
 }
 
 ServiceOptions parseOptions(const QStringList &arguments) {
@@ -68,6 +91,7 @@ ServiceOptions parseOptions(const QStringList &arguments) {
       {QStringLiteral("key"), QString(), QStringLiteral("arquivo")},
       {QStringLiteral("behind-proxy"), QString(), QStringLiteral("endereço")},
       {QStringLiteral("ports-file"), QString(), QStringLiteral("arquivo")},
+      {QStringLiteral("registro"), QString(), QStringLiteral("modo")},
   });
   if (!parser.parse(arguments))
     throw Error(parser.errorText() + u'\n' + kUsage);
@@ -84,6 +108,7 @@ ServiceOptions parseOptions(const QStringList &arguments) {
   options.privateKey = parser.value(QStringLiteral("key"));
   options.behindProxy = parser.value(QStringLiteral("behind-proxy"));
   options.portsFile = parser.value(QStringLiteral("ports-file"));
+  options.registration = registration(parser);
   if (options.dataFolder.isEmpty())
     throw Error(QStringLiteral("Falta --data.\n") + kUsage);
   for (QString &address : options.listen) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "registration_mode.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace pontelo::service {
 
@@ -16,7 +19,10 @@ struct ServiceOptions {
   // The reverse proxy whose forwarded headers count; empty when none.
   QString behindProxy;
   QString portsFile; // where the ports actually bound are written once the service listens
+  std::optional<RegistrationMode> registration; // --registro; see registrationMode()
 
+  // The one asked for; otherwise approval whenever clients beyond this machine reach the service.
+  RegistrationMode registrationMode() const;
   bool https() const { return !certificate.isEmpty() && !privateKey.isEmpty(); }
   // Whether anyone beyond this machine can reach the service.
   bool reachableFromNetwork() const;

@@ -60,6 +60,10 @@ RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel, WorkQueue &
        [&panel](const HttpRequest &request, const Reply &reply) {
          panel.onLogout(request, reply);
        }},
+      {"POST", "/nova-instalacao", BodyUse::Form,
+       [&panel](const HttpRequest &request, const Reply &reply) {
+         panel.onNewInstallation(request, reply);
+       }},
   };
   for (Route &route : extra)
     routes.push_back(std::move(route));

@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/error.h"
 #include "http_server.h"
+#include "operator_command.h"
 #include "panel_routes.h"
 #include "program_routes.h"
 #include "service_log.h"
@@ -112,7 +113,7 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   startServiceLog(options.dataFolder);
   const SystemClock clock;
   CompanyStore store(options.dataFolder, clock);
-  Accounts accounts(store);
+  Accounts accounts(store, options.registrationMode(), clock);
   WorkQueue registrations(1, kHashQueue);
   WorkQueue logins(1, kHashQueue);
   WorkQueue pages(kPageThreads, kPageQueue);
@@ -145,7 +146,10 @@ int serviceMain(int argc, char **argv, const ExtraRoutes &extra) {
   // Qt's SQL drivers are plugins; the application object tells Qt where to find them.
   const QCoreApplication application(argc, argv);
   try {
-    return runService(parseOptions(application.arguments()), extra);
+    const QStringList arguments = application.arguments();
+    if (isOperatorCommand(arguments))
+      return runOperatorCommand(arguments);
+    return runService(parseOptions(arguments), extra);
   } catch (const Error &e) {
     std::cerr << e.message().toStdString() << std::endl;
     return 1;

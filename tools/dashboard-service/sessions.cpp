@@ -57,31 +57,67 @@ void Sessions::close(const QString &token) {
   byToken_.erase(token);
 }
 
-std::chrono::milliseconds LoginThrottle::wait(const QString &email) {
-  const std::lock_guard lock(mutex_);
-  const auto found = byEmail_.find(key(email));
-  if (found == byEmail_.end())
-    return {};
-  const auto left = found->second.nextTry - Clock::now();
-  return std::max(std::chrono::milliseconds(0),
-                  std::chrono::duration_cast<std::chrono::milliseconds>(left));
+LoginTicket::LoginTicket(LoginThrottle &throttle, QString email, std::string address)
+    : throttle_(throttle), email_(std::move(email)), address_(std::move(address)) {}
+
+LoginTicket::~LoginTicket() {
+  finish(false);
 }
 
-void LoginThrottle::failed(const QString &email) {
-  const std::lock_guard lock(mutex_);
-  // Guessed e-mails must not grow the table without end: forget waits long over.
-  if (byEmail_.size() > kRemembered)
-    std::erase_if(byEmail_, [](const auto &entry) {
-      return entry.second.nextTry + std::chrono::hours(1) < Clock::now();
-    });
-  Failures &failures = byEmail_[key(email)];
-  failures.count = std::min(failures.count + 1, 7);
-  failures.nextTry = Clock::now() + std::chrono::seconds(1 << (failures.count - 1));
+void LoginTicket::finish(bool succeeded) {
+  if (finished_)
+    return;
+  finished_ = true;
+  throttle_.finished(email_, address_, succeeded);
 }
 
-void LoginThrottle::succeeded(const QString &email) {
+void LoginThrottle::Failures::add(Time now) {
+  count = std::min(count + 1, 7);
+  nextTry = now + std::chrono::seconds(1 << (count - 1));
+}
+
+std::variant<std::shared_ptr<LoginTicket>, std::chrono::milliseconds>
+LoginThrottle::take(const QString &email, const std::string &address) {
   const std::lock_guard lock(mutex_);
-  byEmail_.erase(key(email));
+  const Time now = Clock::now();
+  forgetOld(now);
+  Failures &fromAddress = byAddress_[address];
+  EmailGuesses &guesses = byEmail_[key(email)];
+  Time allowed = fromAddress.nextTry;
+  if (guesses.guessedFrom.contains(address))
+    allowed = std::max(allowed, guesses.failures.nextTry);
+  if (guesses.checking)
+    allowed = std::max(allowed, now + std::chrono::seconds(1));
+  if (allowed > now)
+    return std::chrono::ceil<std::chrono::milliseconds>(allowed - now);
+  // Counted before the hash: a guess sent alongside this one already finds the wait.
+  fromAddress.add(now);
+  guesses.failures.add(now);
+  guesses.guessedFrom.insert(address);
+  guesses.checking = true;
+  return std::make_shared<LoginTicket>(*this, key(email), address);
+}
+
+void LoginThrottle::finished(const QString &email, const std::string &address, bool succeeded) {
+  const std::lock_guard lock(mutex_);
+  const auto found = byEmail_.find(email);
+  if (found != byEmail_.end())
+    found->second.checking = false;
+  if (!succeeded)
+    return;
+  byAddress_.erase(address);
+  byEmail_.erase(email);
+}
+
+// Guessed e-mails and addresses must not grow the tables without end: forget waits long over.
+void LoginThrottle::forgetOld(Time now) {
+  if (byAddress_.size() + byEmail_.size() <= kRemembered)
+    return;
+  const Time before = now - std::chrono::hours(1);
+  std::erase_if(byAddress_, [&](const auto &entry) { return entry.second.nextTry < before; });
+  std::erase_if(byEmail_, [&](const auto &entry) {
+    return !entry.second.checking && entry.second.failures.nextTry < before;
+  });
 }
 
 } // namespace pontelo::service

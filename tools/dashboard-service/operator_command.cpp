@@ -1,0 +1,51 @@
+#include "operator_command.h"
+
+#include "claim_code.h"
+#include "common/clock.h"
+#include "common/error.h"
+#include "company_store.h"
+#include "email_address.h"
+#include "password_hash.h"
+
+#include <QCommandLineParser>
+#include <iostream>
+
+namespace pontelo::service {
+namespace {
+
+const QString kUsage =
+    QStringLiteral("uso: dashboard-service empresa adicionar EMAIL --data PASTA");
+
+} // namespace
+
+bool isOperatorCommand(const QStringList &arguments) {
+  return arguments.value(1) == u"empresa";
+}
+
+int runOperatorCommand(const QStringList &arguments) {
+  QCommandLineParser parser;
+  parser.addOption({QStringLiteral("data"), QString(), QStringLiteral("pasta")});
+  if (!parser.parse(arguments))
+    throw Error(parser.errorText() + u'\n' + kUsage);
+  const QStringList words = parser.positionalArguments();
+  const QString folder = parser.value(QStringLiteral("data"));
+  if (words.size() != 3 || words[1] != u"adicionar" || folder.isEmpty())
+    throw Error(kUsage);
+  const QString email = words[2].trimmed().toLower();
+  if (!isEmailAddress(email))
+    throw Error(QStringLiteral("E-mail inválido: %1\n").arg(email) + kUsage);
+
+  const SystemClock clock;
+  CompanyStore store(folder, clock);
+  const QString code = newClaimCode();
+  if (!store.approve(email, passwordHash(code)))
+    throw Error(QStringLiteral("O dono de %1 já escolheu a senha do painel.").arg(email));
+  std::cout << "Empresa aprovada: " << email.toStdString() << "\n"
+            << "Código de acesso: " << code.toStdString() << "\n"
+            << "No primeiro acesso ao painel o dono entra com este código no lugar da senha e "
+               "escolhe a sua; o código não vale depois disso."
+            << std::endl;
+  return 0;
+}
+
+} // namespace pontelo::service
