@@ -10,6 +10,7 @@
 #include "common/log.h"
 #include "common/stop_request.h"
 #include "platform/platform.h"
+#include "post/form_post_curl.h"
 #include "settings/program_folders.h"
 #include "sync/headless_session.h"
 #include "sync/sync_health.h"
@@ -66,7 +67,21 @@ Sample runCycles(HeadlessSession &session, const LastLine &log, int cycles) {
   return {bench::residentMiB(), bench::openDescriptors(), double(timer.elapsed()) / cycles};
 }
 
+// The service stores documents only for a registered company.
+void registerCompany(const QString &service, const QString &email) {
+  CurlFormPoster poster;
+  if (poster.post(service + QStringLiteral("/app2.php"),
+                  {{QStringLiteral("CNPJ"), QStringLiteral("12.345.678/0001-90")},
+                   {QStringLiteral("razao_social"), QStringLiteral("Loja Ltda")},
+                   {QStringLiteral("fantasia"), QStringLiteral("Loja")},
+                   {QStringLiteral("proprietario"), QStringLiteral("Ana")},
+                   {QStringLiteral("email"), email},
+                   {QStringLiteral("pass"), QStringLiteral("807391")}}) != u"1")
+    throw Error(QStringLiteral("O serviço recusou o cadastro de %1").arg(email));
+}
+
 int run(const QString &database, const QString &service, int cycles) {
+  registerCompany(service, QStringLiteral("soak@teste.example"));
   QTemporaryDir folder;
   write(folder.filePath(QStringLiteral("Banco.ini")), "[BD]\nPath=" + database.toUtf8() + "\n");
   write(folder.filePath(QStringLiteral("app.ini")),

@@ -67,6 +67,7 @@ protected:
     ServiceTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
+    ASSERT_TRUE(registered(QStringLiteral("mesa@teste.example")));
     folder_.useNewDatabase(QStringLiteral("loja.fdb"));
   }
 

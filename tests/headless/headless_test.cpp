@@ -4,6 +4,7 @@
 #include "support/missing_service.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/service_company.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -24,6 +25,8 @@ protected:
     service_ = qEnvironmentVariable("PONTELO_TEST_SERVICE_HTTP");
     if (service_.isEmpty())
       PONTELO_MISSING_SERVICE("PONTELO_TEST_SERVICE_HTTP is not set (run scripts/test.sh)");
+    for (const char *email : {"headless@teste.example", "mirror@teste.example"})
+      ASSERT_TRUE(test::registerWithService(service_, QString::fromLatin1(email)));
     const QString failure = test::makeDemoDatabase(path("demo.fdb"));
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     write("Banco.ini", "[BD]\nPath=" + path("demo.fdb").toUtf8() + "\n");

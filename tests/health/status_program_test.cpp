@@ -14,6 +14,7 @@ protected:
     ServiceTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
+    ASSERT_TRUE(registered(QStringLiteral("saude@teste.example")));
     folder_.useNewDatabase(QStringLiteral("loja.fdb"));
   }
 

@@ -1,6 +1,7 @@
 #include "support/demo_database.h"
 #include "support/missing_service.h"
 #include "support/qt_print.h"
+#include "support/service_company.h"
 #include "version.h"
 
 #include <QDir>
@@ -221,6 +222,7 @@ protected:
     service_ = qEnvironmentVariable("PONTELO_TEST_SERVICE_HTTP");
     if (service_.isEmpty())
       PONTELO_MISSING_SERVICE("PONTELO_TEST_SERVICE_HTTP is not set (run scripts/test.sh)");
+    ASSERT_TRUE(test::registerWithService(service_, QStringLiteral("pacote@teste.example")));
     const QString failure = test::makeDemoDatabase(path("demo.fdb"));
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
   }

@@ -23,6 +23,7 @@ protected:
     ServiceTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
+    ASSERT_TRUE(registered(QStringLiteral("falhas@teste.example")));
     folder_.useNewDatabase(QStringLiteral("loja.fdb"));
   }
 

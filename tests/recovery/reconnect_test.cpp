@@ -24,6 +24,7 @@ protected:
     ServiceTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
+    ASSERT_TRUE(registered(QStringLiteral("religa@teste.example")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini"),
                             path("pontelo-defaults.ini")));
     write("app.ini", "[config]\nemail=religa@teste.example\napi=" + http().toUtf8() + "/app.php\n");

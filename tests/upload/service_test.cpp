@@ -1,5 +1,6 @@
 #include "service_test.h"
 #include "support/missing_service.h"
+#include "support/service_company.h"
 
 #include <QUrl>
 #include <QUuid>
@@ -63,6 +64,10 @@ bool ServiceTest::received(const QString &token) const {
 
 QByteArray ServiceTest::storedCompanies() const {
   return fetch(http_ + QStringLiteral("/teste-empresas"));
+}
+
+bool ServiceTest::registered(const QString &email) const {
+  return registerWithService(http_, email);
 }
 
 QByteArray ServiceTest::fetch(const QString &url) const {

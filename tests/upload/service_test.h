@@ -31,6 +31,8 @@ protected:
   bool received(const QString &token) const;
   // The service's test-only listing of every company with its registration and last document.
   QByteArray storedCompanies() const;
+  // Registers the e-mail with the service so that documents for it are stored; true on "1".
+  bool registered(const QString &email) const;
   // GET over plain HTTP; fails the test when the service does not answer 200.
   QByteArray fetch(const QString &url) const;
   // "127.0.0.1:port" of a base address, as the Host header carries it.

@@ -4,6 +4,7 @@
 #include "service_test.h"
 #include "sync/upload.h"
 
+#include <QFile>
 #include <QStringList>
 #include <chrono>
 #include <functional>
@@ -133,7 +134,16 @@ TEST_F(UploadTest, PostsTheEmailThenTheDocumentAsTheControlsHoldThemWhenItRuns) 
   EXPECT_EQ(log.lines(), QStringList());
 }
 
+// The service stores documents of registered companies only, and only dashboard documents: the
+// program's own layout, here with members of the test's in front.
 TEST_F(UploadTest, TheServiceStoresAJsonDocumentAndRefusesAnythingElse) {
+  const auto dashboard = [](const QString &members) {
+    QFile file(QStringLiteral(PONTELO_SOURCE_DIR "/tests/document/fixtures/small_both.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    return text.replace(text.indexOf(u'{'), 1, u'{' + members + u',');
+  };
+  const QString members = R"("empresa":"Pão & Café <Ltda>","total":1.5)";
   struct Case {
     const char *what;
     QString base;
@@ -141,27 +151,34 @@ TEST_F(UploadTest, TheServiceStoresAJsonDocumentAndRefusesAnythingElse) {
     bool accepted;
   };
   const std::vector<Case> cases{
-      {"http", http(), R"({"empresa":"Pão & Café <Ltda>","total":1.5})", true},
-      {"https", https(), R"({"empresa":"Pão & Café <Ltda>","total":1.5})", true},
+      {"http", http(), dashboard(members), true},
+      {"https", https(), dashboard(members), true},
       {"not json", http(), "{\"empresa\":", false},
       {"empty document", https(), "", false},
+      {"json, not a dashboard document", http(), "{" + members + "}", false},
       // A real document is tens of kilobytes, well past the HTTP library's own form limit.
-      {"large document", http(),
-       R"({"empresa":"Pão & Café <Ltda>","total":1.5,"texto":")" + QString(40000, u'x') + "\"}",
+      {"large document", http(), dashboard(members + R"(,"texto":")" + QString(40000, u'x') + "\""),
        true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     const QString email = newToken() + "@teste.example";
+    ASSERT_TRUE(registered(email));
     EXPECT_EQ(upload(c.base + "/app.php", trusting(), email, c.document), c.accepted);
     EXPECT_EQ(log.lines(), QStringList());
     const QByteArray page = storedCompanies();
-    EXPECT_EQ(page.contains("<h2>" + email.toUtf8() + "</h2>"), c.accepted);
+    const qsizetype section = page.indexOf("<h2>" + email.toUtf8() + "</h2>");
+    ASSERT_GE(section, 0);
+    const QByteArray stored = page.mid(section, page.indexOf("</section>", section) - section);
+    EXPECT_EQ(!stored.contains("Nenhum documento recebido."), c.accepted);
     if (c.accepted) {
-      EXPECT_TRUE(page.contains("<pre>{&quot;empresa&quot;:&quot;Pão &amp; Café &lt;Ltda&gt;"
-                                "&quot;,&quot;total&quot;:1.5}</pre>"));
+      EXPECT_TRUE(stored.contains("<pre>   {&quot;empresa&quot;:&quot;Pão &amp; Café &lt;Ltda&gt;"
+                                  "&quot;,&quot;total&quot;:1.5,"));
     }
   }
+  EXPECT_FALSE(
+      upload(http() + "/app.php", trusting(), newToken() + "@teste.example", dashboard(members)))
+      << "a company that never registered";
 }
 
 } // namespace
