@@ -6,6 +6,7 @@
 # The authority is trusted only by whoever is handed PONTELO_TEST_CA; nothing is added to the
 # system's trust store. PONTELO_SERVICE_TEST_PATHS=1 starts the tests' build of the service, the
 # one with the misbehaving paths (one of them an open redirect); the shipped build has none.
+# PONTELO_SERVICE_REGISTRATION (aberto or aprovado) chooses how companies register.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PONTELO_BUILD_DIR:-$root/build}
@@ -57,8 +58,10 @@ start() {
   mkdir -p "$dir/data"
   make_certificates
   rm -f "$dir/ports"
+  local registration=()
+  [ -n "${PONTELO_SERVICE_REGISTRATION:-}" ] && registration=(--registro "$PONTELO_SERVICE_REGISTRATION")
   "$binary" --data "$dir/data" --cert "$dir/tls/server.pem" --key "$dir/tls/server.key" \
-    --ports-file "$dir/ports" </dev/null >"$dir/service.log" 2>&1 &
+    --ports-file "$dir/ports" "${registration[@]}" </dev/null >"$dir/service.log" 2>&1 &
   echo $! >"$pidfile"
   # The ports file appears once both listeners are bound.
   for _ in $(seq 100); do
