@@ -1,5 +1,7 @@
 #include "panel_owner.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
@@ -33,6 +35,18 @@ protected:
                     "",
                     {"Origin: " + origin, "Cookie: sessao=" + session},
                     {}});
+  }
+
+  // Whether the service's log file shows the text within a few seconds (it is flushed every 2 s).
+  bool logged(const QByteArray &text) const {
+    QFile log(QDir(service.dataFolder()).filePath("dashboard-service.log"));
+    for (int i = 0; i < 50; ++i, QThread::msleep(100))
+      if (log.open(QIODevice::ReadOnly)) {
+        if (log.readAll().contains(text))
+          return true;
+        log.close();
+      }
+    return false;
   }
 
   static QByteArray marked(const QByteArray &mark) {
@@ -72,6 +86,8 @@ TEST_F(Ownership, OnlyTheBoundKeyPostsTheFigures) {
   for (const Case &c : cases)
     if (c.answer == "0")
       EXPECT_FALSE(section.contains(markSeen(c.what))) << c.what;
+  EXPECT_TRUE(logged("recusado (/app.php): documento sem a chave da instalação ligada à empresa: " +
+                     kEmail));
 }
 
 TEST_F(Ownership, APostForAnUnregisteredEmailStoresNothing) {
@@ -104,6 +120,8 @@ TEST_F(Ownership, TheFirstKeyHoldsTheCompanyBeforeTheOwnersFirstLogin) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(registerCompany(service, kEmail, c.fantasia, c.password, c.key).body, c.answer);
   }
+  EXPECT_TRUE(
+      logged("recusado (/app2.php): sem a chave da instalação ligada à empresa: " + kEmail));
   EXPECT_EQ(logIn(service.http(), kEmail, "senha-do-intruso").status, 401);
   QThread::msleep(1100); // the wrong password above slows the next attempt from this address
   const QByteArray session = logIn(service.http(), kEmail, kInitialPassword).cookie("sessao");
