@@ -7,6 +7,7 @@
 # system's trust store. PONTELO_SERVICE_TEST_PATHS=1 starts the tests' build of the service, the
 # one with the misbehaving paths (one of them an open redirect); the shipped build has none.
 # PONTELO_SERVICE_REGISTRATION (aberto or aprovado) chooses how companies register.
+# PONTELO_SERVICE_ARGUMENTS adds to the service's command line (e.g. --behind-proxy 127.0.0.1).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PONTELO_BUILD_DIR:-$root/build}
@@ -60,8 +61,10 @@ start() {
   rm -f "$dir/ports"
   local registration=()
   [ -n "${PONTELO_SERVICE_REGISTRATION:-}" ] && registration=(--registro "$PONTELO_SERVICE_REGISTRATION")
+  local more=()
+  read -r -a more <<<"${PONTELO_SERVICE_ARGUMENTS:-}"
   "$binary" --data "$dir/data" --cert "$dir/tls/server.pem" --key "$dir/tls/server.key" \
-    --ports-file "$dir/ports" "${registration[@]}" </dev/null >"$dir/service.log" 2>&1 &
+    --ports-file "$dir/ports" "${registration[@]}" "${more[@]}" </dev/null >"$dir/service.log" 2>&1 &
   echo $! >"$pidfile"
   # The ports file appears once both listeners are bound.
   for _ in $(seq 100); do

@@ -10,13 +10,21 @@
 
 namespace pontelo::test {
 
-RawClient::RawClient(const QString &base) {
+RawClient::RawClient(const QString &base, const char *from) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(uint16_t(QUrl(base).port()));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  inet_pton(AF_INET, from, &source.sin_addr);
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+  // A server that stops reading never holds a test for long.
+  const timeval sendWait{10, 0};
+  if (fd_ >= 0)
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &sendWait, sizeof sendWait);
+  if (fd_ >= 0 && (::bind(fd_, reinterpret_cast<sockaddr *>(&source), sizeof source) != 0 ||
+                   ::connect(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0))
     close();
 }
 

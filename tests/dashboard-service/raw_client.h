@@ -9,7 +9,9 @@ namespace pontelo::test {
 // incompletely as a test needs.
 class RawClient final {
 public:
-  explicit RawClient(const QString &base); // "http://127.0.0.1:port"
+  // base: "http://127.0.0.1:port"; from: the loopback address it connects from, so that a test
+  // can play a second client on the same machine.
+  explicit RawClient(const QString &base, const char *from = "127.0.0.1");
   ~RawClient();
   RawClient(const RawClient &) = delete;
   RawClient &operator=(const RawClient &) = delete;

@@ -19,7 +19,7 @@ QString exported(const QString &lines, const QString &name) {
 
 ServiceInstance::ServiceInstance(bool testPaths,
                                  const std::function<void(const QString &)> &prepare,
-                                 const QString &registration) {
+                                 const QString &registration, const QStringList &arguments) {
   QDir().mkpath(dataFolder());
   if (prepare)
     prepare(dataFolder());
@@ -63,6 +63,11 @@ qint64 ServiceInstance::peakMemory() const {
     return 0;
   const QRegularExpression line(QStringLiteral("VmHWM:\\s+(\\d+) kB"));
   return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong() * 1024;
+}
+
+QByteArray ServiceInstance::log() const {
+  QFile file(QDir(dataFolder()).filePath(QStringLiteral("dashboard-service.log")));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace pontelo::test

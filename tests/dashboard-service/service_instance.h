@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,10 +15,11 @@ class ServiceInstance final {
 public:
   // testPaths: the misbehaving paths and the unguarded listing. prepare runs on the folder before
   // the start (e.g. to mount a small file system on the data folder). registration: the
-  // service's --registro, its own default when empty.
+  // service's --registro, its own default when empty. arguments: more for the service's
+  // command line.
   explicit ServiceInstance(bool testPaths,
                            const std::function<void(const QString &dataFolder)> &prepare = {},
-                           const QString &registration = {});
+                           const QString &registration = {}, const QStringList &arguments = {});
   ~ServiceInstance();
   ServiceInstance(const ServiceInstance &) = delete;
   ServiceInstance &operator=(const ServiceInstance &) = delete;
@@ -34,6 +36,8 @@ public:
   // Runs the operator's "empresa adicionar" on the service's data; the claim code it printed,
   // empty when it failed.
   QByteArray approve(const QByteArray &email) const;
+  // The service's own log so far (it reaches the file within a few seconds).
+  QByteArray log() const;
 
 private:
   QTemporaryDir folder_;

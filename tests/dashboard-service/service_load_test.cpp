@@ -4,9 +4,12 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace pontelo::test {
@@ -163,6 +166,155 @@ TEST_F(ServiceLoad, ParallelPageLoadsStayWithinASmallMultipleOfTheBody) {
   RecordProperty("peak_growth_bytes", std::to_string(grown));
   RecordProperty("document_bytes", std::to_string(document.size()));
   EXPECT_LT(grown, 12 * document.size()) << grown / 1024 / 1024 << " MiB";
+}
+
+// The hostile client of the floods below connects from a second loopback address; the owner's
+// program and browser from the first.
+constexpr const char *kFlooder = "127.0.0.2";
+constexpr qint64 kMiB = 1024 * 1024;
+
+// A real post's time, in milliseconds.
+qint64 timedPost(const ServiceInstance &service, const QByteArray &email) {
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(postDocument(service, email, R"({"vendas":1})").body, "1");
+  return timer.elapsed();
+}
+
+// Connections that send a header line every 4 s, never finishing their headers: the idle
+// time-out never fires. Beyond the connections one client may hold, they are closed at once; the
+// others at the request deadline. Meanwhile the real posts answer within 2 s and memory stays
+// within a few mebibytes.
+TEST_F(ServiceLoad, ASlowHeaderFloodFromOneClientHoldsNeitherPostsNorMemory) {
+  constexpr int kFlood = 300;
+  const qint64 before = service.peakMemory();
+  std::vector<std::unique_ptr<RawClient>> flood;
+  for (int i = 0; i < kFlood; ++i) {
+    flood.push_back(std::make_unique<RawClient>(service.http(), kFlooder));
+    flood.back()->send("POST /app.php HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  }
+  QThread::msleep(1000);
+  const auto open = [&flood] {
+    return std::count_if(flood.begin(), flood.end(),
+                         [](const auto &c) { return c->connected() && !c->closedWithin(0); });
+  };
+  const long admitted = open();
+  EXPECT_LE(admitted, 256) << "one client holds more connections than its share";
+  EXPECT_GT(admitted, 0);
+
+  QElapsedTimer timer;
+  timer.start();
+  qint64 firstCut = -1;
+  long left = admitted;
+  while (left > 0 && timer.elapsed() < 45000) {
+    for (const auto &client : flood)
+      client->send("X-Lento: 1\r\n");
+    for (int second = 0; second < 4; ++second) {
+      EXPECT_LT(timedPost(service, "real@teste.example"), 2000);
+      QThread::msleep(1000);
+    }
+    left = open();
+    if (firstCut < 0 && left < admitted)
+      firstCut = timer.elapsed();
+  }
+  const qint64 grown = service.peakMemory() - before;
+  RecordProperty("admitted", int(admitted));
+  RecordProperty("peak_growth_bytes", std::to_string(grown));
+  EXPECT_EQ(left, 0) << "headers that never end keep their connections";
+  EXPECT_GT(firstCut, 15000) << "connections still sending were dropped as idle";
+  EXPECT_LT(grown, 32 * kMiB) << grown / kMiB << " MiB";
+}
+
+// Connections that each declare almost the largest body and send all but its end. Only the
+// client's share of the body budget is taken in (the rest is told 503 at once), a real post from
+// another client still answers within 2 s, and memory grows by less than the whole budget.
+TEST_F(ServiceLoad, ALargeBodyFloodFromOneClientStaysWithinTheBodyBudget) {
+  constexpr int kFlood = 60;
+  const qint64 length = 8 * kMiB - 1024;
+  const QByteArray start = "email=inundacao%40teste.example&json=";
+  const QByteArray almostAll = start + QByteArray(length - start.size() - 16, 'x');
+  const qint64 before = service.peakMemory();
+  std::vector<std::unique_ptr<RawClient>> flood;
+  int refused = 0;
+  for (int i = 0; i < kFlood; ++i) {
+    flood.push_back(std::make_unique<RawClient>(service.http(), kFlooder));
+    RawClient &client = *flood.back();
+    if (!client.send(postHeaders(length)) || !client.send(almostAll) ||
+        client.receive(50).startsWith("HTTP/1.1 503"))
+      ++refused;
+  }
+  EXPECT_GE(refused, kFlood - 4) << "one client took in more bodies than its share";
+  for (int round = 0; round < 3; ++round)
+    EXPECT_LT(timedPost(service, "real@teste.example"), 2000);
+  const qint64 grown = service.peakMemory() - before;
+  RecordProperty("refused", refused);
+  RecordProperty("peak_growth_bytes", std::to_string(grown));
+  EXPECT_LT(grown, 64 * kMiB) << grown / kMiB << " MiB";
+  flood.clear();
+  EXPECT_FALSE(stored().contains("inundacao@teste.example"));
+}
+
+// Registrations from one client fill their own queue; the owner's logins wait in another.
+TEST_F(ServiceLoad, ARegistrationFloodLeavesTheOwnersLoginItsShare) {
+  ownerSession(service, "dono@teste.example");
+  std::atomic<bool> done{false};
+  std::thread flood([&] {
+    for (int round = 0; round < 10 && !done; ++round) {
+      QList<HttpCall> calls;
+      for (int i = 0; i < 100; ++i) {
+        calls.append({service.http() + "/app2.php",
+                      formBody({{"email", "intruso" + QByteArray::number(round * 100 + i) +
+                                              "@teste.example"},
+                                {"pass", kInitialPassword}}),
+                      {},
+                      {}});
+        calls.back().sourceAddress = kFlooder;
+      }
+      performTogether(calls);
+    }
+  });
+  QThread::msleep(500);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(logIn(service.http(), "dono@teste.example", kOwnerPassword).status, 303);
+  done = true;
+  flood.join();
+}
+
+// A shop's small post while browsers load a page of a large document: pages are drawn on threads
+// of their own, so the post's time stays a small multiple of its time when idle.
+TEST_F(ServiceLoad, PageLoadsKeepAPostWithinASmallMultipleOfItsIdleTime) {
+  const QByteArray session = ownerSession(service, "grande@teste.example");
+  const QByteArray document =
+      R"({"vendas":{"concluidas":{"janeiro":1}},"texto":")" + QByteArray(6 * kMiB, 'x') + "\"}";
+  ASSERT_EQ(postDocument(service, "grande@teste.example", document).body, "1");
+  const auto median = [this] {
+    std::vector<qint64> times;
+    for (int i = 0; i < 7; ++i)
+      times.push_back(std::max<qint64>(1, timedPost(service, "pequena@teste.example")));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  };
+  const qint64 idle = median();
+  std::atomic<bool> loading{true};
+  std::atomic<int> drawn{0};
+  std::thread pages([&] {
+    QList<HttpCall> loads;
+    for (int i = 0; i < 8; ++i)
+      loads.append({service.http() + "/", {}, {"Cookie: sessao=" + session}, {}});
+    for (int round = 0; round < 50 && loading; ++round)
+      for (const HttpResult &r : performTogether(loads))
+        drawn += r.status == 200 && r.body.contains("R$ 1,00");
+  });
+  QThread::msleep(500);
+  const qint64 loaded = median();
+  const int drawnMeanwhile = drawn;
+  loading = false;
+  pages.join();
+  RecordProperty("idle_ms", int(idle));
+  RecordProperty("loaded_ms", int(loaded));
+  RecordProperty("pages_drawn", drawnMeanwhile);
+  EXPECT_GT(drawnMeanwhile, 0) << "no page was drawn while the posts were timed";
+  EXPECT_LT(loaded, 20 * idle) << idle << " ms idle, " << loaded << " ms during page loads";
 }
 
 // The data folder on a file system of a few hundred kibibytes, filled while the service runs.

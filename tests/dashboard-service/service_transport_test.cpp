@@ -1,0 +1,150 @@
+#include "panel_owner.h"
+#include "raw_client.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace pontelo::test {
+namespace {
+
+// How the service reads the bytes of a request and whom it takes them from, each case against a
+// service of its own on loopback.
+class ServiceTransport : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!service.failure().isEmpty())
+      FAIL() << service.failure().toStdString();
+  }
+
+  QByteArray stored() const {
+    return perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
+  }
+
+  // Waits for the log to hold every line (it is written every few seconds).
+  bool logged(const QList<QByteArray> &lines) const {
+    const QDeadlineTimer deadline(8000);
+    for (;;) {
+      const QByteArray log = service.log();
+      if (std::all_of(lines.begin(), lines.end(),
+                      [&log](const QByteArray &l) { return log.contains(l); }))
+        return true;
+      if (deadline.hasExpired())
+        return false;
+      QThread::msleep(200);
+    }
+  }
+
+  // The test's loopback client is the trusted proxy.
+  ServiceInstance service{true, {}, {}, {"--behind-proxy", "127.0.0.1"}};
+};
+
+// Where a body ends must be read one way only: anything else is refused with 400 and the
+// connection closed, so nothing riding inside the body can pass for a request.
+TEST_F(ServiceTransport, AmbiguousFramingIsRefusedAndTheConnectionClosed) {
+  const QByteArray form = "email=moldura%40teste.example&json=%7B%7D";
+  const QByteArray smuggled = "GET /teste-empresas HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  const QByteArray start = "POST /app.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                           "Content-Type: application/x-www-form-urlencoded\r\n";
+  const QByteArray length = "Content-Length: " + QByteArray::number(form.size()) + "\r\n";
+  const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
+  const QByteArray chunks = QByteArray::number(form.size(), 16) + "\r\n" + form + "\r\n0\r\n\r\n";
+  struct Case {
+    const char *what;
+    QByteArray bytes;
+  };
+  const std::vector<Case> cases{
+      {"the same Content-Length twice", start + length + length + "\r\n" + form},
+      {"two different Content-Length", start + length + "Content-Length: 4\r\n\r\n" + form},
+      {"Content-Length with chunked", start + length + chunked + "\r\n" + chunks + smuggled},
+      {"chunked with Content-Length after it",
+       start + chunked + length + "\r\n" + chunks + smuggled},
+      {"chunked twice", start + chunked + chunked + "\r\n" + chunks},
+      {"an encoding that is not chunked",
+       start + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunks},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RawClient client(service.http());
+    ASSERT_TRUE(client.send(c.bytes));
+    const QByteArray answer = client.receive(3000);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 400")) << answer.data();
+    EXPECT_EQ(answer.count("HTTP/1.1"), 1) << "a second request was answered";
+    EXPECT_TRUE(client.closedWithin(1000));
+  }
+  EXPECT_FALSE(stored().contains("moldura@teste.example"));
+
+  // The same body framed one way is taken.
+  RawClient plain(service.http());
+  ASSERT_TRUE(plain.send(start + chunked + "\r\n" + chunks));
+  EXPECT_TRUE(plain.receive(3000).startsWith("HTTP/1.1 200"));
+  EXPECT_TRUE(stored().contains("moldura@teste.example"));
+}
+
+// Forwarded headers count from the trusted proxy only, and then its last hop only. The log line
+// of each request names the client it was counted against; HTTPS as the client saw it brings
+// Strict-Transport-Security.
+TEST_F(ServiceTransport, ForwardedHeadersCountOnlyFromTheTrustedProxy) {
+  struct Case {
+    const char *path;
+    QByteArray from;
+    QList<QByteArray> headers;
+    QByteArray client; // as logged
+    bool strictTransport;
+  };
+  const std::vector<Case> cases{
+      {"/caso-direto", "127.0.0.1", {}, "127.0.0.1", false},
+      {"/caso-proxy", "127.0.0.1", {"X-Forwarded-For: 198.51.100.7"}, "198.51.100.7", false},
+      {"/caso-cadeia",
+       "127.0.0.1",
+       {"X-Forwarded-For: 203.0.113.9, 198.51.100.8"},
+       "198.51.100.8",
+       false},
+      {"/caso-lixo", "127.0.0.1", {"X-Forwarded-For: nao-e-endereco"}, "127.0.0.1", false},
+      {"/caso-https",
+       "127.0.0.1",
+       {"X-Forwarded-For: 198.51.100.9", "X-Forwarded-Proto: https"},
+       "198.51.100.9",
+       true},
+      {"/caso-outro",
+       "127.0.0.2",
+       {"X-Forwarded-For: 198.51.100.7", "X-Forwarded-Proto: https"},
+       "127.0.0.2",
+       false},
+  };
+  QList<QByteArray> lines;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    HttpCall call{service.http() + c.path, {}, c.headers, {}};
+    call.sourceAddress = c.from;
+    const HttpResult result = perform(call);
+    EXPECT_EQ(result.status, 404);
+    EXPECT_EQ(!result.header("Strict-Transport-Security").isEmpty(), c.strictTransport);
+    lines.append(c.client + " GET " + c.path + " 404");
+  }
+  EXPECT_TRUE(logged(lines)) << service.log().data();
+}
+
+TEST_F(ServiceTransport, HttpsAnswersCarryStrictTransportSecurity) {
+  const HttpResult overHttps = perform({service.https() + "/", {}, {}, service.authority()});
+  EXPECT_EQ(overHttps.status, 200);
+  EXPECT_EQ(overHttps.header("Strict-Transport-Security"), "max-age=31536000");
+  EXPECT_TRUE(
+      perform({service.http() + "/", {}, {}, {}}).header("Strict-Transport-Security").isEmpty());
+}
+
+// Form fields as browsers and the program encode them: '+' for a space, percent escapes, the
+// first of repeated names, a name without a value.
+TEST_F(ServiceTransport, FormFieldsAreDecodedAsEncoded) {
+  const QByteArray body = "CNPJ&email=forma%40teste.example&fantasia=Padaria+do+Sol"
+                          "&fantasia=Outra&razao_social=A%2BB+Ltda&proprietario=Ana&pass=" +
+                          kInitialPassword;
+  ASSERT_EQ(perform({service.http() + "/app2.php", body, {}, {}}).body, "1");
+  const QByteArray listing = stored();
+  EXPECT_TRUE(listing.contains("Padaria do Sol (A+B Ltda)")) << listing.data();
+  EXPECT_FALSE(listing.contains("Outra"));
+}
+
+} // namespace
+} // namespace pontelo::test
