@@ -23,7 +23,7 @@ test=(
   xvfb xauth openbox dbus x11-utils trayer xdotool imagemagick at-spi2-core python3-pyatspi
   dpkg-dev desktop-file-utils systemd lintian
   g++-mingw-w64-x86-64-posix wine64
-  chromium chromium-driver
+  chromium chromium-driver testssl.sh
 )
 
 usage() {
