@@ -88,4 +88,15 @@ QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email)
   return session;
 }
 
+QByteArray storedFor(const ServiceInstance &service, const QByteArray &email) {
+  const QByteArray all = perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
+  const qsizetype start = all.indexOf("<h2>" + email + "</h2>");
+  return start < 0 ? QByteArray() : all.mid(start, all.indexOf("</section>", start) - start);
+}
+
+bool documentStored(const ServiceInstance &service, const QByteArray &email) {
+  const QByteArray section = storedFor(service, email);
+  return !section.isEmpty() && !section.contains("Nenhum documento recebido.");
+}
+
 } // namespace pontelo::test

@@ -42,5 +42,9 @@ HttpResult changePassword(const QString &base, const QByteArray &session, const 
 // Registers the company, logs in with the initial password, chooses kOwnerPassword and returns
 // the session cookie's value.
 QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email);
+// The test build's listing section of one company; empty when it is not there.
+QByteArray storedFor(const ServiceInstance &service, const QByteArray &email);
+// Whether the company has a document stored, by the same listing.
+bool documentStored(const ServiceInstance &service, const QByteArray &email);
 
 } // namespace pontelo::test

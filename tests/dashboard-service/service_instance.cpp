@@ -29,6 +29,7 @@ ServiceInstance::ServiceInstance(bool testPaths,
   environment.insert(QStringLiteral("PONTELO_SERVICE_TEST_PATHS"),
                      testPaths ? QStringLiteral("1") : QStringLiteral("0"));
   environment.insert(QStringLiteral("PONTELO_SERVICE_REGISTRATION"), registration);
+  environment.insert(QStringLiteral("PONTELO_SERVICE_ARGUMENTS"), arguments.join(u' '));
   script.setProcessEnvironment(environment);
   script.start(kScript, {QStringLiteral("start"), folder_.path()});
   if (!script.waitForFinished(60000) || script.exitCode() != 0) {

@@ -28,16 +28,8 @@ protected:
     return perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
   }
 
-  // The listing's section of one company; empty when it is not there.
-  QByteArray storedFor(const QByteArray &email) const {
-    const QByteArray all = stored();
-    const qsizetype start = all.indexOf("<h2>" + email + "</h2>");
-    return start < 0 ? QByteArray() : all.mid(start, all.indexOf("</section>", start) - start);
-  }
-
   bool documentStored(const QByteArray &email) const {
-    const QByteArray section = storedFor(email);
-    return !section.isEmpty() && !section.contains("Nenhum documento recebido.");
+    return pontelo::test::documentStored(service, email);
   }
 
   void registered(const QByteArray &email) {
@@ -177,7 +169,7 @@ constexpr qint64 kMiB = 1024 * 1024;
 qint64 timedPost(const ServiceInstance &service, const QByteArray &email) {
   QElapsedTimer timer;
   timer.start();
-  EXPECT_EQ(postDocument(service, email, R"({"vendas":1})").body, "1");
+  EXPECT_EQ(postDocument(service, email, sampleDocument()).body, "1");
   return timer.elapsed();
 }
 
@@ -187,6 +179,7 @@ qint64 timedPost(const ServiceInstance &service, const QByteArray &email) {
 // within a few mebibytes.
 TEST_F(ServiceLoad, ASlowHeaderFloodFromOneClientHoldsNeitherPostsNorMemory) {
   constexpr int kFlood = 300;
+  registered("real@teste.example");
   const qint64 before = service.peakMemory();
   std::vector<std::unique_ptr<RawClient>> flood;
   for (int i = 0; i < kFlood; ++i) {
@@ -233,6 +226,8 @@ TEST_F(ServiceLoad, ALargeBodyFloodFromOneClientStaysWithinTheBodyBudget) {
   const qint64 length = 8 * kMiB - 1024;
   const QByteArray start = "email=inundacao%40teste.example&json=";
   const QByteArray almostAll = start + QByteArray(length - start.size() - 16, 'x');
+  registered("real@teste.example");
+  registered("inundacao@teste.example");
   const qint64 before = service.peakMemory();
   std::vector<std::unique_ptr<RawClient>> flood;
   int refused = 0;
@@ -251,7 +246,7 @@ TEST_F(ServiceLoad, ALargeBodyFloodFromOneClientStaysWithinTheBodyBudget) {
   RecordProperty("peak_growth_bytes", std::to_string(grown));
   EXPECT_LT(grown, 64 * kMiB) << grown / kMiB << " MiB";
   flood.clear();
-  EXPECT_FALSE(stored().contains("inundacao@teste.example"));
+  EXPECT_FALSE(documentStored("inundacao@teste.example"));
 }
 
 // Registrations from one client fill their own queue; the owner's logins wait in another.
@@ -285,8 +280,10 @@ TEST_F(ServiceLoad, ARegistrationFloodLeavesTheOwnersLoginItsShare) {
 TEST_F(ServiceLoad, PageLoadsKeepAPostWithinASmallMultipleOfItsIdleTime) {
   const QByteArray session = ownerSession(service, "grande@teste.example");
   const QByteArray document =
-      R"({"vendas":{"concluidas":{"janeiro":1}},"texto":")" + QByteArray(6 * kMiB, 'x') + "\"}";
+      sampleDocumentWith({{"texto", QString(6 * kMiB, u'x')},
+                          {"vendas", QJsonObject{{"concluidas", QJsonObject{{"janeiro", 1}}}}}});
   ASSERT_EQ(postDocument(service, "grande@teste.example", document).body, "1");
+  registered("pequena@teste.example");
   const auto median = [this] {
     std::vector<qint64> times;
     for (int i = 0; i < 7; ++i)

@@ -188,7 +188,7 @@ TEST(ServiceNetwork, ListensOnTheAddressItIsGivenInsideANamespace) {
                                         {"pass", kInitialPassword}})),
             "1");
   EXPECT_EQ(
-      post("/app.php", formBody({{"email", "rede@teste.example"}, {"json", R"({"vendas":1})"}})),
+      post("/app.php", formBody({{"email", "rede@teste.example"}, {"json", sampleDocument()}})),
       "1");
   // From outside the namespace the address holds nothing.
   EXPECT_NE(run(curl, {"--silent", "--noproxy", "*", "--max-time", "3", base + "/"}, 10000), 0);

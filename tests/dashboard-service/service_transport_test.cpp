@@ -36,17 +36,21 @@ protected:
     }
   }
 
-  // The test's loopback client is the trusted proxy.
-  ServiceInstance service{true, {}, {}, {"--behind-proxy", "127.0.0.1"}};
+  // The test's loopback client is the trusted proxy; registration stays open, as on loopback.
+  ServiceInstance service{true, {}, "aberto", {"--behind-proxy", "127.0.0.1"}};
 };
 
 // Where a body ends must be read one way only: anything else is refused with 400 and the
 // connection closed, so nothing riding inside the body can pass for a request.
 TEST_F(ServiceTransport, AmbiguousFramingIsRefusedAndTheConnectionClosed) {
-  const QByteArray form = "email=moldura%40teste.example&json=%7B%7D";
+  ASSERT_EQ(registerCompany(service, "moldura@teste.example", "Loja", kInitialPassword).body, "1");
+  const QByteArray form =
+      formBody({{"email", "moldura@teste.example"}, {"json", sampleDocument()}});
   const QByteArray smuggled = "GET /teste-empresas HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   const QByteArray start = "POST /app.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                           "Content-Type: application/x-www-form-urlencoded\r\n";
+                           "Content-Type: application/x-www-form-urlencoded\r\n"
+                           "Authorization: Bearer " +
+                           kTillKey + "\r\n";
   const QByteArray length = "Content-Length: " + QByteArray::number(form.size()) + "\r\n";
   const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
   const QByteArray chunks = QByteArray::number(form.size(), 16) + "\r\n" + form + "\r\n0\r\n\r\n";
@@ -73,13 +77,14 @@ TEST_F(ServiceTransport, AmbiguousFramingIsRefusedAndTheConnectionClosed) {
     EXPECT_EQ(answer.count("HTTP/1.1"), 1) << "a second request was answered";
     EXPECT_TRUE(client.closedWithin(1000));
   }
-  EXPECT_FALSE(stored().contains("moldura@teste.example"));
+  EXPECT_FALSE(documentStored(service, "moldura@teste.example"));
 
   // The same body framed one way is taken.
   RawClient plain(service.http());
   ASSERT_TRUE(plain.send(start + chunked + "\r\n" + chunks));
-  EXPECT_TRUE(plain.receive(3000).startsWith("HTTP/1.1 200"));
-  EXPECT_TRUE(stored().contains("moldura@teste.example"));
+  const QByteArray answer = plain.receive(3000);
+  EXPECT_TRUE(answer.startsWith("HTTP/1.1 200") && answer.endsWith("\r\n1")) << answer.data();
+  EXPECT_TRUE(documentStored(service, "moldura@teste.example"));
 }
 
 // Forwarded headers count from the trusted proxy only, and then its last hop only. The log line
