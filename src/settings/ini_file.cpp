@@ -160,12 +160,12 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     IniLine &line = lines_[f.keyLine];
     line = lineFor(*keyOf(line.text) + u'=' + value, &line);
   } else if (f.sectionLine >= 0) {
-    lines_.insert(f.lastEntry + 1, lineFor(key + u'=' + value));
+    insertLine(f.lastEntry + 1, lineFor(key + u'=' + value));
   } else {
     if (!lines_.isEmpty() && !lines_.back().text.trimmed().isEmpty())
-      lines_.append(lineFor(QString()));
-    lines_.append(lineFor(u'[' + section + u']'));
-    lines_.append(lineFor(key + u'=' + value));
+      insertLine(lines_.size(), lineFor(QString()));
+    insertLine(lines_.size(), lineFor(u'[' + section + u']'));
+    insertLine(lines_.size(), lineFor(key + u'=' + value));
   }
   save();
 }
@@ -181,7 +181,15 @@ IniLine IniFile::lineFor(const QString &text, const IniLine *replaced) const {
   using enum IniLine::Encoding;
   const IniLine::Encoding was = replaced ? replaced->encoding : Ascii;
   const bool inWindows1252 = was == Windows1252 || (was == Ascii && writtenInWindows1252());
-  return IniLine::written(text, inWindows1252, replaced ? replaced->ending : QByteArray());
+  return IniLine::written(text, inWindows1252, replaced ? replaced->ending : newline_);
+}
+
+// A last line the file had without a line ending keeps it so while it stays last; one that gets a
+// line after it needs an ending first.
+void IniFile::insertLine(qsizetype at, IniLine line) {
+  if (at > 0 && lines_[at - 1].ending.isEmpty())
+    lines_[at - 1].ending = newline_;
+  lines_.insert(at, std::move(line));
 }
 
 // Some line in the code page and none in UTF-8; a byte order mark declares UTF-8.
@@ -197,7 +205,7 @@ bool IniFile::writtenInWindows1252() const {
 void IniFile::save() const {
   QByteArray bytes = byteOrderMark_;
   for (const IniLine &line : lines_)
-    bytes += line.bytes + (line.ending.isEmpty() ? newline_ : line.ending);
+    bytes += line.bytes + line.ending;
   replaceFileContents(path_, bytes);
 }
 

@@ -38,6 +38,7 @@ private:
   };
   Found find(const QString &section, const QString &key) const;
   IniLine lineFor(const QString &text, const IniLine *replaced = nullptr) const;
+  void insertLine(qsizetype at, IniLine line);
   bool writtenInWindows1252() const;
   void save() const;
 

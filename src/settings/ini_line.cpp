@@ -44,7 +44,11 @@ IniLine IniLine::read(QByteArray bytes, QByteArray ending) {
 }
 
 IniLine IniLine::written(const QString &text, bool inWindows1252, QByteArray ending) {
-  const auto ansi = inWindows1252 ? toWindows1252(text) : std::nullopt;
+  auto ansi = inWindows1252 ? toWindows1252(text) : std::nullopt;
+  // Code-page bytes that also form valid UTF-8 ("Ã©" is the bytes of "é") would read back as
+  // other text: such a line is written in UTF-8, so it reads back as written.
+  if (ansi && !isAscii(*ansi) && fromStrictUtf8(*ansi))
+    ansi.reset();
   IniLine line = read(ansi ? *ansi : text.toUtf8(), std::move(ending));
   line.text = text;
   return line;

@@ -17,7 +17,8 @@ struct IniLine {
 
   // UTF-8 when the bytes are valid UTF-8, else Windows-1252.
   static IniLine read(QByteArray bytes, QByteArray ending);
-  // Windows-1252 when asked for and able to hold the text, else UTF-8. The line keeps `ending`.
+  // Windows-1252 when asked for and able to hold the text (and its bytes do not also read as other
+  // UTF-8 text), else UTF-8. The line keeps `ending`.
   static IniLine written(const QString &text, bool inWindows1252, QByteArray ending = {});
 
   QString text;
