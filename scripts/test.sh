@@ -1,19 +1,47 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds, starts the loopback services the tests talk to, runs the whole
 # test suite and stops the services again (by the pids they recorded).
+#   test.sh              the suite, in build/
+#   test.sh --sanitize   the suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in
+#                        build-sanitize/, the dashboard service it starts included; the desktop
+#                        and browser tests and the package test are left out
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export PONTELO_BUILD_DIR=${PONTELO_BUILD_DIR:-$root/build}
-build=$PONTELO_BUILD_DIR
+
+sanitize=0
+case ${1:-} in
+--sanitize) sanitize=1 ;;
+"") ;;
+*)
+  sed -n '4,7p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+  ;;
+esac
 
 "$root/scripts/install-deps.sh" test
-# The demo may have configured the same folder without the tests: turn everything back on.
-cmake -S "$root" -B "$build" -G Ninja -DBUILD_TESTING=ON -DPONTELO_BUILD_BENCHMARKS=ON \
-  -DPONTELO_WINDOWS_CROSS_TEST=ON
+services=(firebird-server mariadb-server dashboard-service desktop-session)
+excluded=()
+if [ "$sanitize" -eq 1 ]; then
+  export PONTELO_BUILD_DIR=${PONTELO_SANITIZE_BUILD_DIR:-$root/build-sanitize}
+  build=$PONTELO_BUILD_DIR
+  cmake -S "$root" -B "$build" -G Ninja -DPONTELO_SANITIZE=ON -DBUILD_TESTING=ON \
+    -DPONTELO_BUILD_BENCHMARKS=OFF -DPONTELO_WINDOWS_CROSS_TEST=OFF
+  services=(firebird-server mariadb-server dashboard-service)
+  excluded=(-E '^(Desktop|PanelBrowser)[.]|^package_test$')
+  supp=$root/tests/sanitizers
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
+  export LSAN_OPTIONS=suppressions=$supp/leaks.supp:print_suppressions=0
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$supp/undefined.supp
+else
+  export PONTELO_BUILD_DIR=${PONTELO_BUILD_DIR:-$root/build}
+  build=$PONTELO_BUILD_DIR
+  # The demo may have configured the same folder without the tests: turn everything back on.
+  cmake -S "$root" -B "$build" -G Ninja -DBUILD_TESTING=ON -DPONTELO_BUILD_BENCHMARKS=ON \
+    -DPONTELO_WINDOWS_CROSS_TEST=ON
+fi
 cmake --build "$build"
 
 rundir=$(mktemp -d /tmp/pontelo-test.XXXXXX)
-services=(firebird-server mariadb-server dashboard-service desktop-session)
 started=()
 cleanup() {
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do
@@ -35,4 +63,4 @@ done
 
 export PONTELO_REQUIRE_SERVICES=1
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 600 "${excluded[@]}"

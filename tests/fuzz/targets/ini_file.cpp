@@ -28,21 +28,23 @@ QString oneLine(QByteArray bytes) {
   return QString::fromUtf8(bytes).remove(u'\r').remove(u'\n').remove(QChar(0)).trimmed();
 }
 
+QString withoutLeading(QString text, QStringView characters) {
+  text = text.trimmed();
+  while (!text.isEmpty() && characters.contains(text.front()))
+    text = text.mid(1).trimmed();
+  return text;
+}
+
 Input split(const QByteArray &data) {
   const QList<QByteArray> parts = data.split('\0');
   Input input;
   input.file = parts.value(0);
   if (parts.size() > 1 && !oneLine(parts[1]).remove(u']').isEmpty())
     input.section = oneLine(parts[1]).remove(u']');
-  QString key = oneLine(parts.value(2)).remove(u'=');
-  while (!key.isEmpty() && (key.front() == u';' || key.front() == u'#' || key.front() == u'['))
-    key.remove(0, 1);
-  if (!key.trimmed().isEmpty())
-    input.key = key.trimmed();
-  QString value = oneLine(parts.value(3));
-  while (!value.isEmpty() && (value.front() == u'"' || value.front() == u'\''))
-    value.remove(0, 1);
-  input.value = value.trimmed();
+  const QString key = withoutLeading(oneLine(parts.value(2)).remove(u'='), u";#[");
+  if (!key.isEmpty())
+    input.key = key;
+  input.value = withoutLeading(oneLine(parts.value(3)), u"\"'");
   return input;
 }
 
