@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -33,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const QString figure = textoFigura(value);
   require(figure == u"0" || amount.match(figure).hasMatch(), "a figure is 0 or an amount", figure);
   // Rounded to cents, the text is the value within half a cent (and the 15 digits it keeps).
-  const double back = report.toDouble();
-  require(std::fabs(back - value) <= 0.005 + std::fabs(value) * 1e-14, "the text is the value",
+  // Read back wider than a double: fifteen digits of the largest double round up past its range.
+  const long double back = std::strtold(report.toLatin1().constData(), nullptr);
+  require(std::fabs(back - value) <= 0.005L + std::fabs(value) * 1e-14L, "the text is the value",
           report);
   return 0;
 }

@@ -39,8 +39,9 @@ Input split(const QByteArray &data) {
   const QList<QByteArray> parts = data.split('\0');
   Input input;
   input.file = parts.value(0);
-  if (parts.size() > 1 && !oneLine(parts[1]).remove(u']').isEmpty())
-    input.section = oneLine(parts[1]).remove(u']');
+  const QString section = oneLine(parts.value(1)).remove(u']').trimmed();
+  if (!section.isEmpty())
+    input.section = section;
   const QString key = withoutLeading(oneLine(parts.value(2)).remove(u'='), u";#[");
   if (!key.isEmpty())
     input.key = key;
