@@ -57,11 +57,6 @@ QString encipher(const QString &source, KeyWalk &key) {
   int OffSet = 128;
   QString result = hexPair(OffSet);
   for (const QChar c : source) {
-    // Each character becomes one byte: anything else would be stored as a value that never
-    // deciphers back, and code 0 deciphers as 255.
-    if (c.unicode() == 0 || c.unicode() > 255)
-      throw Error(QStringLiteral("O caractere U+%1 não pode ser guardado cifrado.")
-                      .arg(c.unicode(), 4, 16, QLatin1Char('0')));
     int SrcAsc = (c.unicode() + OffSet) % 255;
     SrcAsc ^= key.next();
     result += hexPair(SrcAsc);

@@ -7,8 +7,7 @@ namespace pontelo {
 // The reversible cipher of the app database credentials stored in the local config table.
 // An empty source gives an empty text. The key is the 48 characters the stored values were
 // enciphered with. Deciphering a text that is not hexadecimal digits (or only the offset pair)
-// raises Error, as does a key of another length, or enciphering a character beyond code 255 (or
-// code 0), which no stored value can hold.
+// raises Error, as does a key of another length.
 enum class CryptMode { Cifrar, Decifrar };
 
 QString Crypt(CryptMode mode, const QString &source, const QString &key);
