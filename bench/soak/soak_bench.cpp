@@ -62,7 +62,7 @@ Sample runCycles(HeadlessSession &session, const LastLine &log, int cycles) {
   QElapsedTimer timer;
   timer.start();
   for (int i = 0; i < cycles; ++i)
-    if (!session.once())
+    if (session.once() != OnceResult::Accepted)
       throw Error(QStringLiteral("O ciclo %1 falhou: %2").arg(i + 1).arg(log.last()));
   return {bench::residentMiB(), bench::openDescriptors(), double(timer.elapsed()) / cycles};
 }

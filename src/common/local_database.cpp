@@ -75,8 +75,14 @@ LocalConnection::~LocalConnection() {
 
 void LocalConnection::setParams(LocalDatabaseParams params) {
   params_ = std::move(params);
+  unusable_.clear();
   db_.close();
   applyParams(db_, params_);
+}
+
+void LocalConnection::setUnusable(QString why) {
+  unusable_ = std::move(why);
+  db_.close();
 }
 
 // The client only learns that a server went away when a statement fails: one that costs
@@ -93,6 +99,8 @@ bool LocalConnection::linkAlive() {
 }
 
 bool LocalConnection::ensureOpen() {
+  if (!unusable_.isEmpty())
+    throw Error(unusable_);
   if (db_.isOpen() && linkAlive())
     return false;
   if (!params_.server.isEmpty()) {

@@ -39,6 +39,9 @@ public:
 
   // Closes the connection and points it elsewhere; the next ensureOpen opens it there.
   void setParams(LocalDatabaseParams params);
+  // Closes the connection: the settings name no database, and every ensureOpen raises Error with
+  // `why` instead of the client's message about an empty file name.
+  void setUnusable(QString why);
 
   // The same connection for the whole run; queries made on it follow it through reconnections.
   QSqlDatabase database() const { return db_; }
@@ -51,6 +54,7 @@ private:
   bool linkAlive();
 
   LocalDatabaseParams params_;
+  QString unusable_;
   QString connectionName_;
   const StopRequest &stop_;
   QSqlDatabase db_;

@@ -11,8 +11,9 @@ class Platform {
 public:
   virtual ~Platform() = default;
 
-  // Takes the named single-instance lock. True when another process already holds it; otherwise
-  // the lock stays held until releaseSingleInstance() or the end of the process.
+  // Takes the named single-instance lock, one for every process of the user whatever its
+  // environment. True when another process already holds it; otherwise the lock stays held until
+  // releaseSingleInstance() or the end of the process.
   virtual bool isAppAlreadyRunning(const QString &mutexName) = 0;
   virtual void releaseSingleInstance() = 0;
 

@@ -86,18 +86,26 @@ std::optional<int> parseWhole(const QString &text) {
   return static_cast<int>(value);
 }
 
+// A missing or unreadable file reads as empty, like the system's own profile calls.
+QByteArray contentsOf(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
-IniFile::IniFile(QString path) : path_(std::move(path)) {
+IniFile::IniFile(QString path) : IniFile(path, contentsOf(path)) {}
+
+IniFile::IniFile(QString path, QByteArray contents) : path_(std::move(path)) {
 #ifdef Q_OS_WIN
   newline_ = "\r\n";
 #else
   newline_ = "\n";
 #endif
-  QFile file(path_);
-  if (!file.open(QIODevice::ReadOnly))
-    return; // a missing or unreadable file reads as empty, like the system's own profile calls
-  QByteArray bytes = file.readAll();
+  load(std::move(contents));
+}
+
+void IniFile::load(QByteArray bytes) {
   if (bytes.contains("\r\n"))
     newline_ = "\r\n";
   if (bytes.startsWith(kByteOrderMark)) {

@@ -18,6 +18,8 @@ namespace pontelo {
 class IniFile final {
 public:
   explicit IniFile(QString path);
+  // The file as these bytes hold it, for reading; a write replaces the file at `path`.
+  IniFile(QString path, QByteArray contents);
 
   const QString &path() const { return path_; }
 
@@ -36,6 +38,7 @@ private:
     qsizetype keyLine = -1;     // line of the key, -1 when missing
     qsizetype lastEntry = -1;   // last non-blank line of the section
   };
+  void load(QByteArray bytes);
   Found find(const QString &section, const QString &key) const;
   IniLine lineFor(const QString &text, const IniLine *replaced = nullptr) const;
   void insertLine(qsizetype at, IniLine line);

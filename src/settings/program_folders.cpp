@@ -50,7 +50,12 @@ FolderPlaces FolderPlaces::ofThisProcess() {
 }
 
 ProgramFolders programFolders(const FolderPlaces &places) {
-  return ProgramFolders{.settings = settingsFolder(places), .defaults = defaultsFolder(places)};
+  const QString settings = settingsFolder(places);
+  QStringList searched{places.executableFolder};
+  if (settings != places.executableFolder)
+    searched << settings;
+  return ProgramFolders{
+      .settings = settings, .defaults = defaultsFolder(places), .searched = searched};
 }
 
 } // namespace pontelo

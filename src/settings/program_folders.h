@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pontelo {
 
@@ -8,6 +9,8 @@ namespace pontelo {
 struct ProgramFolders {
   QString settings; // Banco.ini and app.ini
   QString defaults; // pontelo-defaults.ini
+  // Where Banco.ini was looked for, in order; empty when only `settings` was.
+  QStringList searched;
 };
 
 // What the choice of folders depends on.

@@ -2,13 +2,8 @@
 
 #include "common/error.h"
 
-#include <limits>
-
 namespace pontelo {
 namespace {
-
-// Timers count milliseconds in a signed 32-bit number: 35791 minutes is the most they hold.
-constexpr qint64 kMostMinutes = std::numeric_limits<qint32>::max() / 60000;
 
 qint64 wholeNumber(const QString &text) {
   const auto invalid = [&] {
@@ -31,11 +26,11 @@ qint64 wholeNumber(const QString &text) {
 
 std::chrono::milliseconds syncInterval(const QString &tempo) {
   const qint64 minutes = wholeNumber(tempo);
-  if (minutes > kMostMinutes)
+  if (minutes > kMostSyncMinutes)
     throw Error(QStringLiteral("O intervalo de %1 minutos é maior que o máximo de %2 minutos "
                                "(cerca de 24 dias).")
                     .arg(tempo)
-                    .arg(kMostMinutes));
+                    .arg(kMostSyncMinutes));
   return std::chrono::minutes(std::max<qint64>(minutes, 0));
 }
 

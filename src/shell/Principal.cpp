@@ -28,11 +28,11 @@ QString GetFileVersion(Platform &platform, const QString &AFileName) {
 TForm1::TForm1(FormEnvironment environment)
     : clock_(environment.clock), platform_(environment.platform),
       application_(environment.application), folders_(environment.folders),
-      executablePath_(environment.executablePath), stop_(environment.stop),
+      executablePath_(environment.executablePath), stateFolder_(environment.stateFolder),
+      stop_(environment.stop),
       messageBoxes_(environment.dialogs ? nullptr : std::make_unique<MessageBoxes>(this)),
       dialogs_(environment.dialogs ? *environment.dialogs : *messageBoxes_) {
   createControls();
-  logFile_.emplace(logFileIn(environment.stateFolder));
   health_.emplace(statusFileIn(environment.stateFolder), clock_, *this);
   agent_.emplace(AgentEnvironment{.folders = folders_,
                                   .executablePath = executablePath_,
@@ -55,8 +55,13 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
-  if (IsAppAlreadyRunning(UniqueMutexName))
-    application_.Terminate(); // the rest still runs; the loop ends as soon as it starts
+  // The log, the status and the database belong to the copy that runs: a second copy ends before
+  // it touches any of them.
+  if (IsAppAlreadyRunning(UniqueMutexName)) {
+    application_.Terminate();
+    return;
+  }
+  logFile_.emplace(logFileIn(stateFolder_));
 
   std::optional<QString> failure;
   try {
@@ -98,8 +103,7 @@ void TForm1::FormCreate() {
   }
   showEmpresa();
 
-  // A copy that is ending because another one runs shows nothing at all.
-  if (failure && !application_.Terminated())
+  if (failure)
     showMessage(*failure);
 }
 
@@ -175,7 +179,8 @@ bool TForm1::IsAppAlreadyRunning(const QString &MutexName) {
 
 void TForm1::append(const QString &line) {
   Memo_log->appendLine(line);
-  logFile_->append(line);
+  if (logFile_) // opened once this copy holds the single-instance lock
+    logFile_->append(line);
   health_->append(line);
 }
 

@@ -98,6 +98,7 @@ public:
   void setTimeGoEnabled(bool enabled) override;
   void closeMainWindow() override;
   void restart() override;
+  bool hasWindow() const override { return true; }
   void localDatabaseReopened() override;
 
   PrincipalValues &values() { return agent_->values(); }
@@ -167,6 +168,7 @@ private:
   Application &application_;
   const ProgramFolders folders_;
   const QString executablePath_;
+  const QString stateFolder_;
   const StopRequest &stop_;
   std::unique_ptr<Dialogs> messageBoxes_;
   Dialogs &dialogs_;

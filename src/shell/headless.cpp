@@ -8,6 +8,7 @@
 #include "common/state_folder.h"
 #include "platform/platform.h"
 #include "settings/program_folders.h"
+#include "shell/utf8_file_names.h"
 #include "sync/headless_session.h"
 #include "sync/sync_health.h"
 
@@ -54,9 +55,12 @@ QString logPath() {
 int printStatus(const Clock &clock) {
   StatusReport report;
   try {
-    report = statusReport(readSyncStatus(statusPath()), clock.now(), logPath());
+    const QString unwritable = statusFileUnwritable(statusPath());
+    report = unwritable.isEmpty()
+                 ? statusReport(readSyncStatus(statusPath()), clock.now(), logPath())
+                 : unknownStatus(unwritable, logPath());
   } catch (const Error &error) {
-    report.lines = {QStringLiteral("DESCONHECIDO: ") + error.message()};
+    report = unknownStatus(error.message(), logPath());
   }
   for (const QString &line : report.lines)
     std::fputs((line + u'\n').toUtf8().constData(), stdout);
@@ -92,14 +96,22 @@ bool waitUntilAlone(Platform &platform, TerminationWatch &watch) {
   return waiting.exec() == 0;
 }
 
-int runOnce(HeadlessSession &session, Platform &platform, const TerminationWatch &watch) {
-  quint32 flags = 0;
-  if (!platform.internetConnected(flags))
-    std::fputs("Sem conexão com a internet: nada foi sincronizado.\n", stderr);
-  const bool sent = session.once();
+int runOnce(HeadlessSession &session, const TerminationWatch &watch) {
+  const OnceResult result = session.once();
   if (watch.signal() != 0)
     return watch.interruptedStatus();
-  return sent ? 0 : 1;
+  switch (result) {
+  case OnceResult::Offline:
+    std::fputs("Sem conexão com a internet: nada foi sincronizado.\n", stderr);
+    break;
+  case OnceResult::Accepted:
+    return 0;
+  case OnceResult::Degraded:
+    return kDegradedStatus;
+  case OnceResult::NotSent:
+    break;
+  }
+  return 1;
 }
 
 } // namespace
@@ -112,6 +124,7 @@ int runHeadless(int argc, char **argv, TerminationWatch &watch) {
     return -1;
 
   QCoreApplication app(argc, argv);
+  useUtf8CharacterType();
   const SystemClock clock;
   if (status)
     return printStatus(clock);
@@ -133,7 +146,7 @@ int runHeadless(int argc, char **argv, TerminationWatch &watch) {
                             QCoreApplication::applicationFilePath(), *platform, clock, log,
                             watch.stop(), health);
     if (once)
-      return runOnce(session, *platform, watch);
+      return runOnce(session, watch);
     session.startService();
     watch.whenAskedToEnd(app, [] { QCoreApplication::quit(); });
     if (watch.signal() != 0) // asked to end during start-up

@@ -7,6 +7,7 @@
 #include "shell/application.h"
 #include "shell/headless.h"
 #include "shell/termination_watch.h"
+#include "shell/utf8_file_names.h"
 #include "shell/visual_style.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ int main(int argc, char **argv) {
     return status;
 
   QApplication app(argc, argv);
+  pontelo::useUtf8CharacterType();
   // The window lives hidden in the tray and message boxes may be the only windows shown: the
   // program ends when the main window closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -10,8 +10,9 @@ namespace {
 sigset_t terminationSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
+  // A closed terminal (SIGHUP) and the quit key (SIGQUIT) end a run as a stop request does.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+    sigaddset(&set, signal);
   return set;
 }
 

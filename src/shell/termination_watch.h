@@ -12,12 +12,13 @@
 
 namespace pontelo {
 
-// A request from the system to end (SIGTERM at logout, shutdown or a service stop; SIGINT). Made
-// first thing in main, it blocks both signals for every thread the program starts, so that neither
-// the database client's handlers nor a wait in one of its threads sees them, and waits for them on
-// a thread of its own. When one comes it sets the stop request that work in flight reads, runs the
-// end action on the action's thread, and gives the program a grace period to end the usual way;
-// a program still running after it (a database client waiting on a silent server) ends at once.
+// A request from the system to end (SIGTERM at logout, shutdown or a service stop; SIGINT, SIGHUP,
+// SIGQUIT). Made first thing in main, it blocks these signals for every thread the program starts,
+// so that neither the database client's handlers nor a wait in one of its threads sees them, and
+// waits for them on a thread of its own. When one comes it sets the stop request that work in
+// flight reads, runs the end action on the action's thread, and gives the program a grace period to
+// end the usual way; a program still running after it (a database client waiting on a silent
+// server) ends at once.
 class TerminationWatch final {
 public:
   explicit TerminationWatch(std::chrono::milliseconds grace);

@@ -45,6 +45,8 @@ public:
   virtual void salvaConfiguracoes(bool ligado) = 0;
   virtual void closeMainWindow() = 0; // ends the program once the current event is done
   virtual void restart() = 0;         // starts a new copy that can take the single-instance lock
+  // Whether a person is there to be asked: without a window nothing is switched off or saved.
+  virtual bool hasWindow() const = 0;
   // The local database was opened again after start-up: read what start-up reads from it.
   virtual void localDatabaseOpened() = 0;
 };

@@ -38,17 +38,27 @@ void HeadlessSession::start() {
   }
 }
 
-bool HeadlessSession::guarded(const std::function<bool()> &cycle) {
+void HeadlessSession::guarded(const std::function<void()> &cycle) {
   try {
-    return cycle();
+    cycle();
   } catch (...) {
     log_.append(caughtMessage());
   }
-  return false;
 }
 
-bool HeadlessSession::once() {
-  return guarded([this] { return agent_.cycle().cxBtn_syncClick(); });
+OnceResult HeadlessSession::once() {
+  ManualResult result = ManualResult::NotSent;
+  guarded([this, &result] { result = agent_.cycle().cxBtn_syncClick(); });
+  switch (result) {
+  case ManualResult::Offline:
+    return OnceResult::Offline;
+  case ManualResult::Accepted:
+    return health_.status().failedJob.isEmpty() ? OnceResult::Accepted : OnceResult::Degraded;
+  case ManualResult::Skipped:
+  case ManualResult::NotSent:
+    break;
+  }
+  return OnceResult::NotSent;
 }
 
 void HeadlessSession::startService() {
@@ -61,10 +71,7 @@ void HeadlessSession::startService() {
   health_.automaticSync(true, minutes);
   log_.append(QStringLiteral("Serviço iniciado: sincronização a cada %1 minuto(s).").arg(minutes));
   QObject::connect(&timeGo_, &QTimer::timeout, [this] {
-    guarded([this] {
-      agent_.cycle().TimeGoTimer();
-      return true;
-    });
+    guarded([this] { agent_.cycle().TimeGoTimer(); });
     timeGo_.start(); // a cycle that failed half-way must not stop the ones after it
   });
   timeGo_.start();

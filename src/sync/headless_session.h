@@ -13,6 +13,14 @@
 
 namespace pontelo {
 
+// How a manual run without a window ended.
+enum class OnceResult {
+  Offline,  // no internet connection: nothing ran
+  Accepted, // the document was accepted and every job did its work
+  Degraded, // the document was accepted, but a job failed
+  NotSent,  // no document was accepted
+};
+
 // The program without a window: the same settings files, start-up, jobs and log lines as the
 // tray program; message boxes become log lines and answer "No".
 class HeadlessSession final : public AgentFrontEnd {
@@ -23,8 +31,8 @@ public:
                   const Clock &clock, LogPane &log, const StopRequest &stop, SyncHealth &health);
   ~HeadlessSession() override;
 
-  // One manual cycle; true when the service accepted the document.
-  bool once();
+  // One manual cycle.
+  OnceResult once();
   // Timed cycles every "tempo" minutes until the event loop is asked to quit. Raises Error when
   // "tempo" is not a whole number of minutes above zero that a timer can hold.
   void startService();
@@ -32,12 +40,13 @@ public:
 private:
   void start();
   // Runs a cycle; an error that leaves it is logged and the run goes on.
-  bool guarded(const std::function<bool()> &cycle);
+  void guarded(const std::function<void()> &cycle);
 
   void mensagens(const QString &mensagem) override;
   void setTimeGoEnabled(bool enabled) override;
   void closeMainWindow() override;
   void restart() override;
+  bool hasWindow() const override { return false; }
   void showMessage(const QString &text) override;
   bool askYesNo(const QString &title, const QString &question) override;
 

@@ -18,7 +18,7 @@ QString connectionName(const void *agent, const char *kind) {
 } // namespace
 
 SyncAgent::SyncAgent(AgentEnvironment environment, AgentFrontEnd &frontEnd, Controls &controls)
-    : folder_(environment.folders.settings), executablePath_(std::move(environment.executablePath)),
+    : folders_(environment.folders), executablePath_(std::move(environment.executablePath)),
       platform_(environment.platform), clock_(environment.clock), log_(environment.log),
       frontEnd_(frontEnd), controls_(controls),
       defaults_(Defaults::load(environment.folders.defaults)),
@@ -40,11 +40,15 @@ SyncAgent::SyncAgent(AgentEnvironment environment, AgentFrontEnd &frontEnd, Cont
 SyncAgent::~SyncAgent() = default;
 
 QString SyncAgent::appIniPath() const {
-  return QDir(folder_).filePath(QStringLiteral("app.ini"));
+  return QDir(folders_.settings).filePath(QStringLiteral("app.ini"));
 }
 
 void SyncAgent::connectLocalDatabase() {
-  conexao_.setParams(readBancoIni(folder_, defaults_));
+  try {
+    conexao_.setParams(localDatabaseSettings(folders_, defaults_));
+  } catch (const Error &error) {
+    conexao_.setUnusable(error.message()); // what every later attempt to open it says
+  }
   try {
     conexao_.ensureOpen();
   } catch (const Error &error) {

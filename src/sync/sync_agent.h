@@ -28,6 +28,7 @@ public:
   virtual void setTimeGoEnabled(bool enabled) = 0;
   virtual void closeMainWindow() = 0; // ends the program once the current event is done
   virtual void restart() = 0;         // starts a new copy that can take the single-instance lock
+  virtual bool hasWindow() const = 0;
   // The local database was opened again after start-up and the app parameters were read again;
   // whatever else the front-end shows from it is read here.
   virtual void localDatabaseReopened() {}
@@ -74,10 +75,11 @@ private:
   void setTimeGoEnabled(bool enabled) override { frontEnd_.setTimeGoEnabled(enabled); }
   void closeMainWindow() override { frontEnd_.closeMainWindow(); }
   void restart() override { frontEnd_.restart(); }
+  bool hasWindow() const override { return frontEnd_.hasWindow(); }
   void localDatabaseOpened() override;
   QString appIniPath() const;
 
-  const QString folder_; // the settings
+  const ProgramFolders folders_; // the settings
   const QString executablePath_;
   Platform &platform_;
   const Clock &clock_;

@@ -1,5 +1,6 @@
 #include "sync/sync_cycle.h"
 
+#include "common/error.h"
 #include "sync/working_hours.h"
 
 namespace pontelo {
@@ -28,8 +29,22 @@ SyncCycle::SyncCycle(CycleJobs &jobs, CycleHost &host, Controls &controls, Princ
       clock_(context.clock), log_(context.log), dialogs_(context.dialogs), stop_(context.stop),
       outcomes_(context.outcomes) {}
 
-bool SyncCycle::internetConnected() {
-  return platform_.internetConnected(flags_);
+bool SyncCycle::reportedRun(CycleKind kind, const QString &failed) {
+  outcomes_.cycleStarted(kind);
+  bool sent = false;
+  try {
+    sent = runJobsAndUpload(kind == CycleKind::Timed);
+  } catch (...) {
+    outcomes_.cycleEnded(false, caughtMessage());
+    throw;
+  }
+  if (sent) {
+    InsereAcerto();
+    host_.mensagens(QStringLiteral("Nova sincronização :)"));
+  } else {
+    host_.mensagens(failed);
+  }
+  return sent;
 }
 
 bool SyncCycle::localDatabaseReady() {
@@ -45,24 +60,19 @@ bool SyncCycle::localDatabaseReady() {
   return false;
 }
 
-bool SyncCycle::cxBtn_syncClick() {
+ManualResult SyncCycle::cxBtn_syncClick() {
   if (running_)
-    return false;
+    return ManualResult::Skipped;
   RunningFlag flag(running_);
-  if (!internetConnected())
-    return false;
+  quint32 flags = 0;
+  if (!platform_.internetConnected(flags))
+    return ManualResult::Offline;
   const QString failed = QStringLiteral("Erro ao enviar os dados.");
-  outcomes_.cycleStarted(CycleKind::Manual);
-  const bool sent = runJobsAndUpload(false);
-  if (sent) {
-    InsereAcerto();
-    host_.mensagens(QStringLiteral("Nova sincronização :)"));
-  } else {
-    host_.mensagens(failed);
+  const bool sent = reportedRun(CycleKind::Manual, failed);
+  if (!sent)
     logEvent(log_, clock_, failed);
-  }
   outcomes_.cycleEnded(sent, failed);
-  return sent;
+  return sent ? ManualResult::Accepted : ManualResult::NotSent;
 }
 
 void SyncCycle::TimeGoTimer() {
@@ -71,20 +81,17 @@ void SyncCycle::TimeGoTimer() {
   RunningFlag flag(running_);
   const int hour = clock_.now().time().hour();
   host_.setTimeGoEnabled(false);
-  // Without a connection the timer is re-armed, so the next tick tries again.
-  if (internetConnected() && withinWorkingHours(QTime(hour, 0))) {
-    const QString failed = QStringLiteral("ERRO AO ENVIAR DADOS");
-    outcomes_.cycleStarted(CycleKind::Timed);
-    const bool sent = runJobsAndUpload(true);
-    if (sent) {
-      InsereAcerto();
-      host_.mensagens(QStringLiteral("Nova sincronização :)"));
-    } else {
-      host_.mensagens(failed);
-    }
-    outcomes_.cycleEnded(sent, failed);
-  }
-  host_.setTimeGoEnabled(true);
+  // Re-armed however the cycle ends: an error, a stock conflict or no connection leave the next
+  // tick due.
+  const struct Rearm {
+    CycleHost &host;
+    ~Rearm() { host.setTimeGoEnabled(true); }
+  } rearm{host_};
+  quint32 flags = 0;
+  if (!platform_.internetConnected(flags) || !withinWorkingHours(QTime(hour, 0)))
+    return;
+  const QString failed = QStringLiteral("ERRO AO ENVIAR DADOS");
+  outcomes_.cycleEnded(reportedRun(CycleKind::Timed, failed), failed);
 }
 
 bool SyncCycle::runJobsAndUpload(bool timed) {
@@ -126,7 +133,9 @@ void SyncCycle::runMirrorJobs(bool timed) {
   const bool geral = controls_.checked(Control::chkEstoqueGeral);
   if (und && geral) {
     stockConflict();
-    if (!timed)
+    // The window's manual cycle switches automatic synchronisation off; without a window the
+    // settings are left as they are, as a timed cycle leaves them.
+    if (!timed && host_.hasWindow())
       btnDesligarClick();
   } else if (und || geral) {
     jobs_.produtos();

@@ -24,27 +24,40 @@ struct CycleContext {
   CycleOutcomes &outcomes;
 };
 
+// How a manual cycle ended.
+enum class ManualResult {
+  Skipped,  // another cycle was running
+  Offline,  // no internet connection: nothing ran
+  Accepted, // the service accepted the document
+  NotSent,  // the document was not built, not posted or refused
+};
+
 class SyncCycle final {
 public:
   SyncCycle(CycleJobs &jobs, CycleHost &host, Controls &controls, PrincipalValues &values,
             CycleContext context);
 
-  bool cxBtn_syncClick(); // the manual cycle; true when the document was accepted
-  void TimeGoTimer();     // the timed cycle
-  void Label3Click();     // the re-send of the document last shown
+  // The manual cycle. Its outcome is reported even when an error leaves it, and the error goes on.
+  ManualResult cxBtn_syncClick();
+  // The timed cycle. The timer is re-armed and the outcome reported whatever raised.
+  void TimeGoTimer();
+  void Label3Click(); // the re-send of the document last shown
   void btn_ligarClick();
   void btnDesligarClick();
 
   bool running() const { return running_; }
 
 private:
-  bool internetConnected();
+  // Runs the cycle's steps; true when the service accepted the document. An error that leaves
+  // them is reported as the cycle's failure before it goes on to the front-end.
+  bool reportedRun(CycleKind kind, const QString &failed);
   // A closed or lost connection is opened again; false (logged) when it cannot be.
   bool localDatabaseReady();
   // Steps shared by both cycles after the checks; true only when the service accepted a document.
   bool runJobsAndUpload(bool timed);
   void runMirrorJobs(bool timed);
-  // Both stock boxes ticked: the message, both unticked, the timer stopped.
+  // Both stock boxes ticked: the message, both unticked, the timer disabled (a timed cycle
+  // re-arms it at its end).
   void stockConflict();
   void InsereAcerto();
 
@@ -58,7 +71,6 @@ private:
   Dialogs &dialogs_;
   const StopRequest &stop_;
   CycleOutcomes &outcomes_;
-  quint32 flags_ = 0; // connection-state flags of the internet check; never read
   bool running_ = false;
 };
 

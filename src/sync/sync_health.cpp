@@ -54,6 +54,8 @@ void SyncHealth::cycleEnded(bool success, const QString &notice) {
   status_.lastRun = now;
   status_.lastKind = kind_;
   status_.lastSucceeded = success;
+  // A document that went out while a job failed is a success with a warning.
+  status_.failedJob = success ? firstFailureLine_ : QString();
   const bool wasAlerted = status_.alerted;
   if (success) {
     status_.lastSuccess = now;
@@ -79,7 +81,7 @@ void SyncHealth::cycleEnded(bool success, const QString &notice) {
 }
 
 // Keeping the status must never fail a cycle: a file that cannot be written keeps the state in
-// memory until the next one can.
+// memory until the next one can ("--status" tells monitoring that it cannot).
 void SyncHealth::save() {
   QDir().mkpath(QFileInfo(statusPath_).absolutePath());
   try {

@@ -8,8 +8,13 @@ bool insere_dados(const QString &document, const Controls &controls, FormPoster 
                   LogPane &log, const Clock &clock) {
   const QString failure = QStringLiteral("Falha ao atualizar JSON - ");
   try {
-    const FormFields fields{{QStringLiteral("email"), controls.text(Control::pnEmail)},
-                            {QStringLiteral("json"), document}};
+    // The service files a document under its e-mail: without one it lands where no page shows it,
+    // and the service would still answer that it took it.
+    const QString email = controls.text(Control::pnEmail);
+    if (email.trimmed().isEmpty())
+      throw Error(QStringLiteral("O e-mail da empresa está vazio: preencha a chave \"email\" do "
+                                 "app.ini (\"Email vinculado a empresa\")."));
+    const FormFields fields{{QStringLiteral("email"), email}, {QStringLiteral("json"), document}};
     return poster.post(controls.text(Control::edt_api), fields) == u"1";
   } catch (const Error &e) {
     logFailure(log, clock, failure, e.message());

@@ -1,6 +1,8 @@
+#include "common/error.h"
 #include "settings/banco_ini.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,13 @@ struct BancoIniCase {
 };
 
 const QString kDefaultPassword = QStringLiteral("senha-padrão");
+const QString kAccented = QStringLiteral("[BD]\r\nPath=C:\\Lojas\\São João\\dados.fdb\r\n");
+
+// The text in UTF-16 with its byte-order mark, as Windows programs save it ("Unicode").
+QByteArray utf16(const QString &text, bool littleEndian) {
+  QStringEncoder encode(littleEndian ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+  return (littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) + encode(text);
+}
 const char kGarbled[] = "\xff\xfe\x00\x01\x80 BD ] =\n\x81\x82\x00=\x93\n";
 
 LocalDatabaseParams defaultsWith(const QString &database = {}) {
@@ -57,6 +66,10 @@ TEST(BancoIni, ReadsSectionBdWithWindowsSemantics) {
        defaultsWith(QStringLiteral("/lojas/São João/dados.fdb"))},
       {"garbled bytes read as no settings", QByteArray(kGarbled, sizeof kGarbled - 1),
        defaultsWith()},
+      {"UTF-16 little-endian with its byte-order mark", utf16(kAccented, true),
+       defaultsWith(QStringLiteral("C:\\Lojas\\São João\\dados.fdb"))},
+      {"UTF-16 big-endian with its byte-order mark", utf16(kAccented, false),
+       defaultsWith(QStringLiteral("C:\\Lojas\\São João\\dados.fdb"))},
   };
   Defaults defaults;
   defaults.firebirdPassword = kDefaultPassword;
@@ -74,6 +87,54 @@ TEST(BancoIni, ReadsSectionBdWithWindowsSemantics) {
     EXPECT_EQ(read.port, c.expected.port);
     EXPECT_EQ(read.server, c.expected.server);
     EXPECT_EQ(read.database, c.expected.database);
+  }
+}
+
+// What the connection is given, or why Banco.ini names no database: the message says which file,
+// or which folders it was looked for in, and what is wrong with it.
+TEST(BancoIni, SettingsThatNameNoDatabaseAreRefusedSayingWhere) {
+  const struct {
+    const char *name;
+    std::optional<QByteArray> file;
+    QString message; // {file} and {folder} stand for the file and its folder; empty: read
+  } cases[] = {
+      {"no file", std::nullopt,
+       "Banco.ini não foi encontrado; procurado em: /opt/pontelo/bin, {folder}."},
+      {"no Path", QByteArray("[BD]\r\nIP=127.0.0.1\r\n"),
+       "O arquivo {file} não informa o banco de dados: a chave Path da seção [BD] falta ou está "
+       "vazia."},
+      {"an empty Path", QByteArray("[BD]\nPath=\n"),
+       "O arquivo {file} não informa o banco de dados: a chave Path da seção [BD] falta ou está "
+       "vazia."},
+      {"UTF-16 without its byte-order mark", utf16(kAccented, true).sliced(2),
+       "O arquivo {file} não pode ser lido: tem bytes nulos, como um texto em UTF-16 sem a marca "
+       "de ordem de bytes (BOM) no início."},
+      {"lines ended by CR alone", QByteArray("[BD]\rPath=/dados/loja.fdb\r"),
+       "O arquivo {file} não pode ser lido: as linhas terminam só em CR, sem LF."},
+      {"UTF-16 with its byte-order mark", utf16(kAccented, true), {}},
+  };
+  Defaults defaults;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Banco.ini"));
+    if (c.file) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(*c.file);
+    }
+    const ProgramFolders folders{.settings = folder.path(),
+                                 .defaults = folder.path(),
+                                 .searched = {QStringLiteral("/opt/pontelo/bin"), folder.path()}};
+    try {
+      const LocalDatabaseParams params = localDatabaseSettings(folders, defaults);
+      EXPECT_TRUE(c.message.isEmpty()) << "read";
+      EXPECT_EQ(params.database.toStdString(), "C:\\Lojas\\São João\\dados.fdb");
+    } catch (const Error &e) {
+      QString expected = c.message;
+      expected.replace("{file}", path).replace("{folder}", folder.path());
+      EXPECT_EQ(e.message().toStdString(), expected.toStdString());
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -212,6 +213,29 @@ TEST_F(HeadlessProgram, OnlyOneCopyRunsTheCycles) {
   endService(first);
   EXPECT_TRUE(printsWithin(second, secondOut, started, 30000)) << secondOut.toStdString();
   endService(second);
+}
+
+// Cron starts the program without the session's runtime folder: its copy still finds the lock of
+// the service that runs.
+TEST_F(HeadlessProgram, TheLockIsFoundWithoutTheSessionsRuntimeFolder) {
+  QTemporaryDir runtime;
+  QProcessEnvironment session = QProcessEnvironment::systemEnvironment();
+  session.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  QProcessEnvironment cron = session;
+  cron.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  QProcess service;
+  QString seen;
+  start(service, QStringLiteral("--service"), session);
+  ASSERT_TRUE(printsWithin(service, seen, QStringLiteral("Serviço iniciado"), 30000))
+      << seen.toStdString();
+
+  QProcess manual;
+  start(manual, QStringLiteral("--once"), cron);
+  ASSERT_TRUE(manual.waitForFinished(30000));
+  EXPECT_EQ(manual.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(manual.readAllStandardError())
+                  .contains(QStringLiteral("Outra cópia do programa está em execução")));
+  endService(service);
 }
 
 } // namespace

@@ -72,6 +72,39 @@ TEST_F(StatusProgram, FollowsAStreakOfFailuresAndItsEnd) {
   EXPECT_TRUE(logged.contains(QStringLiteral(" Sincronização restabelecida\n")));
 }
 
+// Mirror jobs that all fail while the document goes out: the cycle is degraded, and both "--once"
+// and "--status" say so instead of reporting success.
+TEST_F(StatusProgram, ACycleWhoseJobsFailedIsAWarning) {
+  folder_.write("app.ini", "[config]\nemail=saude@teste.example\nVendasApp=1\napi=" +
+                               http().toUtf8() + "/app.php\n");
+  const auto [code, out] = run(QStringLiteral("--once"));
+  EXPECT_EQ(code, 3) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("Sincronização foi feita com sucesso.")))
+      << out.toStdString();
+  const auto [statusCode, status] = run(QStringLiteral("--status"));
+  EXPECT_EQ(statusCode, 1) << status.toStdString();
+  EXPECT_TRUE(status.startsWith(QStringLiteral("ALERTA: a última sincronização, em ")))
+      << status.toStdString();
+  EXPECT_TRUE(
+      status.section(u'\n', 0, 0)
+          .contains(QStringLiteral(
+              "enviou o documento, mas uma tarefa falhou: Erro na sicronização de Vendas.")))
+      << status.toStdString();
+}
+
+// A status the cycles can no longer replace keeps its old outcome: monitoring is told it cannot
+// trust it, and why.
+TEST_F(StatusProgram, AStatusThatCannotBeWrittenIsUnknown) {
+  once(http() + QStringLiteral("/app.php"));
+  const QString status = folder_.path("state/pontelo/status.json");
+  ASSERT_TRUE(QFile::setPermissions(status, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  once(QStringLiteral("http://127.0.0.1:1/app.php"));
+  const auto [code, out] = run(QStringLiteral("--status"));
+  EXPECT_EQ(code, 3) << out.toStdString();
+  EXPECT_TRUE(out.startsWith(QStringLiteral("DESCONHECIDO: o arquivo de estado ") + status))
+      << out.toStdString();
+}
+
 // A log folder that cannot take the log leaves the cycle as it would be without it.
 TEST_F(StatusProgram, ALogThatCannotBeWrittenLeavesCyclesSucceeding) {
   folder_.write("state", "um arquivo onde a pasta deveria estar");

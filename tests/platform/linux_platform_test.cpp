@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 #include "platform/start_with_windows.h"
 #include "support/qt_print.h"
+#include "support/scoped_variable.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -41,27 +42,6 @@ QString output(const QString &program, const QStringList &arguments) {
   return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
-// XDG_CONFIG_HOME set to a folder of the test's own for as long as the object lives.
-class ConfigHome final {
-public:
-  explicit ConfigHome(const QString &path)
-      : had_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), saved_(qgetenv("XDG_CONFIG_HOME")) {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path));
-  }
-  ~ConfigHome() {
-    if (had_)
-      qputenv("XDG_CONFIG_HOME", saved_);
-    else
-      qunsetenv("XDG_CONFIG_HOME");
-  }
-  ConfigHome(const ConfigHome &) = delete;
-  ConfigHome &operator=(const ConfigHome &) = delete;
-
-private:
-  bool had_;
-  QByteArray saved_;
-};
-
 std::string autostartEntry(const std::string &exec, const std::string &path) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
@@ -80,7 +60,7 @@ std::string autostartEntry(const std::string &exec, const std::string &path) {
 TEST(LinuxStartWithSystem, RunBranchKeepsTheAutostartEntry) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  const ConfigHome config(home.path());
+  const test::ScopedVariable config("XDG_CONFIG_HOME", home.path());
   const QString entry = home.filePath(QStringLiteral("autostart/pontelo.desktop"));
   const auto platform = createPlatform();
   ASSERT_NE(platform->productName().left(10), QStringLiteral("Windows 10"));
@@ -118,7 +98,7 @@ TEST(LinuxStartWithSystem, EntryOfAnEarlierVersionGoesWithTheBox) {
     SCOPED_TRACE(iniciar);
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const ConfigHome config(home.path());
+    const test::ScopedVariable config("XDG_CONFIG_HOME", home.path());
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("autostart"))));
     writeFile(home.filePath(QStringLiteral("autostart/Pontelo.desktop")),
               QByteArray::fromStdString(autostartEntry("\"/opt/loja/pontelo\"", "/opt/loja/")));
@@ -134,7 +114,7 @@ TEST(LinuxStartWithSystem, EntryThatCannotBeWrittenIsAnErrorNamingTheValue) {
   ASSERT_TRUE(home.isValid());
   const QString notAFolder = home.filePath(QStringLiteral("config"));
   writeFile(notAFolder, "a file where the configuration folder should be");
-  const ConfigHome config(notAFolder);
+  const test::ScopedVariable config("XDG_CONFIG_HOME", notAFolder);
   const auto platform = createPlatform();
   try {
     platform->writeRunValue(QStringLiteral("Pontelo"), QStringLiteral("/opt/loja/pontelo"));
@@ -146,15 +126,9 @@ TEST(LinuxStartWithSystem, EntryThatCannotBeWrittenIsAnErrorNamingTheValue) {
   EXPECT_NO_THROW(platform->deleteRunValue(QStringLiteral("Pontelo")));
 }
 
-QStringList lockCandidates(const QString &name) {
-  QStringList out{QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock"))};
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty())
-    out << QDir(runtime).filePath(name + QStringLiteral(".lock"));
-  return out;
-}
-
 TEST(LinuxSingleInstance, SecondHolderIsRefusedUntilTheHolderLetsGo) {
+  QTemporaryDir state;
+  const test::ScopedVariable home("XDG_STATE_HOME", state.path());
   const QString name = QStringLiteral("pontelo-test-%1").arg(::getpid());
   int ready[2];
   int letGo[2];
@@ -192,9 +166,30 @@ TEST(LinuxSingleInstance, SecondHolderIsRefusedUntilTheHolderLetsGo) {
   first->releaseSingleInstance();
   EXPECT_FALSE(second->isAppAlreadyRunning(name));
   second->releaseSingleInstance();
+}
 
-  for (const QString &lock : lockCandidates(name))
-    QFile::remove(lock);
+// A cron job or a service starts the program without the session's runtime folder: its copy
+// still finds the lock of the one that runs.
+TEST(LinuxSingleInstance, TheLockIsFoundWhateverTheRuntimeFolder) {
+  QTemporaryDir state;
+  const test::ScopedVariable home("XDG_STATE_HOME", state.path());
+  const QString name = QStringLiteral("pontelo-test-runtime-%1").arg(::getpid());
+  QTemporaryDir sessionRuntime;
+  const auto holder = createPlatform();
+  {
+    const test::ScopedVariable runtime("XDG_RUNTIME_DIR", sessionRuntime.path());
+    ASSERT_FALSE(holder->isAppAlreadyRunning(name));
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::_exit(createPlatform()->isAppAlreadyRunning(name) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy without it did not see it";
+  holder->releaseSingleInstance();
 }
 
 TEST(LinuxSystem, ProductNameIsTheReleaseFilesPrettyName) {

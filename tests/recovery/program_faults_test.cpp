@@ -6,8 +6,10 @@
 #include "support/program_folder.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QThread>
 #include <csignal>
 
@@ -76,23 +78,69 @@ TEST_F(ProgramFaults, ADocumentThatCannotBeBuiltIsNotPosted) {
   EXPECT_EQ(service.accepted(), 0) << "an empty document was posted";
 }
 
-// The manual cycle's stock conflict saves the settings: a save refused there is logged and the
-// run ends with a failure, never with an abort.
-TEST_F(ProgramFaults, ARefusedSaveEndsTheRunWithAFailure) {
-  writeSettings(http() + QStringLiteral("/app.php"), "Estoque_UND=1\nEstoque_GERAL=1\n");
+// Without a window the stock conflict is a log line: the stock job is skipped, the document goes
+// out, and app.ini keeps automatic synchronisation and both boxes as they were.
+TEST_F(ProgramFaults, TheStockConflictWithoutAWindowLeavesTheSettingsAlone) {
+  writeSettings(http() + QStringLiteral("/app.php"), "ligado=S\nEstoque_UND=1\nEstoque_GERAL=1\n");
   const QByteArray before = [&] {
     QFile file(folder_.path("app.ini"));
     file.open(QIODevice::ReadOnly);
     return file.readAll();
   }();
-  QFile::setPermissions(folder_.path("app.ini"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-  const QString out = run({QStringLiteral("--once")}, 1);
-  EXPECT_TRUE(
-      out.contains(QStringLiteral("Não foi possível gravar no arquivo ") + folder_.path("app.ini")))
+  const QString out = run({QStringLiteral("--once")}, 0);
+  EXPECT_TRUE(out.contains(QStringLiteral("Não é permitido selecionar ambos os estoques ao mesmo "
+                                          "tempo.")))
       << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("Sincronização foi feita com sucesso.")))
+      << out.toStdString();
+  EXPECT_FALSE(out.contains(QStringLiteral("produtos"))) << out.toStdString();
   QFile file(folder_.path("app.ini"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before);
+}
+
+// The service would file the document where no page shows it and still answer "1".
+TEST_F(ProgramFaults, AMissingEmailIsAFailureBeforeAnythingIsPosted) {
+  const LoopbackListener service(LoopbackListener::Behaviour::Silent);
+  const QByteArray api =
+      QStringLiteral("api=http://127.0.0.1:%1/app.php\n").arg(service.port()).toUtf8();
+  for (const QByteArray &settings : {"[config]\nemail=\n" + api, "[config]\n" + api,
+                                     "[config]\nemial=loja@teste.example\n" + api}) {
+    SCOPED_TRACE(settings.toStdString());
+    folder_.write("app.ini", settings);
+    const QString out = run({QStringLiteral("--once")}, 1);
+    EXPECT_TRUE(out.contains(QStringLiteral("O e-mail da empresa está vazio: preencha a chave "
+                                            "\"email\" do app.ini")))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("sucesso"))) << out.toStdString();
+  }
+  EXPECT_EQ(service.accepted(), 0) << "a document was posted";
+}
+
+// Cron and many services run without a UTF-8 locale; the database path reaches the client the
+// same, whether Banco.ini holds it in UTF-8 or in the Windows code page.
+TEST_F(ProgramFaults, AnAccentedDatabasePathOpensWithoutAUtf8Locale) {
+  ASSERT_TRUE(QDir().mkpath(folder_.path("café")));
+  folder_.createDatabase(QStringLiteral("café/loja.fdb"));
+  const QString database = folder_.path("café/loja.fdb");
+  QStringEncoder windows1252("Windows-1252");
+  ASSERT_TRUE(windows1252.isValid());
+  QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+  for (const char *name : {"LANG", "LANGUAGE", "LC_CTYPE", "LC_MESSAGES"})
+    plain.remove(QLatin1String(name));
+  plain.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  writeSettings(http() + QStringLiteral("/app.php"));
+  for (const QByteArray &path : {database.toUtf8(), QByteArray(windows1252(database))}) {
+    SCOPED_TRACE(path.toStdString());
+    folder_.write("Banco.ini", "[BD]\r\nPath=" + path + "\r\n");
+    QProcess program;
+    folder_.start(program, {QStringLiteral("--once")}, plain);
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_EQ(program.exitCode(), 0) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Falha ao conectar Banco Local")))
+        << out.toStdString();
+  }
 }
 
 TEST_F(ProgramFaults, AnAnswerThatNeverEndsIsCutOff) {
@@ -155,7 +203,7 @@ TEST_F(ProgramFaults, ServiceIntervalsBeyondTheTimerAreRefused) {
 // a run that was cut short.
 TEST_F(ProgramFaults, SignalsEndARunStuckOnASilentPeer) {
   const LoopbackListener silent(LoopbackListener::Behaviour::Silent);
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     folder_.write("Banco.ini", QStringLiteral("[BD]\nIP=127.0.0.1\nPORT=%1\nPath=/loja.fdb\n")
                                    .arg(silent.port())
                                    .toUtf8());

@@ -92,6 +92,11 @@ TEST(ProgramFolders, SettingsBesideTheExecutableWhenBancoIniIsThereElseTheConfig
     EXPECT_EQ(folders.settings, tree.path(c.settings));
     EXPECT_EQ(folders.defaults, tree.path(c.defaults));
     EXPECT_TRUE(QFileInfo(folders.settings).isDir()) << "made when missing";
+    // A Banco.ini that is missing is named with every folder it was looked for in.
+    const QStringList searched = folders.settings == tree.path("bin")
+                                     ? QStringList{tree.path("bin")}
+                                     : QStringList{tree.path("bin"), folders.settings};
+    EXPECT_EQ(folders.searched, searched);
   }
 }
 

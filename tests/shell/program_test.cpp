@@ -56,12 +56,12 @@ public:
     write(QStringLiteral("Banco.ini"), "[BD]\nPath=" + QFile::encodeName(path) + "\n");
   }
 
-  // Started off-screen, with the single-instance lock kept in runtimeDir.
-  Process start(const QString &runtimeDir) const {
+  // Started off-screen, with the single-instance lock, the log and the status kept in stateHome.
+  Process start(const QString &stateHome) const {
     Process process(new QProcess);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    env.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
     // Without Banco.ini beside it the program turns to the configuration folder: this one's own.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
     process->setProcessEnvironment(env);
@@ -108,7 +108,7 @@ bool waitForLock(QProcess &process, const QString &lockFile) {
 TEST(Program, SecondCopyEndsByItselfWhileTheFirstGoesOn) {
   QTemporaryDir runtime;
   const QString lockFile =
-      runtime.filePath(QStringLiteral("{0C8F342C-CCCA-4E7F-8B3B-421C0B30CF28}.lock"));
+      runtime.filePath(QStringLiteral("pontelo/{0C8F342C-CCCA-4E7F-8B3B-421C0B30CF28}.lock"));
   Installed first;
   first.withDatabase();
   Installed second; // no Banco.ini: its start-up fails too, and it still shows nothing

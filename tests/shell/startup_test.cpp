@@ -5,6 +5,8 @@
 #include "shell/message_timer.h"
 #include "version.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -155,12 +157,15 @@ const StartCase kStartCases[] = {
      {"window hidden minimised", "tray shown", "ShowMainForm no", "Terminated no",
       "btn_ligar hidden", "btnDesligar shown", "editMinutos '5' disabled",
       "TimeGo on 300000 ticking", "tmrIniciar off 500", kShownVersion, kCompany}},
+    // It ends before it touches the log, the status or the database that belong to the first.
     {"another copy already running",
      "[config]\r\nligado=N\r\ntempo=10\r\n",
      true,
      kVersion,
-     {kMutex, "GetFileVersion {exe}", kParametro, kEmpresa},
-     inTrayOff("10", kShownVersion, true)},
+     {kMutex},
+     {"window hidden normal", "tray hidden", "ShowMainForm yes", "Terminated yes",
+      "btn_ligar hidden", "btnDesligar hidden", "editMinutos '10' disabled", "TimeGo off 1000",
+      "tmrIniciar off 500", "Versão", "empresa  |  |  |  | "}},
     {"no version information",
      "[config]\r\nligado=N\r\ntempo=10\r\n",
      false,
@@ -188,6 +193,23 @@ TEST_F(StartUp, RunsItsStepsInOrderAndEndsEarlyOnAnError) {
       EXPECT_EQ(w.readFile("app.ini"), c.appIni) << "start-up never writes the settings";
     }
   }
+}
+
+// Started while another copy runs switched on, it would record automatic synchronisation as off
+// and monitoring would stop counting overdue cycles.
+TEST_F(StartUp, ASecondCopyLeavesTheLogAndTheStatusAlone) {
+  Window w;
+  w.useDatabase(db_->path());
+  w.writeFile("app.ini", "[config]\r\nligado=N\r\ntempo=10\r\n");
+  ASSERT_TRUE(QDir().mkpath(w.statePath()));
+  const QByteArray status = "{\"automatico\": true, \"intervaloMinutos\": 10}\n";
+  w.writeFile("state/status.json", status);
+  w.platform.otherCopyRunning = true;
+  w.start();
+  EXPECT_TRUE(w.application.Terminated());
+  EXPECT_EQ(w.readFile("state/status.json"), status);
+  EXPECT_FALSE(QFile::exists(QDir(w.statePath()).filePath("pontelo.log")));
+  EXPECT_EQ(w.log(), QStringList());
 }
 
 TEST_F(StartUp, DelayedStartSwitchesOnInMemoryOnly) {

@@ -228,7 +228,8 @@ TEST(SyncHealthInTheTray, AStreakOfFailuresAlertsOnceAndASuccessRestores) {
   LocalDb db;
   Window w;
   w.useDatabase(db.path());
-  w.writeFile("app.ini", "[config]\r\nligado=N\r\napi=http://127.0.0.1:1/app.php\r\n");
+  w.writeFile("app.ini", "[config]\r\nligado=N\r\nemail=loja@teste.example\r\n"
+                         "api=http://127.0.0.1:1/app.php\r\n");
   TForm1 &form = w.start();
   auto *tray = w.find<TrayIcon>("TrayIcon1");
   const auto alerts = [&] {

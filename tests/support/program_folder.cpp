@@ -31,7 +31,6 @@ void ProgramFolder::useNewDatabase(const QString &name) {
 
 void ProgramFolder::start(QProcess &program, const QStringList &arguments,
                           QProcessEnvironment environment) const {
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
   environment.insert(QStringLiteral("XDG_STATE_HOME"), path("state"));
   // Without Banco.ini beside it the program turns to the configuration folder: this one's own.
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));

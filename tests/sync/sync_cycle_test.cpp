@@ -15,6 +15,8 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
   bool uploadAccepted = true;
   bool answerYes = false;
   bool saveFails = false;
+  bool window = true;
+  bool jobFails = false;           // every job raises, as no job of the program may
   std::function<void()> duringJob; // runs inside every job, like a message box's own loop
   LocalDatabaseState localDatabase = LocalDatabaseState::Open;
   QString document = QStringLiteral("{\"doc\":1}");
@@ -24,6 +26,8 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
     events << name;
     if (duringJob)
       duringJob();
+    if (jobFails)
+      throw Error("falha inesperada em " + name);
   }
   LocalDatabaseState openLocalDatabase() override {
     if (localDatabase != LocalDatabaseState::Open)
@@ -59,6 +63,7 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
   }
   void closeMainWindow() override { events << "close"; }
   void restart() override { events << "restart"; }
+  bool hasWindow() const override { return window; }
   void localDatabaseOpened() override { events << "localDatabaseOpened"; }
 
   void showMessage(const QString &text) override {
@@ -107,7 +112,7 @@ const QStringList kSuccessLog{"Sincronização foi feita com sucesso.", "25/06/2
 
 TEST(ManualCycle, NoOptionsOnlyBuildsAndPostsTheDocument) {
   Fixture f;
-  EXPECT_TRUE(f.cycle.cxBtn_syncClick());
+  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::Accepted);
   EXPECT_EQ(f.rec.events,
             QStringList({"GerarJSON", "insere_dados", "mensagens: Nova sincronização :)"}));
   EXPECT_EQ(f.log.lines(), kSuccessLog);
@@ -155,7 +160,7 @@ TEST(ManualCycle, OptionsAreReadWhenTheCycleReachesThem) {
 TEST(ManualCycle, RejectedUploadNotifiesAndLogs) {
   Fixture f;
   f.rec.uploadAccepted = false;
-  EXPECT_FALSE(f.cycle.cxBtn_syncClick());
+  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::NotSent);
   EXPECT_EQ(f.rec.events.last(), "mensagens: Erro ao enviar os dados.");
   EXPECT_EQ(f.log.lines(), QStringList({"Erro ao enviar os dados.", "25/06/2025 - 14:03:07", ""}));
 }
@@ -163,7 +168,7 @@ TEST(ManualCycle, RejectedUploadNotifiesAndLogs) {
 TEST(ManualCycle, OfflineDoesNothing) {
   Fixture f;
   f.platform.online = false;
-  EXPECT_FALSE(f.cycle.cxBtn_syncClick());
+  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::Offline);
   EXPECT_TRUE(f.rec.events.isEmpty());
   EXPECT_TRUE(f.log.lines().isEmpty());
 }
@@ -189,6 +194,52 @@ TEST(ManualCycle, StockConflictSwitchesOffAndStillPostsTheDocument) {
     EXPECT_FALSE(f.controls.checked(Control::chkEstoqueUn));
     EXPECT_FALSE(f.controls.checked(Control::chkEstoqueGeral));
   }
+}
+
+// Without a window nobody is there to switch automatic synchronisation off: the conflict is a log
+// line, the stock job is skipped, the settings stay as they are and the document still goes out.
+TEST(ManualCycle, StockConflictWithoutAWindowLeavesTheSettingsAlone) {
+  Fixture f;
+  f.rec.window = false;
+  f.controls.setChecked(Control::chkEstoqueUn, true);
+  f.controls.setChecked(Control::chkEstoqueGeral, true);
+  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::Accepted);
+  EXPECT_EQ(
+      f.rec.events,
+      QStringList({"box: Não é permitido selecionar ambos os estoques ao mesmo tempo.",
+                   "TimeGo off", "GerarJSON", "insere_dados", "mensagens: Nova sincronização :)"}));
+}
+
+// Whatever raises inside a cycle, its outcome is reported and a timed cycle re-arms the timer;
+// the error itself goes on to the front-end.
+TEST(Cycles, AnErrorThatLeavesACycleIsStillReported) {
+  const struct {
+    const char *name;
+    bool saveFails, jobFails;
+    QString reported;
+  } cases[] = {
+      {"the stock conflict's save is refused", true, false,
+       "failed: Não foi possível gravar no arquivo app.ini"},
+      {"a job raises", false, true, "failed: falha inesperada em TotalVendas"},
+  };
+  for (const auto &c : cases) {
+    Fixture manual;
+    manual.rec.saveFails = c.saveFails;
+    manual.rec.jobFails = c.jobFails;
+    manual.controls.setChecked(Control::chkVendasApp, c.jobFails);
+    manual.controls.setChecked(Control::chkEstoqueUn, true);
+    manual.controls.setChecked(Control::chkEstoqueGeral, true);
+    EXPECT_THROW(manual.cycle.cxBtn_syncClick(), Error) << c.name;
+    EXPECT_EQ(manual.outcomes.seen, QStringList({"started manual", c.reported})) << c.name;
+    EXPECT_FALSE(manual.rec.events.contains("insere_dados")) << c.name;
+    EXPECT_FALSE(manual.cycle.running()) << c.name;
+  }
+  Fixture timed;
+  timed.rec.jobFails = true;
+  EXPECT_THROW(timed.cycle.TimeGoTimer(), Error);
+  EXPECT_EQ(timed.outcomes.seen,
+            QStringList({"started timed", "failed: falha inesperada em delete"}));
+  EXPECT_EQ(timed.rec.events.last(), "TimeGo on");
 }
 
 TEST(TimedCycle, WorkingHoursDecideWhetherJobsRun) {
@@ -297,7 +348,7 @@ TEST(Cycles, FailuresBeforeTheUploadPostNothing) {
     manual.rec.localDatabase = c.database;
     manual.rec.document = c.document;
     const bool posted = c.manualEvents.contains("insere_dados");
-    EXPECT_EQ(manual.cycle.cxBtn_syncClick(), posted) << c.name;
+    EXPECT_EQ(manual.cycle.cxBtn_syncClick() == ManualResult::Accepted, posted) << c.name;
     EXPECT_EQ(manual.rec.events, c.manualEvents) << c.name;
 
     Fixture timed;
@@ -316,7 +367,7 @@ TEST(Cycles, AStopRequestAbandonsTheRestOfTheCycle) {
   f.controls.setChecked(Control::chkVendasApp, true);
   f.controls.setChecked(Control::chkPagareReceber, true);
   f.rec.duringJob = [&] { f.stop.request(); };
-  EXPECT_FALSE(f.cycle.cxBtn_syncClick());
+  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::NotSent);
   EXPECT_EQ(f.rec.events, kVendasJobs + QStringList{"mensagens: Erro ao enviar os dados."});
 }
 

@@ -1,6 +1,8 @@
 #include "common/clock.h"
+#include "common/error.h"
 #include "sync/sync_health.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -99,6 +101,70 @@ TEST(SyncHealth, AStatusFileThatCannotBeWrittenIsPassedOver) {
   EXPECT_EQ(h.shown.seen.size(), 1);
 }
 
+// A count the program never writes is no status to trust: it must not read as OK, nor print a
+// negative number of minutes.
+TEST(StatusFile, CountsThatTheProgramNeverWritesAreRefused) {
+  const struct {
+    const char *name;
+    QByteArray json;
+    QString refused; // the key named; empty when the file is read
+  } cases[] = {
+      {"counts as written",
+       R"({"sucesso": false, "falhasSeguidas": 2, "intervaloMinutos": 10})",
+       {}},
+      {"a quoted count", R"({"sucesso": false, "falhasSeguidas": "3"})", "falhasSeguidas"},
+      {"a negative count", R"({"sucesso": false, "falhasSeguidas": -1})", "falhasSeguidas"},
+      {"a fraction", R"({"sucesso": false, "falhasSeguidas": 1.5})", "falhasSeguidas"},
+      {"a huge count", R"({"sucesso": false, "falhasSeguidas": 1e12})", "falhasSeguidas"},
+      {"an interval beyond the timer", R"({"intervaloMinutos": 9e18})", "intervaloMinutos"},
+      {"a quoted yes", R"({"sucesso": "true"})", "sucesso"},
+  };
+  for (const auto &c : cases) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("status.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.json);
+    file.close();
+    try {
+      const SyncStatus status = readSyncStatus(path);
+      EXPECT_TRUE(c.refused.isEmpty()) << c.name << ": read";
+      EXPECT_EQ(status.failureStreak, 2) << c.name;
+    } catch (const Error &e) {
+      EXPECT_FALSE(c.refused.isEmpty()) << c.name << ": " << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(path)) << c.name;
+      EXPECT_TRUE(e.message().contains('"' + c.refused + '"')) << e.message().toStdString();
+    }
+  }
+}
+
+// A document accepted while a job failed is a success that says which job failed; the next clean
+// success forgets it.
+TEST(SyncHealth, ACycleWhoseJobFailedIsASuccessWithItsFailure) {
+  Health h;
+  SyncHealth health(h.path(), h.clock, h.shown);
+  Health::cycle(health, true,
+                {"Erro na sicronização de Vendas.", "Erro na sicronização de lucro."});
+  EXPECT_TRUE(health.status().lastSucceeded);
+  EXPECT_EQ(health.status().failureStreak, 0);
+  EXPECT_EQ(health.status().failedJob, "Erro na sicronização de Vendas.");
+  EXPECT_EQ(readSyncStatus(h.path()).failedJob, "Erro na sicronização de Vendas.");
+  Health::cycle(health, true);
+  EXPECT_TRUE(readSyncStatus(h.path()).failedJob.isEmpty());
+}
+
+// Monitoring must not trust a status the program can no longer replace: its old outcome stays.
+TEST(StatusFile, OneTheProgramCannotReplaceIsNamed) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("status.json");
+  EXPECT_EQ(statusFileUnwritable(path), QString()) << "no file yet";
+  writeSyncStatus(path, SyncStatus{});
+  EXPECT_EQ(statusFileUnwritable(path), QString());
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  EXPECT_EQ(statusFileUnwritable(path),
+            "o arquivo de estado " + path + " é somente leitura: os ciclos não podem gravar nele.");
+}
+
 TEST(StatusReport, AnswersLikeAMonitoringPlugin) {
   const QDateTime now(QDate(2025, 6, 25), QTime(14, 3));
   const QDateTime before = now.addSecs(-300);
@@ -148,6 +214,39 @@ TEST(StatusReport, AnswersLikeAMonitoringPlugin) {
       {"morning: due from the start of working hours", night,
        QDateTime(now.date().addDays(1), QTime(7, 21)), 2,
        "CRÍTICO: nenhuma sincronização com sucesso em mais de 20 minutos."},
+      {"the document went out but a job failed",
+       [&] {
+         auto s = fine;
+         s.failedJob = "Erro na sicronização de Vendas.";
+         return s;
+       }(),
+       now, 1,
+       "ALERTA: a última sincronização, em 25/06/2025 13:58:00, enviou o documento, mas uma "
+       "tarefa falhou: Erro na sicronização de Vendas."},
+      {"control characters are shown, not sent to the terminal",
+       [&] {
+         auto s = failing(1);
+         s.firstFailure = "Falha\x1b[2J\r\nfim";
+         return s;
+       }(),
+       now, 1,
+       "ALERTA: 1 falha(s) seguida(s) desde 25/06/2025 13:57:00: Falha\\x1B[2J\\x0D\\x0Afim"},
+      {"a failure without a streak", failing(0), now, 3,
+       "DESCONHECIDO: o estado é inconsistente: o último ciclo falhou e não há falhas seguidas."},
+      {"a success with a streak",
+       [&] {
+         auto s = fine;
+         s.failureStreak = 2;
+         return s;
+       }(),
+       now, 3,
+       "DESCONHECIDO: o estado é inconsistente: o último ciclo teve sucesso com 2 falha(s) "
+       "seguida(s)."},
+      {"a success stamped in the future", fine, before.addDays(-2), 3,
+       "DESCONHECIDO: o estado registra 25/06/2025 13:58:00, depois de agora (23/06/2025 "
+       "13:58:00): o relógio do sistema mudou?"},
+      {"a clock a minute behind is no reason to distrust it", fine, before.addSecs(-60), 0,
+       "OK: a última sincronização, em 25/06/2025 13:58:00, teve sucesso."},
   };
   for (const auto &c : cases) {
     const StatusReport report = statusReport(c.status, c.at, "/estado/pontelo.log");

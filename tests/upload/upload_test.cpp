@@ -121,8 +121,8 @@ TEST_F(UploadTest, PostsTheEmailThenTheDocumentAsTheControlsHoldThemWhenItRuns) 
   const std::vector<Case> cases{
       {"loja@teste.example", R"({"a":"São João"})",
        "email=loja%40teste.example&json=%7B%22a%22%3A%22S%C3%A3o+Jo%C3%A3o%22%7D"},
-      // An empty e-mail is still sent; so is the empty text of a document that failed.
-      {"", "", "email=&json="},
+      // The empty text of a document that failed is still sent.
+      {"loja@teste.example", "", "email=loja%40teste.example&json="},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.body.toStdString());
@@ -132,6 +132,24 @@ TEST_F(UploadTest, PostsTheEmailThenTheDocumentAsTheControlsHoldThemWhenItRuns) 
     EXPECT_EQ(request.mid(request.indexOf("\n\n") + 2).toStdString(), c.body.toStdString());
   }
   EXPECT_EQ(log.lines(), QStringList());
+}
+
+// The service would file the document where no page shows it and still answer "1".
+TEST_F(UploadTest, AnEmptyEmailFailsBeforeAnythingIsPostedAndNamesTheKey) {
+  for (const char *email : {"", "   ", "\t"}) {
+    SCOPED_TRACE(email);
+    MemoryLog fresh;
+    const QString token = newToken();
+    controls.setText(Control::edt_api, testPath(http(), token, "corpo=1"));
+    controls.setText(Control::pnEmail, QString::fromLatin1(email));
+    CurlFormPoster poster(trusting());
+    EXPECT_FALSE(insere_dados(QStringLiteral("{}"), controls, poster, fresh, clock));
+    EXPECT_FALSE(received(token)) << "posted";
+    EXPECT_EQ(fresh.lines(),
+              QStringList({"Falha ao atualizar JSON - 14/12/2025 16:05:03",
+                           "O e-mail da empresa está vazio: preencha a chave \"email\" do app.ini "
+                           "(\"Email vinculado a empresa\")."}));
+  }
 }
 
 // The service stores documents of registered companies only, and only dashboard documents: the

@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include "common/error.h"
+#include "common/state_folder.h"
 #include "platform/linux/default_route.h"
 #include "platform/linux/desktop_entry.h"
 #include "platform/linux/os_release.h"
@@ -68,10 +69,11 @@ class LinuxPlatform final : public Platform {
 public:
   ~LinuxPlatform() override { releaseSingleInstance(); }
 
+  // The lock lives beside the log and the status it keeps to one copy, where every copy of the
+  // user finds it: a runtime folder is one a cron job or a service may not be given.
   bool isAppAlreadyRunning(const QString &mutexName) override {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isWritable())
-      folder = QDir::tempPath();
+    const QString folder = stateFolder();
+    QDir().mkpath(folder);
     const QByteArray path =
         QFile::encodeName(QDir(folder).filePath(mutexName + QStringLiteral(".lock")));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
