@@ -104,10 +104,7 @@ public:
   PrincipalValues &values() { return agent_->values(); }
   const Passwords &passwords() const { return agent_->passwords(); }
   const Defaults &defaults() const { return agent_->defaults(); }
-  const Clock &clock() const { return clock_; }
-  Platform &platform() { return platform_; }
   QSqlDatabase Conexao() { return agent_->connection().database(); }
-  Query &qryAux() { return agent_->qryAux(); }
 
   // Controls. The window's own show and enable stay reachable beside them.
   using QWidget::setEnabled;

@@ -67,7 +67,6 @@ public:
   const Passwords &passwords() const { return passwords_; }
   PrincipalValues &values() { return values_; }
   LocalConnection &connection() { return conexao_; }
-  Query &qryAux() { return qryAux_; }
   FormPoster &poster() { return poster_; }
 
 private:

@@ -35,7 +35,6 @@ public:
   SyncHealth(QString statusPath, const Clock &clock, HealthListener &listener);
 
   const SyncStatus &status() const { return status_; }
-  const QString &statusPath() const { return statusPath_; }
 
   void append(const QString &line) override;
 

@@ -4,10 +4,12 @@
 
 namespace pontelo::test {
 
-// A system that is always online and asks nothing else of the tests.
+// A system that is always online and asks nothing else of the tests; it counts the times it was
+// asked.
 class OnlinePlatform : public Platform {
 public:
   bool online = true;
+  int internetChecks = 0;
   bool isAppAlreadyRunning(const QString &) override { return false; }
   void releaseSingleInstance() override {}
   QString productName() override { return {}; }
@@ -16,6 +18,7 @@ public:
   void writeRunValue(const QString &, const QString &) override {}
   void deleteRunValue(const QString &) override {}
   bool internetConnected(quint32 &flags) override {
+    ++internetChecks;
     flags = online ? 1 : 0;
     return online;
   }
