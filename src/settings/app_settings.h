@@ -23,7 +23,4 @@ Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Controls 
 void salvaConfiguracoes(const QString &iniPath, bool ligado, const Defaults &defaults,
                         Controls &controls, const std::function<void(bool)> &inciarComWindows);
 
-// The settings lock: the typed text unlocks exactly when it equals the unlock code.
-void editSenhaChange(Controls &controls, const QString &typed, const QString &unlockCode);
-
 } // namespace pontelo

@@ -8,6 +8,7 @@
 #include "shell/log_memo.h"
 #include "shell/message_boxes.h"
 #include "shell/message_timer.h"
+#include "shell/settings_lock.h"
 #include "shell/tray_icon.h"
 #include "shell/wait_cursor.h"
 

@@ -69,7 +69,7 @@ void SyncHealth::cycleEnded(bool success, const QString &notice) {
       status_.firstFailure = firstFailureLine_.isEmpty() ? notice : firstFailureLine_;
     }
   }
-  const bool alert = !success && !status_.alerted && status_.failureStreak >= kAlertAfter;
+  const bool alert = !success && !status_.alerted && status_.failureStreak >= kFailuresForAlert;
   if (alert)
     status_.alerted = true;
   save();

@@ -29,8 +29,6 @@ QString failingText(const QDateTime &since, const QString &firstFailure);
 // the first failure among those of a running cycle.
 class SyncHealth final : public LogPane, public CycleOutcomes {
 public:
-  static constexpr int kAlertAfter = 3;
-
   // Reads the status left by an earlier run; a status file that cannot be read starts afresh.
   SyncHealth(QString statusPath, const Clock &clock, HealthListener &listener);
 

@@ -70,7 +70,8 @@ QString printable(const QString &text) {
   QString out;
   for (const QChar c : text) {
     if (c.category() == QChar::Other_Control)
-      out += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+      out += QStringLiteral("\\x") +
+             QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
     else
       out += c;
   }
@@ -185,9 +186,9 @@ StatusReport statusReport(const SyncStatus &status, const QDateTime &now, const 
           : QStringLiteral("Nenhuma sincronização com sucesso.");
   const bool late = overdue(status, now);
   const bool degraded = status.failureStreak == 0 && !status.failedJob.isEmpty();
-  report.exitCode = status.failureStreak >= 3 || late      ? 2
-                    : status.failureStreak > 0 || degraded ? 1
-                                                           : 0;
+  report.exitCode = status.failureStreak >= kFailuresForAlert || late ? 2
+                    : status.failureStreak > 0 || degraded            ? 1
+                                                                      : 0;
   const QString level = report.exitCode == 2   ? QStringLiteral("CRÍTICO")
                         : report.exitCode == 1 ? QStringLiteral("ALERTA")
                                                : QStringLiteral("OK");

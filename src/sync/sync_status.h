@@ -8,6 +8,9 @@ namespace pontelo {
 
 enum class CycleKind { Manual, Timed };
 
+// So many failed cycles in a row raise the alert and make the status critical.
+inline constexpr int kFailuresForAlert = 3;
+
 // What the program knows of its cycles, kept in the status file so that it outlives a restart and
 // another process can read it.
 struct SyncStatus {

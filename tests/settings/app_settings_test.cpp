@@ -1,7 +1,9 @@
 #include "settings/app_settings.h"
+#include "settings/option_table.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -118,33 +120,45 @@ TEST(SalvaConfiguracoes, RefusedWriteSkipsTheRest) {
   EXPECT_EQ(f.controls.text(Control::edt_api), "");
 }
 
-TEST(EditSenhaChange, OnlyTheExactCodeUnlocksExactlyTheTableControls) {
-  const Control lockedControls[] = {Control::cxButton_enviar_empresa,
-                                    Control::chkSincNFe,
-                                    Control::chk_notificacao,
-                                    Control::chkSincVendas,
-                                    Control::chkIniciarWindows,
-                                    Control::editMinutos,
-                                    Control::chkVendasApp,
-                                    Control::chkPagareReceber,
-                                    Control::chkEstoqueUn,
-                                    Control::chkEstoqueGeral};
-  const Control hiddenControls[] = {Control::edt_api2, Control::Label4, Control::edt_api,
-                                    Control::lb_api};
-  const std::pair<const char *, bool> typed[] = {
-      {"9317", true}, {"93170", false}, {"931", false}, {"", false}, {" 9317", false}};
-  for (const auto &[text, unlocked] : typed) {
-    MemoryControls c;
-    c.setEnabled(Control::pnEmail, true);
-    editSenhaChange(c, text, "9317");
-    for (const Control control : lockedControls)
-      EXPECT_EQ(c.enabled(control), unlocked) << text;
-    for (const Control control : hiddenControls)
-      EXPECT_EQ(c.visible(control), unlocked) << text;
-    EXPECT_TRUE(c.enabled(Control::pnEmail));
-    EXPECT_FALSE(c.enabled(Control::chkQualidade));
-    EXPECT_FALSE(c.enabled(Control::btn_ligar));
+// Each option both ways: its key in app.ini loads into its control (and no other), and its control
+// is saved under its key; each key and each control belongs to one option only.
+TEST(OptionTable, EachKeyLoadsIntoItsControlAndIsSavedFromIt) {
+  QSet<QString> keys;
+  QSet<Control> controls;
+  for (const OptionSpec &option : optionTable()) {
+    SCOPED_TRACE(option.readKey);
+    EXPECT_EQ(QString::fromLatin1(option.readKey).toLower(),
+              QString::fromLatin1(option.writeKey).toLower());
+    keys.insert(QString::fromLatin1(option.readKey).toLower());
+    controls.insert(option.control);
+    const bool isSwitch = option.kind == OptionKind::Switch;
+    const QByteArray value = isSwitch ? "1" : "valor de " + QByteArray(option.readKey);
+
+    Fixture load;
+    load.write("[config]\n" + QByteArray(option.readKey) + "=" + value + "\n");
+    abreConfig(load.path, kDefaults, load.controls, load.values);
+    for (const OptionSpec &other : optionTable()) {
+      const bool mine = other.control == option.control;
+      if (other.kind == OptionKind::Switch)
+        EXPECT_EQ(load.controls.checked(other.control), mine) << other.readKey;
+      else
+        EXPECT_EQ(load.controls.text(other.control), mine ? QString::fromUtf8(value) : QString())
+            << other.readKey;
+    }
+    if (option.value)
+      EXPECT_EQ(load.values.*option.value, QString::fromUtf8(value));
+
+    Fixture save;
+    if (isSwitch)
+      save.controls.setChecked(option.control, true);
+    else
+      save.controls.setText(option.control, QString::fromUtf8(value));
+    salvaConfiguracoes(save.path, false, kDefaults, save.controls, [](bool) {});
+    EXPECT_TRUE(save.read().contains("\n" + QByteArray(option.writeKey) + "=" + value + "\n"))
+        << save.read().toStdString();
   }
+  EXPECT_EQ(keys.size(), qsizetype(optionTable().size()));
+  EXPECT_EQ(controls.size(), qsizetype(optionTable().size()));
 }
 
 } // namespace

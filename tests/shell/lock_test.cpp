@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "shell/settings_lock.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +146,35 @@ TEST(SettingsLock, SaveWritesTheControlsAndAppliesTheStartWithTheSystem) {
   EXPECT_EQ(w.find<QLineEdit>("edt_api")->text(), "https://dashboard.example.com/app.php");
   EXPECT_EQ(w.find<QLineEdit>("edt_api2")->text(), "https://dashboard.example.com/app2.php");
   EXPECT_FALSE(form.values().ligado) << "a save leaves the values in memory alone";
+}
+
+TEST(EditSenhaChange, OnlyTheExactCodeUnlocksExactlyTheTableControls) {
+  const Control lockedControls[] = {Control::cxButton_enviar_empresa,
+                                    Control::chkSincNFe,
+                                    Control::chk_notificacao,
+                                    Control::chkSincVendas,
+                                    Control::chkIniciarWindows,
+                                    Control::editMinutos,
+                                    Control::chkVendasApp,
+                                    Control::chkPagareReceber,
+                                    Control::chkEstoqueUn,
+                                    Control::chkEstoqueGeral};
+  const Control hiddenControls[] = {Control::edt_api2, Control::Label4, Control::edt_api,
+                                    Control::lb_api};
+  const std::pair<const char *, bool> typed[] = {
+      {"9317", true}, {"93170", false}, {"931", false}, {"", false}, {" 9317", false}};
+  for (const auto &[text, unlocked] : typed) {
+    MemoryControls c;
+    c.setEnabled(Control::pnEmail, true);
+    editSenhaChange(c, text, "9317");
+    for (const Control control : lockedControls)
+      EXPECT_EQ(c.enabled(control), unlocked) << text;
+    for (const Control control : hiddenControls)
+      EXPECT_EQ(c.visible(control), unlocked) << text;
+    EXPECT_TRUE(c.enabled(Control::pnEmail));
+    EXPECT_FALSE(c.enabled(Control::chkQualidade));
+    EXPECT_FALSE(c.enabled(Control::btn_ligar));
+  }
 }
 
 } // namespace
