@@ -1,0 +1,54 @@
+// Banco.ini from any editor: whatever bytes it holds give the database settings or an Error that
+// names the file, and a plain Path line is read as written.
+#include "settings/banco_ini.h"
+#include "common/error.h"
+#include "property.h"
+#include "settings/defaults.h"
+#include "settings/program_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  using namespace pontelo;
+  using pontelo::fuzz::require;
+  static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                        ? QStringLiteral("/dev/shm/pontelo-fuzz-XXXXXX")
+                                        : QDir::tempPath() +
+                                              QStringLiteral("/pontelo-fuzz-XXXXXX"));
+  static const Defaults defaults = Defaults::load(QStringLiteral(PONTELO_SOURCE_DIR));
+  const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+  const QString path = QDir(folder.path()).filePath(QStringLiteral("Banco.ini"));
+  {
+    QFile file(path);
+    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                file.write(bytes) == bytes.size(),
+            "the scratch file is written");
+  }
+  const ProgramFolders folders{
+      .settings = folder.path(), .defaults = QStringLiteral(PONTELO_SOURCE_DIR), .searched = {}};
+  try {
+    const LocalDatabaseParams params = localDatabaseSettings(folders, defaults);
+    require(!params.database.isEmpty(), "settings without a database are an error");
+  } catch (const Error &e) {
+    require(e.message().contains(QStringLiteral("Banco.ini")), "the error names Banco.ini",
+            e.message());
+  }
+
+  // The same bytes behind a plain section and Path line read as that path.
+  QByteArray line = bytes;
+  line.replace('\r', ' ').replace('\n', ' ').replace('\0', ' ');
+  const QString expected = QString::fromUtf8(line).trimmed();
+  if (!expected.isEmpty() && !line.contains('"') && !line.contains('\'') &&
+      QString::fromUtf8(line).toUtf8() == line) {
+    QFile file(path);
+    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the scratch file opens");
+    file.write("[BD]\r\nPath=" + line + "\r\n");
+    file.close();
+    require(readBancoIni(folder.path(), defaults).database == expected,
+            "a Path line reads as written", expected);
+  }
+  return 0;
+}

@@ -1,0 +1,54 @@
+// The status file another version or a crash may have left: any bytes give a status or an Error,
+// and "--status" never says OK for a status it cannot trust, nor prints a control character.
+#include "sync/sync_status.h"
+#include "common/error.h"
+#include "property.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+
+namespace {
+
+bool trustworthySuccess(const pontelo::SyncStatus &status, const QDateTime &now) {
+  return status.lastSucceeded && status.failureStreak == 0 && status.failedJob.isEmpty() &&
+         status.lastRun.isValid() && status.lastRun <= now && status.lastSuccess.isValid() &&
+         status.lastSuccess <= now && status.lastSuccess <= status.lastRun;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  using namespace pontelo;
+  using pontelo::fuzz::require;
+  static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                        ? QStringLiteral("/dev/shm/pontelo-fuzz-XXXXXX")
+                                        : QDir::tempPath() +
+                                              QStringLiteral("/pontelo-fuzz-XXXXXX"));
+  const QString path = QDir(folder.path()).filePath(QStringLiteral("status.json"));
+  {
+    QFile file(path);
+    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size),
+            "the scratch file is written");
+  }
+  SyncStatus status;
+  try {
+    status = readSyncStatus(path);
+  } catch (const Error &e) {
+    require(e.message().contains(path), "the error names the file", e.message());
+    return 0;
+  }
+  const QDateTime now(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+  const StatusReport report = statusReport(status, now, QStringLiteral("/var/log/pontelo.log"));
+  require(report.exitCode >= 0 && report.exitCode <= 3, "a monitoring exit status");
+  require(!report.lines.isEmpty(), "a summary line");
+  if (report.exitCode == 0)
+    require(trustworthySuccess(status, now), "OK only for a status that holds together",
+            report.lines.join(u'\n'));
+  for (const QString &line : report.lines)
+    for (const QChar c : line)
+      require(c.unicode() >= 0x20 && c.unicode() != 0x7f, "no control character printed", line);
+  return 0;
+}
