@@ -2,10 +2,12 @@
 #include "common/error.h"
 #include "company_store.h"
 #include "file_faults.h"
+#include "history_pruning.h"
 #include "support/qt_print.h"
 
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -143,6 +145,39 @@ TEST(CompanyStore, ADocumentNeedsARegistrationAndTheBoundKey) {
   }
   EXPECT_EQ(store.lastDocument(kEmail)->body, "the bound key");
   EXPECT_EQ(store.arrivals(kEmail, 10).size(), 1);
+}
+
+// Pruning after each post reaches its rows through the indexes on company and day, never by reading
+// a table whole.
+TEST(CompanyStore, PruningSearchesByCompanyAndDay) {
+  QTemporaryDir dir;
+  const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  { const CompanyStore store(dir.path(), clock); }
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plano");
+    db.setDatabaseName(QDir(dir.path()).filePath("painel.sqlite"));
+    ASSERT_TRUE(db.open());
+    for (const char *statement : kHistoryPruning) {
+      SCOPED_TRACE(statement);
+      QSqlQuery plan(db);
+      ASSERT_TRUE(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(statement)));
+      for (const char *name : {":email", ":dia", ":mais_antigo", ":por_dia"})
+        if (QLatin1String(statement).contains(QLatin1String(name)))
+          plan.bindValue(QLatin1String(name), 1);
+      ASSERT_TRUE(plan.exec()) << plan.lastError().text().toStdString();
+      QStringList steps;
+      while (plan.next())
+        steps.append(plan.value(3).toString());
+      ASSERT_FALSE(steps.isEmpty());
+      for (const QString &step : steps)
+        EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
+      const QString whole = steps.join(u'\n');
+      EXPECT_TRUE(whole.contains(QStringLiteral("INDEX documentos_dia (email=? AND dia")) ||
+                  whole.contains(QStringLiteral("INDEX chegadas_dia (email=? AND dia")))
+          << whole.toStdString();
+    }
+  }
+  QSqlDatabase::removeDatabase("plano");
 }
 
 // A file written before keys and headlines existed opens with its companies and documents.

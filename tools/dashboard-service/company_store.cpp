@@ -1,6 +1,7 @@
 #include "company_store.h"
 
 #include "common/error.h"
+#include "history_pruning.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -185,23 +186,20 @@ DocumentOutcome CompanyStore::saveDocument(const QString &email, const QByteArra
   return DocumentOutcome::Stored;
 }
 
-// Each statement reaches its rows through the (email, dia, id) indexes: a post costs the same
-// however many companies and days the file holds.
 void CompanyStore::prune(const QSqlDatabase &db, const QString &email, const QDate &today) {
-  const QString day = today.toString(Qt::ISODate);
-  const QString oldest = today.addDays(-kHistoryDays).toString(Qt::ISODate);
-  QSqlQuery earlierToday = prepared(
-      db, "DELETE FROM documentos WHERE email = ? AND dia = ? AND id < (SELECT max(id) FROM"
-          " documentos WHERE email = ? AND dia = ?)");
-  run(earlierToday, {key(email), day, key(email), day});
-  QSqlQuery oldDocuments = prepared(db, "DELETE FROM documentos WHERE email = ? AND dia < ?");
-  run(oldDocuments, {key(email), oldest});
-  QSqlQuery oldArrivals = prepared(db, "DELETE FROM chegadas WHERE email = ? AND dia < ?");
-  run(oldArrivals, {key(email), oldest});
-  QSqlQuery beyondTheDay = prepared(
-      db, "DELETE FROM chegadas WHERE email = ? AND dia = ? AND id <= (SELECT id FROM chegadas"
-          " WHERE email = ? AND dia = ? ORDER BY id DESC LIMIT 1 OFFSET ?)");
-  run(beyondTheDay, {key(email), day, key(email), day, kPostsPerDay});
+  const std::pair<QString, QVariant> values[] = {
+      {QStringLiteral(":email"), key(email)},
+      {QStringLiteral(":dia"), today.toString(Qt::ISODate)},
+      {QStringLiteral(":mais_antigo"), today.addDays(-kHistoryDays).toString(Qt::ISODate)},
+      {QStringLiteral(":por_dia"), kPostsPerDay},
+  };
+  for (const char *statement : kHistoryPruning) {
+    QSqlQuery query = prepared(db, statement);
+    for (const auto &[name, value] : values)
+      if (QLatin1String(statement).contains(name))
+        query.bindValue(name, value);
+    run(query);
+  }
 }
 
 bool CompanyStore::saveRegistration(const Registration &r, const RegistrationWrite &write) {
