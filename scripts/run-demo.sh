@@ -59,7 +59,18 @@ SELECT FIRST 1 fantasia || '|' || razao || '|' || LOWER(cnpj) || '|' || COALESCE
 SQL
 )
 IFS='|' read -r fantasia razao cnpj responsavel <<<"$(echo "$company" | sed 's/[[:space:]]*$//')"
-registered=$(curl -s --noproxy '*' --data-urlencode "CNPJ=$cnpj" --data-urlencode "razao_social=$razao" \
+# With the key the program sends: an HMAC of the service's origin under this installation's secret
+# (made here as the program makes it, readable by its user only), so the company's figures are
+# bound to this installation.
+secret_file=$build/instalacao.chave
+if [ ! -f "$secret_file" ]; then
+  (umask 077 && openssl rand -hex 32 >"$secret_file")
+fi
+origin=$(echo "$PONTELO_TEST_SERVICE_HTTP" | sed -E 's#^(https?://[^/:]+)(:[0-9]+)?.*#\1\2#')
+key=$(printf '%s' "$origin" |
+  openssl dgst -sha256 -mac HMAC -macopt "hexkey:$(tr -d '\n' <"$secret_file")" | sed 's/.*= //')
+registered=$(curl -s --noproxy '*' -H "Authorization: Bearer $key" \
+  --data-urlencode "CNPJ=$cnpj" --data-urlencode "razao_social=$razao" \
   --data-urlencode "fantasia=$fantasia" --data-urlencode "proprietario=$responsavel" \
   --data-urlencode "email=$email" --data-urlencode "pass=$panel_password" \
   "$PONTELO_TEST_SERVICE_HTTP/app2.php" || true)

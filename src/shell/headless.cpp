@@ -16,7 +16,6 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
 
 namespace pontelo {
 namespace {
@@ -116,12 +115,10 @@ int runOnce(HeadlessSession &session, const TerminationWatch &watch) {
 
 } // namespace
 
-int runHeadless(int argc, char **argv, TerminationWatch &watch) {
-  const bool once = argc == 2 && std::strcmp(argv[1], "--once") == 0;
-  const bool service = argc == 2 && std::strcmp(argv[1], "--service") == 0;
-  const bool status = argc == 2 && std::strcmp(argv[1], "--status") == 0;
-  if (!once && !service && !status)
-    return -1;
+int runHeadless(RunMode mode, int argc, char **argv, TerminationWatch &watch) {
+  const bool once = mode == RunMode::Once;
+  const bool service = mode == RunMode::Service;
+  const bool status = mode == RunMode::Status;
 
   QCoreApplication app(argc, argv);
   useUtf8CharacterType();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/command_line.h"
 #include "shell/termination_watch.h"
 
 namespace pontelo {
@@ -14,8 +15,7 @@ inline constexpr int kDegradedStatus = 3;
 // to standard output as they are appended, and to the log file. "--status": the outcome of the
 // last cycles from the status file, with the monitoring plug-ins' exit status (0 OK, 1 one or two
 // failures or a job that failed, 2 three or more or a success overdue, 3 no cycle yet or a status
-// that cannot be trusted). Returns -1 when the arguments
-// ask for none of these.
-int runHeadless(int argc, char **argv, TerminationWatch &watch);
+// that cannot be trusted).
+int runHeadless(RunMode mode, int argc, char **argv, TerminationWatch &watch);
 
 } // namespace pontelo

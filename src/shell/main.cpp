@@ -15,18 +15,34 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+#include <cstdio>
 
 namespace {
 
 // Asked to end, every mode has this long to finish or abandon its work before it ends at once.
 constexpr std::chrono::milliseconds kGrace{1500};
 
+// The arguments as the system gave them, before Qt (and a display) is there to read them.
+QStringList argumentsOf(int argc, char **argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+  const auto parsed = pontelo::parseCommandLine(argumentsOf(argc, argv));
+  if (const auto *answer = std::get_if<pontelo::CommandLineAnswer>(&parsed)) {
+    std::fputs(answer->standardOutput.toLocal8Bit().constData(), stdout);
+    std::fputs(answer->standardError.toLocal8Bit().constData(), stderr);
+    return answer->exitStatus;
+  }
+  const pontelo::RunMode mode = std::get<pontelo::RunMode>(parsed);
   pontelo::TerminationWatch watch(kGrace);
-  if (const int status = pontelo::runHeadless(argc, argv, watch); status >= 0)
-    return status;
+  if (mode != pontelo::RunMode::Tray)
+    return pontelo::runHeadless(mode, argc, argv, watch);
 
   QApplication app(argc, argv);
   pontelo::useUtf8CharacterType();

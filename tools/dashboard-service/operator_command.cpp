@@ -6,17 +6,13 @@
 #include "company_store.h"
 #include "email_address.h"
 #include "password_hash.h"
+#include "service_options.h"
 
 #include <QCommandLineParser>
 #include <iostream>
 
 namespace pontelo::service {
-namespace {
-
-const QString kUsage =
-    QStringLiteral("uso: dashboard-service empresa adicionar EMAIL --data PASTA");
-
-} // namespace
+namespace {} // namespace
 
 bool isOperatorCommand(const QStringList &arguments) {
   return arguments.value(1) == u"empresa";
@@ -26,14 +22,14 @@ int runOperatorCommand(const QStringList &arguments) {
   QCommandLineParser parser;
   parser.addOption({QStringLiteral("data"), QString(), QStringLiteral("pasta")});
   if (!parser.parse(arguments))
-    throw Error(parser.errorText() + u'\n' + kUsage);
+    throw UsageError(parserMistake(parser.errorText(), parser.unknownOptionNames()));
   const QStringList words = parser.positionalArguments();
   const QString folder = parser.value(QStringLiteral("data"));
   if (words.size() != 3 || words[1] != u"adicionar" || folder.isEmpty())
-    throw Error(kUsage);
+    throw UsageError(QStringLiteral("o comando é: empresa adicionar EMAIL --data PASTA"));
   const QString email = words[2].trimmed().toLower();
   if (!isEmailAddress(email))
-    throw Error(QStringLiteral("E-mail inválido: %1\n").arg(email) + kUsage);
+    throw UsageError(QStringLiteral("e-mail inválido: %1").arg(email));
 
   const SystemClock clock;
   CompanyStore store(folder, clock);

@@ -28,7 +28,7 @@ int port(const QCommandLineParser &parser, const QString &name) {
   bool ok = false;
   const int value = parser.value(name).toInt(&ok);
   if (!ok || value < 0 || value > 65535)
-    throw Error(QStringLiteral("Porta inválida em --%1.\n").arg(name) + kUsage);
+    throw UsageError(QStringLiteral("Porta inválida em --%1.").arg(name));
   return value;
 }
 
@@ -62,10 +62,25 @@ std::optional<RegistrationMode> registration(const QCommandLineParser &parser) {
     return RegistrationMode::Approval;
   if (value == u"aberto")
     return RegistrationMode::Open;
-  throw Error(QStringLiteral("--registro é aprovado ou aberto.\n") + kUsage);
+  throw UsageError(QStringLiteral("--registro é aprovado ou aberto."));
 }
 
 } // namespace
+
+QString serviceUsage() {
+  return kUsage;
+}
+
+QString parserMistake(const QString &errorText, const QStringList &unknownOptions) {
+  if (!unknownOptions.isEmpty())
+    return QStringLiteral("opção desconhecida: --%1").arg(unknownOptions.first());
+  // The parser's own text names the option between quotes: "Missing value after '--data'."
+  const qsizetype open = errorText.indexOf(u'\'');
+  const qsizetype close = errorText.indexOf(u'\'', open + 1);
+  if (open >= 0 && close > open)
+    return QStringLiteral("falta o valor de %1").arg(errorText.mid(open + 1, close - open - 1));
+  return errorText;
+}
 
 bool ServiceOptions::reachableFromNetwork() const {
   return !behindProxy.isEmpty() ||
@@ -94,9 +109,10 @@ ServiceOptions parseOptions(const QStringList &arguments) {
       {QStringLiteral("registro"), QString(), QStringLiteral("modo")},
   });
   if (!parser.parse(arguments))
-    throw Error(parser.errorText() + u'\n' + kUsage);
+    throw UsageError(parserMistake(parser.errorText(), parser.unknownOptionNames()));
   if (!parser.positionalArguments().isEmpty())
-    throw Error(kUsage);
+    throw UsageError(
+        QStringLiteral("argumento inesperado: %1").arg(parser.positionalArguments().first()));
 
   ServiceOptions options;
   options.dataFolder = parser.value(QStringLiteral("data"));
@@ -110,21 +126,21 @@ ServiceOptions parseOptions(const QStringList &arguments) {
   options.portsFile = parser.value(QStringLiteral("ports-file"));
   options.registration = registration(parser);
   if (options.dataFolder.isEmpty())
-    throw Error(QStringLiteral("Falta --data.\n") + kUsage);
+    throw UsageError(QStringLiteral("Falta --data."));
   for (QString &address : options.listen) {
     const QString given = address;
     if ((address = canonical(given)).isEmpty())
-      throw Error(QStringLiteral("--listen %1 não é um endereço IP.\n").arg(given) + kUsage);
+      throw UsageError(QStringLiteral("--listen %1 não é um endereço IP.").arg(given));
   }
   if (!options.behindProxy.isEmpty()) {
     const QString given = options.behindProxy;
     if ((options.behindProxy = canonical(given)).isEmpty())
-      throw Error(QStringLiteral("--behind-proxy %1 não é um endereço IP.\n").arg(given) + kUsage);
+      throw UsageError(QStringLiteral("--behind-proxy %1 não é um endereço IP.").arg(given));
   }
   if (options.certificate.isEmpty() != options.privateKey.isEmpty())
-    throw Error(QStringLiteral("--cert e --key andam juntos.\n") + kUsage);
+    throw UsageError(QStringLiteral("--cert e --key andam juntos."));
   if (parser.isSet(QStringLiteral("https-port")) && !options.https())
-    throw Error(QStringLiteral("--https-port pede --cert e --key.\n") + kUsage);
+    throw UsageError(QStringLiteral("--https-port pede --cert e --key."));
   return options;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/error.h"
 #include "registration_mode.h"
 
 #include <QString>
@@ -28,7 +29,18 @@ struct ServiceOptions {
   bool reachableFromNetwork() const;
 };
 
-// Raises Error with the usage when the arguments make no sense.
+// A mistake on the command line: the caller shows it with the usage and ends with status 2.
+class UsageError final : public Error {
+public:
+  using Error::Error;
+};
+
+// How to call the service and its operator commands.
+QString serviceUsage();
+// The mistake QCommandLineParser found, said the way the service says it.
+QString parserMistake(const QString &errorText, const QStringList &unknownOptions);
+
+// Raises UsageError when the arguments make no sense.
 ServiceOptions parseOptions(const QStringList &arguments);
 
 } // namespace pontelo::service

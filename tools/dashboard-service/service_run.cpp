@@ -9,6 +9,7 @@
 #include "program_routes.h"
 #include "service_log.h"
 #include "service_routes.h"
+#include "version.h"
 #include "work_queue.h"
 
 #include <QCoreApplication>
@@ -145,11 +146,23 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
 int serviceMain(int argc, char **argv, const ExtraRoutes &extra) {
   // Qt's SQL drivers are plugins; the application object tells Qt where to find them.
   const QCoreApplication application(argc, argv);
+  const QStringList arguments = application.arguments();
+  if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+    std::cout << serviceUsage().toStdString() << std::endl;
+    return 0;
+  }
+  if (arguments.contains(QStringLiteral("--version"))) {
+    std::cout << "dashboard-service " PONTELO_VERSION_TEXT << std::endl;
+    return 0;
+  }
   try {
-    const QStringList arguments = application.arguments();
     if (isOperatorCommand(arguments))
       return runOperatorCommand(arguments);
     return runService(parseOptions(arguments), extra);
+  } catch (const UsageError &e) {
+    std::cerr << "dashboard-service: " << e.message().toStdString() << '\n'
+              << serviceUsage().toStdString() << std::endl;
+    return 2;
   } catch (const Error &e) {
     std::cerr << e.message().toStdString() << std::endl;
     return 1;
