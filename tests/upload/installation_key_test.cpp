@@ -5,6 +5,7 @@
 #include "post/installation_key.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <vector>
 
 namespace pontelo::test {
@@ -124,6 +125,49 @@ TEST_F(KeyedPostTest, CarriesTheKeyOfTheServiceItPostsToAndLeavesTheFormAsItWas)
     keyedRequest.replace(expectedHeader, "");
     keyedRequest.replace(keyedToken.toLatin1(), plainToken.toLatin1());
     EXPECT_EQ(keyedRequest.toStdString(), recordedRequest(plainToken).toStdString());
+  }
+}
+
+// The whole protocol against the real service over HTTPS: the installation that registered the
+// company posts its figures; another installation, or a program without a key, cannot.
+TEST_F(KeyedPostTest, OnlyTheInstallationThatRegisteredPostsForItsCompany) {
+  QFile fixture(QStringLiteral(PONTELO_SOURCE_DIR "/tests/document/fixtures/small_both.txt"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  const QString document = QString::fromUtf8(fixture.readAll()).trimmed();
+  const QString email = newToken() + QStringLiteral("@loja.com.br");
+  MemoryLog log;
+  const FixedClock clock;
+  const QByteArray otherSecret = QByteArray(32, '\x5a');
+  ServiceKeys till([] { return kSecret; }, log, clock);
+  ServiceKeys other([&] { return otherSecret; }, log, clock);
+
+  CurlFormPoster registering(trusting(), nullptr, &till);
+  ASSERT_EQ(registering
+                .post(https() + QStringLiteral("/app2.php"),
+                      {{QStringLiteral("CNPJ"), QStringLiteral("12.345.678/0001-90")},
+                       {QStringLiteral("razao_social"), QStringLiteral("Loja Ltda")},
+                       {QStringLiteral("fantasia"), QStringLiteral("Loja")},
+                       {QStringLiteral("proprietario"), QStringLiteral("Ana")},
+                       {QStringLiteral("email"), email},
+                       {QStringLiteral("pass"), QStringLiteral("807391")}})
+                .toStdString(),
+            "1");
+
+  struct Case {
+    const char *who;
+    ServiceKeys *keys;
+    const char *answer;
+  };
+  for (const Case &c :
+       {Case{"another installation", &other, "0"}, Case{"a program without a key", nullptr, "0"},
+        Case{"the installation that registered", &till, "1"}}) {
+    SCOPED_TRACE(c.who);
+    CurlFormPoster poster(trusting(), nullptr, c.keys);
+    EXPECT_EQ(poster
+                  .post(https() + QStringLiteral("/app.php"),
+                        {{QStringLiteral("email"), email}, {QStringLiteral("json"), document}})
+                  .toStdString(),
+              c.answer);
   }
 }
 
