@@ -40,7 +40,8 @@ protected:
   // A cycle from a clean log; true when the service accepted its document.
   bool cycle(HeadlessSession &session) {
     log_ = MemoryLog();
-    return session.once();
+    const OnceResult result = session.once();
+    return result == OnceResult::Accepted || result == OnceResult::Degraded;
   }
   QString logText() const { return log_.lines().join(u'\n'); }
 
