@@ -3,6 +3,7 @@
 #include "company_store.h"
 #include "file_faults.h"
 #include "history_pruning.h"
+#include "page_queries.h"
 #include "support/qt_print.h"
 
 #include <QDir>
@@ -178,6 +179,62 @@ TEST(CompanyStore, PruningSearchesByCompanyAndDay) {
     }
   }
   QSqlDatabase::removeDatabase("plano");
+}
+
+// A company's page reads its newest document, its last arrivals and one row per day kept, each
+// through an index on the company; the days never from the headlines, which hold every post.
+TEST(CompanyStore, ThePageReadsOnlyTheRowsItShows) {
+  QTemporaryDir dir;
+  const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  { const CompanyStore store(dir.path(), clock); }
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plano");
+    db.setDatabaseName(QDir(dir.path()).filePath("painel.sqlite"));
+    ASSERT_TRUE(db.open());
+    for (const char *statement : {kLastDocumentIdentity, kLastDocument, kArrivals, kDailySales}) {
+      SCOPED_TRACE(statement);
+      QSqlQuery plan(db);
+      ASSERT_TRUE(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(statement)));
+      for (qsizetype i = 0; i < QLatin1String(statement).count(u'?'); ++i)
+        plan.addBindValue(1);
+      ASSERT_TRUE(plan.exec()) << plan.lastError().text().toStdString();
+      QStringList steps;
+      while (plan.next())
+        steps.append(plan.value(3).toString());
+      ASSERT_FALSE(steps.isEmpty());
+      for (const QString &step : steps)
+        EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
+      const QString whole = steps.join(u'\n');
+      EXPECT_TRUE(whole.contains(QStringLiteral("(email=?")) ||
+                  whole.contains(QStringLiteral("(email=? AND")))
+          << whole.toStdString();
+      if (statement == kDailySales) {
+        EXPECT_FALSE(whole.contains(QStringLiteral("chegadas"))) << whole.toStdString();
+      }
+    }
+  }
+  QSqlDatabase::removeDatabase("plano");
+}
+
+// Many posts a day: each day's sales are still those of its last post, today's included.
+TEST(CompanyStore, DailySalesAreTheLastPostOfEachDay) {
+  QTemporaryDir dir;
+  FixedClock clock(QDateTime(QDate(2025, 6, 1), QTime(8, 0)));
+  CompanyStore store(dir.path(), clock);
+  registerWithoutKey(store);
+  for (int day = 0; day < 3; ++day)
+    for (int post = 1; post <= 30; ++post) {
+      clock.set(QDateTime(QDate(2025, 6, 1 + day), QTime(8, post)));
+      ASSERT_EQ(store.saveDocument(kEmail, "{}", {100.0 * day + post, 1.0}, kNoKey),
+                DocumentOutcome::Stored);
+    }
+  const QList<DaySales> sales = store.dailySales(kEmail);
+  ASSERT_EQ(sales.size(), 3);
+  for (int day = 0; day < 3; ++day) {
+    EXPECT_EQ(sales[day].day, QDate(2025, 6, 1 + day));
+    EXPECT_EQ(sales[day].amount, 100.0 * day + 30);
+  }
+  EXPECT_EQ(store.arrivals(kEmail, 100).size(), 90);
 }
 
 // A file written before keys and headlines existed opens with its companies and documents.

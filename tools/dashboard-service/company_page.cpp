@@ -286,7 +286,7 @@ QString heading(const CompanyView &view) {
 QByteArray companyPage(const CompanyView &view) {
   QString body = heading(view) + arrivalSection(view) + installationSection(view);
   if (view.document) {
-    const QJsonObject doc = QJsonDocument::fromJson(view.document->body).object();
+    const QJsonObject &doc = *view.document;
     body += doc.isEmpty() ? section(QStringLiteral("Dados"),
                                     QStringLiteral("<p>O último documento não tem os dados do "
                                                    "painel.</p>"))

@@ -4,6 +4,7 @@
 #include "company_store.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <optional>
 
 namespace pontelo::service {
@@ -14,7 +15,8 @@ struct CompanyView {
   std::optional<Registration> registration;
   bool keyBound = false;          // only the program holding the bound key writes its figures
   QDateTime newInstallationUntil; // invalid or past when no window is open
-  std::optional<StoredDocument> document;
+  // The parse of the newest document; an empty object when it holds no figures.
+  std::optional<QJsonObject> document;
   ArrivalCheck arrivals;
   QList<DaySales> days; // oldest first
   QDateTime now;

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "history_pruning.h"
+#include "page_queries.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -95,6 +96,11 @@ Registration readRegistration(const QSqlQuery &row) {
   return {row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
           row.value(3).toString(), row.value(4).toString(), QString(),
           parseTime(row.value(5))};
+}
+
+// Columns id, recebido, length(corpo) first.
+DocumentIdentity readIdentity(const QSqlQuery &row) {
+  return {row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toLongLong()};
 }
 
 QVariant nullWhenEmpty(const QString &text) {
@@ -291,17 +297,24 @@ std::optional<Registration> CompanyStore::registration(const QString &email) con
 }
 
 std::optional<StoredDocument> CompanyStore::lastDocument(const QString &email) const {
-  QSqlQuery query = prepared(connection(), "SELECT corpo, recebido FROM documentos"
-                                           " WHERE email = ? ORDER BY id DESC LIMIT 1");
+  QSqlQuery query = prepared(connection(), kLastDocument);
   run(query, {key(email)});
   if (!query.next())
     return std::nullopt;
-  return StoredDocument{query.value(0).toByteArray(), parseTime(query.value(1))};
+  return StoredDocument{query.value(3).toByteArray(), parseTime(query.value(1)),
+                        readIdentity(query)};
+}
+
+std::optional<DocumentIdentity> CompanyStore::lastDocumentIdentity(const QString &email) const {
+  QSqlQuery query = prepared(connection(), kLastDocumentIdentity);
+  run(query, {key(email)});
+  if (!query.next())
+    return std::nullopt;
+  return readIdentity(query);
 }
 
 QList<QDateTime> CompanyStore::arrivals(const QString &email, int count) const {
-  QSqlQuery query = prepared(connection(), "SELECT recebido FROM chegadas WHERE email = ?"
-                                           " ORDER BY id DESC LIMIT ?");
+  QSqlQuery query = prepared(connection(), kArrivals);
   run(query, {key(email), count});
   QList<QDateTime> found;
   while (query.next())
@@ -310,9 +323,7 @@ QList<QDateTime> CompanyStore::arrivals(const QString &email, int count) const {
 }
 
 QList<DaySales> CompanyStore::dailySales(const QString &email) const {
-  QSqlQuery query =
-      prepared(connection(), "SELECT dia, vendas_dia FROM chegadas WHERE id IN (SELECT max(id) FROM"
-                             " chegadas WHERE email = ? GROUP BY dia) ORDER BY dia");
+  QSqlQuery query = prepared(connection(), kDailySales);
   run(query, {key(email)});
   QList<DaySales> found;
   while (query.next())

@@ -45,9 +45,18 @@ struct RegistrationWrite {
   QString keyDigest;            // empty: keep the bound key (or none)
 };
 
+// Which stored document a company's newest is: a post made through any process gives a new one.
+struct DocumentIdentity {
+  qint64 id = 0;
+  QString receivedAt; // as stored
+  qint64 bytes = 0;
+  bool operator==(const DocumentIdentity &) const = default;
+};
+
 struct StoredDocument {
   QByteArray body;
   QDateTime receivedAt;
+  DocumentIdentity identity;
 };
 
 // What each post leaves beside the document: today's sales and profit, for the page's comparisons.
@@ -105,9 +114,12 @@ public:
   std::optional<Account> account(const QString &email) const;
   std::optional<Registration> registration(const QString &email) const;
   std::optional<StoredDocument> lastDocument(const QString &email) const;
+  // The newest document's identity, without reading it.
+  std::optional<DocumentIdentity> lastDocumentIdentity(const QString &email) const;
   // When the most recent posts arrived, newest first.
   QList<QDateTime> arrivals(const QString &email, int count) const;
-  // Oldest day first.
+  // Oldest day first. Read from the one document kept for each day, so its cost follows the days
+  // kept, not the posts.
   QList<DaySales> dailySales(const QString &email) const;
   // Every company that posted a document or registered, by e-mail, with its last document.
   QList<Company> companies() const;

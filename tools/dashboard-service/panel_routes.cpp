@@ -5,6 +5,7 @@
 #include "form_body.h"
 #include "login_pages.h"
 
+#include <QJsonDocument>
 #include <spdlog/spdlog.h>
 
 namespace pontelo::service {
@@ -98,11 +99,26 @@ HttpResponse PanelRoutes::show(const HttpRequest &request) {
                          store_.registration(session->email),
                          account && !account->keyDigest.isEmpty(),
                          account ? account->newInstallationUntil : QDateTime(),
-                         store_.lastDocument(session->email),
+                         newestDocument(session->email),
                          checkArrivals(store_.arrivals(session->email, 20), now),
                          store_.dailySales(session->email),
                          now};
   return HttpResponse::html(companyPage(view));
+}
+
+std::optional<QJsonObject> PanelRoutes::newestDocument(const QString &email) {
+  const std::optional<DocumentIdentity> identity = store_.lastDocumentIdentity(email);
+  if (!identity)
+    return std::nullopt;
+  if (std::optional<QJsonObject> kept = parsed_.find(email, *identity))
+    return kept;
+  // Read again whatever is newest now: a post may have arrived since the identity was read.
+  const std::optional<StoredDocument> document = store_.lastDocument(email);
+  if (!document)
+    return std::nullopt;
+  const QJsonObject parse = QJsonDocument::fromJson(document->body).object();
+  parsed_.keep(email, document->identity, parse);
+  return parse;
 }
 
 void PanelRoutes::later(const Reply &reply, std::function<HttpResponse()> job) {

@@ -1,0 +1,81 @@
+#include "panel_owner.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace pontelo::test {
+namespace {
+
+const QByteArray kEmail = "dono@padaria.example";
+
+// A document whose best-selling product names it, so the page shows which one it was drawn from.
+QByteArray documentNamed(const QString &product) {
+  return sampleDocumentWith(
+      {{"topProdutos", QJsonArray{QJsonObject{{"produto", product}, {"quantidade", 3}}}}});
+}
+
+// Another process writing the newest document straight into the service's file, as a restore or
+// a second service on the same folder would.
+void writeStraightIntoTheFile(const QString &dataFolder, const QByteArray &document) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro"));
+    db.setDatabaseName(QDir(dataFolder).filePath(QStringLiteral("painel.sqlite")));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery insert(db);
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO documentos (email, recebido, dia, "
+                                              "vendas_dia, corpo) VALUES (?, ?, ?, 1, ?)")));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    insert.addBindValue(QString::fromLatin1(kEmail));
+    insert.addBindValue(now.toString(Qt::ISODateWithMs));
+    insert.addBindValue(now.toLocalTime().date().toString(Qt::ISODate));
+    insert.addBindValue(document);
+    ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("outro"));
+}
+
+// The page is drawn from a kept parse of the newest document; whichever way a newer one arrives,
+// the next page shows it, and never the older one.
+TEST(PageFreshness, ANewerDocumentIsShownAtOnceHoweverItArrived) {
+  ServiceInstance service{false};
+  ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
+  const QByteArray session = ownerSession(service, kEmail);
+  ASSERT_FALSE(session.isEmpty());
+
+  struct Case {
+    const char *how;
+    QString product;
+    std::function<void(const QByteArray &)> write;
+  };
+  const Case cases[] = {
+      {"the first post", QStringLiteral("Pao-de-queijo-primeiro"),
+       [&](const QByteArray &doc) { ASSERT_EQ(postDocument(service, kEmail, doc).body, "1"); }},
+      {"a post through the service", QStringLiteral("Broa-pelo-servico"),
+       [&](const QByteArray &doc) { ASSERT_EQ(postDocument(service, kEmail, doc).body, "1"); }},
+      {"a row written by another process", QStringLiteral("Sonho-de-outro-processo"),
+       [&](const QByteArray &doc) { writeStraightIntoTheFile(service.dataFolder(), doc); }},
+      {"a post after that", QStringLiteral("Rosca-depois"),
+       [&](const QByteArray &doc) { ASSERT_EQ(postDocument(service, kEmail, doc).body, "1"); }},
+  };
+  QString previous;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    // The page drawn once before, so that a parse of the older document is kept.
+    ASSERT_EQ(openPanel(service.http(), session).status, 200);
+    c.write(documentNamed(c.product));
+    const HttpResult page = openPanel(service.http(), session);
+    EXPECT_TRUE(page.body.contains(c.product.toUtf8())) << page.body.toStdString();
+    if (!previous.isEmpty())
+      EXPECT_FALSE(page.body.contains(previous.toUtf8()));
+    previous = c.product;
+  }
+}
+
+} // namespace
+} // namespace pontelo::test
