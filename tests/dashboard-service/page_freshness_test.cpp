@@ -40,7 +40,7 @@ void writeStraightIntoTheFile(const QString &dataFolder, const QByteArray &docum
   QSqlDatabase::removeDatabase(QStringLiteral("outro"));
 }
 
-// The page is drawn from a kept parse of the newest document; whichever way a newer one arrives,
+// The page is drawn from figures kept for the newest document; whichever way a newer one arrives,
 // the next page shows it, and never the older one.
 TEST(PageFreshness, ANewerDocumentIsShownAtOnceHoweverItArrived) {
   ServiceInstance service{false};
@@ -66,7 +66,7 @@ TEST(PageFreshness, ANewerDocumentIsShownAtOnceHoweverItArrived) {
   QString previous;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.how);
-    // The page drawn once before, so that a parse of the older document is kept.
+    // The page drawn once before, so that the older document's figures are kept.
     ASSERT_EQ(openPanel(service.http(), session).status, 200);
     c.write(documentNamed(c.product));
     const HttpResult page = openPanel(service.http(), session);

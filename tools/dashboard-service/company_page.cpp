@@ -285,14 +285,17 @@ QString heading(const CompanyView &view) {
 
 QByteArray companyPage(const CompanyView &view) {
   QString body = heading(view) + arrivalSection(view) + installationSection(view);
-  if (view.document) {
-    const QJsonObject &doc = *view.document;
-    body += doc.isEmpty() ? section(QStringLiteral("Dados"),
-                                    QStringLiteral("<p>O último documento não tem os dados do "
-                                                   "painel.</p>"))
-                          : figures(doc, view.days);
-  }
+  if (view.figures)
+    body += *view.figures;
   return pageFrame(QStringLiteral("Painel - ") + view.email, body);
+}
+
+QString documentFigures(const QByteArray &document, const QList<DaySales> &days) {
+  const QJsonObject doc = QJsonDocument::fromJson(document).object();
+  return doc.isEmpty() ? section(QStringLiteral("Dados"),
+                                 QStringLiteral("<p>O último documento não tem os dados do "
+                                                "painel.</p>"))
+                       : figures(doc, days);
 }
 
 } // namespace pontelo::service

@@ -4,7 +4,6 @@
 #include "company_store.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <optional>
 
 namespace pontelo::service {
@@ -15,15 +14,17 @@ struct CompanyView {
   std::optional<Registration> registration;
   bool keyBound = false;          // only the program holding the bound key writes its figures
   QDateTime newInstallationUntil; // invalid or past when no window is open
-  // The parse of the newest document; an empty object when it holds no figures.
-  std::optional<QJsonObject> document;
   ArrivalCheck arrivals;
-  QList<DaySales> days; // oldest first
+  // The newest document's figures, as documentFigures draws them; none before the first.
+  std::optional<QString> figures;
   QDateTime now;
 };
 
 // The page a shop owner opens every morning: the last document's figures as cards, tables and
 // inline SVG charts, and whether the documents stopped arriving.
 QByteArray companyPage(const CompanyView &view);
+// The part of the page drawn from one document and the days' sales: the same until a newer
+// document is stored, so it can be kept.
+QString documentFigures(const QByteArray &document, const QList<DaySales> &days); // oldest first
 
 } // namespace pontelo::service

@@ -5,7 +5,6 @@
 #include "form_body.h"
 #include "login_pages.h"
 
-#include <QJsonDocument>
 #include <spdlog/spdlog.h>
 
 namespace pontelo::service {
@@ -99,26 +98,25 @@ HttpResponse PanelRoutes::show(const HttpRequest &request) {
                          store_.registration(session->email),
                          account && !account->keyDigest.isEmpty(),
                          account ? account->newInstallationUntil : QDateTime(),
-                         newestDocument(session->email),
                          checkArrivals(store_.arrivals(session->email, 20), now),
-                         store_.dailySales(session->email),
+                         newestFigures(session->email),
                          now};
   return HttpResponse::html(companyPage(view));
 }
 
-std::optional<QJsonObject> PanelRoutes::newestDocument(const QString &email) {
+std::optional<QString> PanelRoutes::newestFigures(const QString &email) {
   const std::optional<DocumentIdentity> identity = store_.lastDocumentIdentity(email);
   if (!identity)
     return std::nullopt;
-  if (std::optional<QJsonObject> kept = parsed_.find(email, *identity))
+  if (std::optional<QString> kept = drawn_.find(email, *identity))
     return kept;
   // Read again whatever is newest now: a post may have arrived since the identity was read.
   const std::optional<StoredDocument> document = store_.lastDocument(email);
   if (!document)
     return std::nullopt;
-  const QJsonObject parse = QJsonDocument::fromJson(document->body).object();
-  parsed_.keep(email, document->identity, parse);
-  return parse;
+  const QString figures = documentFigures(document->body, store_.dailySales(email));
+  drawn_.keep(email, document->identity, figures);
+  return figures;
 }
 
 void PanelRoutes::later(const Reply &reply, std::function<HttpResponse()> job) {

@@ -2,8 +2,8 @@
 
 #include "accounts.h"
 #include "company_store.h"
+#include "drawn_documents.h"
 #include "http_exchange.h"
-#include "parsed_documents.h"
 #include "sessions.h"
 #include "work_queue.h"
 
@@ -36,7 +36,7 @@ private:
   HttpResponse openNewInstallation(const HttpRequest &request);
   // Runs the slow part off the network threads; 503 when the queue is full.
   void later(const Reply &reply, std::function<HttpResponse()> job);
-  std::optional<QJsonObject> newestDocument(const QString &email);
+  std::optional<QString> newestFigures(const QString &email);
 
   CompanyStore &store_;
   Accounts &accounts_;
@@ -44,9 +44,9 @@ private:
   const Clock &clock_;
   Sessions sessions_;
   LoginThrottle throttle_;
-  // Enough for every company a busy service shows within a few minutes; a parse is a few
-  // hundred kibibytes at most.
-  ParsedDocuments parsed_{512};
+  // Enough for every company a busy service shows within a few minutes; the figures of one are
+  // some tens of kibibytes.
+  DrawnDocuments drawn_{512};
 };
 
 } // namespace pontelo::service
