@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <chrono>
+#include <functional>
+#include <utility>
+
+using CURL = void;
+
+namespace pontelo::bench {
+
+struct HttpAnswer {
+  long status = 0; // 0: no answer
+  QByteArray body;
+  QByteArray cookie; // "name=value" of the last Set-Cookie, empty when none
+};
+
+// One client on one kept-alive connection to the service; one thread at a time.
+class HttpClient final {
+public:
+  explicit HttpClient(QByteArray base);
+  ~HttpClient();
+  HttpClient(const HttpClient &) = delete;
+  HttpClient &operator=(const HttpClient &) = delete;
+
+  HttpAnswer get(const QByteArray &path, const QByteArray &cookie = {});
+  HttpAnswer post(const QByteArray &path, const QList<std::pair<QByteArray, QByteArray>> &form,
+                  const QByteArray &cookie = {});
+
+private:
+  HttpAnswer perform(const QByteArray &path, const QByteArray &cookie);
+
+  QByteArray base_;
+  CURL *handle_;
+};
+
+// Successful requests per second of `clients` clients each repeating `request` on its own
+// connection for `span`; `request(client, index)` says whether it succeeded.
+double requestsPerSecond(const QByteArray &base, int clients, std::chrono::milliseconds span,
+                         const std::function<bool(HttpClient &, int)> &request);
+
+} // namespace pontelo::bench

@@ -1,0 +1,197 @@
+// How the dashboard service's cost follows the store's size: a post and a company page with
+// 10,000 companies stored, each at the history cap, against the same with 10; and company pages
+// per second at 4 clients against the login page, the cheapest page the service draws. Every
+// figure is printed beside its baseline, measured in the same run.
+//   service_bench [companies] [headlines a day]   (10000 and 24 unless given)
+#include "company_store.h"
+#include "http_load.h"
+#include "password_hash.h"
+#include "store_filling.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <curl/curl.h>
+#include <memory>
+#include <stdexcept>
+
+namespace pontelo::bench {
+namespace {
+
+const QByteArray kPassword = "bench-senha-2025";
+constexpr int kRounds = 3;
+constexpr int kPosts = 60;
+constexpr int kPages = 300;
+constexpr int kClients = 4;
+constexpr std::chrono::milliseconds kRateSpan{3000};
+
+// A service of the bench's own on a free loopback port, stopped by its pid when this goes.
+class Service final {
+public:
+  explicit Service(const QString &dataFolder) {
+    const QString ports = dataFolder + QStringLiteral("/ports");
+    process_.setStandardOutputFile(dataFolder + QStringLiteral("/stdout.log"));
+    process_.setStandardErrorFile(dataFolder + QStringLiteral("/stderr.log"));
+    process_.start(QStringLiteral(PONTELO_SERVICE_BINARY),
+                   {QStringLiteral("--data"), dataFolder, QStringLiteral("--ports-file"), ports});
+    if (!process_.waitForStarted())
+      throw std::runtime_error("the service did not start");
+    for (int wait = 0; wait < 200 && !QFile::exists(ports); ++wait)
+      QThread::msleep(50);
+    QFile file(ports);
+    if (!file.open(QIODevice::ReadOnly))
+      throw std::runtime_error("the service did not report its port");
+    for (const QByteArray &line : file.readAll().split('\n'))
+      if (line.startsWith("http="))
+        base_ = "http://127.0.0.1:" + line.mid(5);
+  }
+  ~Service() {
+    process_.terminate();
+    if (!process_.waitForFinished(10000))
+      process_.kill();
+    process_.waitForFinished();
+  }
+  const QByteArray &base() const { return base_; }
+
+private:
+  QProcess process_;
+  QByteArray base_;
+};
+
+struct Store {
+  int companies;
+  std::unique_ptr<Service> service;
+  QList<QByteArray> sessions; // one per client, each of another company
+};
+
+double median(QList<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Milliseconds per call of `step`, over `count` calls.
+template <typename Step> double costOf(int count, const Step &step) {
+  QElapsedTimer timer;
+  timer.start();
+  for (int index = 0; index < count; ++index)
+    if (!step(index))
+      throw std::runtime_error("a request failed");
+  return double(timer.nsecsElapsed()) / 1e6 / count;
+}
+
+QByteArray logIn(const QByteArray &base, int company) {
+  HttpClient client(base);
+  const HttpAnswer answer =
+      client.post("/entrar", {{"email", companyEmail(company)}, {"senha", kPassword}});
+  if (answer.cookie.isEmpty())
+    throw std::runtime_error("log-in failed: " + answer.body.left(200).toStdString());
+  return answer.cookie;
+}
+
+Store openStore(const QString &folder, int companies, const StoreShape &shape) {
+  StoreShape sized = shape;
+  sized.companies = companies;
+  QDir().mkpath(folder);
+  QElapsedTimer timer;
+  timer.start();
+  fillStore(folder, sized);
+  const int days = service::CompanyStore::kHistoryDays + 1;
+  std::printf("filled %d companies (%d documents, %d headlines each) in %.1f s\n", companies, days,
+              days * shape.headlinesPerDay, double(timer.elapsed()) / 1000);
+  std::fflush(stdout);
+  Store store{companies, std::make_unique<Service>(folder), {}};
+  for (int client = 0; client < kClients; ++client)
+    store.sessions.append(logIn(store.service->base(), client));
+  return store;
+}
+
+bool pageShown(HttpClient &client, const QByteArray &session) {
+  const HttpAnswer answer = client.get("/", session);
+  return answer.status == 200 && answer.body.contains("Vendas hoje");
+}
+
+struct Costs {
+  QList<double> post;
+  QList<double> page;
+};
+
+void measureCosts(Store &store, Costs &costs, const QByteArray &document) {
+  HttpClient client(store.service->base());
+  costs.post.append(costOf(kPosts, [&](int index) {
+    return client.post("/app.php", {{"email", companyEmail(index % 10)}, {"json", document}})
+               .body == "1";
+  }));
+  costs.page.append(costOf(
+      kPages, [&](int index) { return pageShown(client, store.sessions[index % kClients]); }));
+}
+
+void printRatio(const char *what, double large, double small, int companies, const char *goal) {
+  std::printf("%-30s %8.3f ms with %d companies, %8.3f ms with 10: %.2fx (goal %s)\n", what, large,
+              companies, small, large / small, goal);
+}
+
+int run(int companies, int headlinesPerDay) {
+  QTemporaryDir root;
+  StoreShape shape;
+  shape.headlinesPerDay = headlinesPerDay;
+  shape.passwordHash = service::passwordHash(QString::fromLatin1(kPassword));
+  shape.now = QDateTime::currentDateTime();
+  QFile fixture(QStringLiteral(PONTELO_SOURCE_DIR "/tests/document/fixtures/small_both.txt"));
+  if (!fixture.open(QIODevice::ReadOnly))
+    throw std::runtime_error("no sample document");
+  shape.document = fixture.readAll();
+
+  Store small = openStore(root.filePath(QStringLiteral("pequeno")), 10, shape);
+  Store large = openStore(root.filePath(QStringLiteral("grande")), companies, shape);
+  Costs smallCosts;
+  Costs largeCosts;
+  // Rounds alternate the stores, so that a busy neighbour on the machine weighs on both.
+  for (int round = 0; round < kRounds; ++round) {
+    measureCosts(small, smallCosts, shape.document);
+    measureCosts(large, largeCosts, shape.document);
+  }
+  std::printf("medians of %d rounds of %d posts and %d pages:\n", kRounds, kPosts, kPages);
+  printRatio("post", median(largeCosts.post), median(smallCosts.post), companies, "<= 1.2x");
+  printRatio("company page", median(largeCosts.page), median(smallCosts.page), companies,
+             "<= 1.2x");
+
+  const QByteArray base = large.service->base();
+  QList<double> pages;
+  QList<double> logins;
+  for (int round = 0; round < kRounds; ++round) {
+    pages.append(requestsPerSecond(base, kClients, kRateSpan, [&](HttpClient &client, int index) {
+      return pageShown(client, large.sessions[index]);
+    }));
+    logins.append(requestsPerSecond(base, kClients, kRateSpan, [](HttpClient &client, int) {
+      const HttpAnswer answer = client.get("/");
+      return answer.status == 200 && answer.body.contains("action=\"/entrar\"");
+    }));
+  }
+  std::printf("%-30s %8.0f /s at %d clients with %d companies; login page %.0f /s: %.2f of it "
+              "(goal >= 1000 /s)\n",
+              "company pages", median(pages), kClients, companies, median(logins),
+              median(pages) / median(logins));
+  return 0;
+}
+
+} // namespace
+} // namespace pontelo::bench
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  const int companies = argc > 1 ? std::atoi(argv[1]) : 10000;
+  const int headlines = argc > 2 ? std::atoi(argv[2]) : 24;
+  try {
+    return pontelo::bench::run(std::max(companies, 10), std::clamp(headlines, 1, 1440));
+  } catch (const std::exception &failure) {
+    std::fprintf(stderr, "service_bench: %s\n", failure.what());
+    return 1;
+  }
+}
