@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   CompanyView view;
   view.email = QStringLiteral("loja@exemplo.com.br");
   view.keyBound = true;
-  view.document = StoredDocument{document, now.addSecs(-600)};
-  view.days = days;
+  view.figures = documentFigures(document, days);
   view.now = now;
   const QByteArray page = companyPage(view);
   require(page.startsWith("<!DOCTYPE html>"), "a page", QString::fromUtf8(page.left(40)));
