@@ -25,7 +25,7 @@ namespace pontelo::bench {
 namespace {
 
 const QByteArray kPassword = "bench-senha-2025";
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kPosts = 60;
 constexpr int kPages = 300;
 constexpr int kClients = 4;
@@ -75,14 +75,18 @@ double median(QList<double> values) {
   return values[values.size() / 2];
 }
 
-// Milliseconds per call of `step`, over `count` calls.
+// The median of `count` calls of `step`, in milliseconds: a neighbour's burst on the machine
+// moves a few calls, not the median.
 template <typename Step> double costOf(int count, const Step &step) {
+  QList<double> calls;
   QElapsedTimer timer;
-  timer.start();
-  for (int index = 0; index < count; ++index)
+  for (int index = 0; index < count; ++index) {
+    timer.start();
     if (!step(index))
       throw std::runtime_error("a request failed");
-  return double(timer.nsecsElapsed()) / 1e6 / count;
+    calls.append(double(timer.nsecsElapsed()) / 1e6);
+  }
+  return median(calls);
 }
 
 QByteArray logIn(const QByteArray &base, int company) {
@@ -156,7 +160,8 @@ int run(int companies, int headlinesPerDay) {
     measureCosts(small, smallCosts, shape.document);
     measureCosts(large, largeCosts, shape.document);
   }
-  std::printf("medians of %d rounds of %d posts and %d pages:\n", kRounds, kPosts, kPages);
+  std::printf("medians of %d rounds, each the median of %d posts and of %d pages:\n", kRounds,
+              kPosts, kPages);
   printRatio("post", median(largeCosts.post), median(smallCosts.post), companies, "<= 1.2x");
   printRatio("company page", median(largeCosts.page), median(smallCosts.page), companies,
              "<= 1.2x");
