@@ -2,6 +2,7 @@
 #include "common/error.h"
 #include "file_faults.h"
 #include "support/qt_print.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +13,6 @@
 
 namespace pontelo {
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
 
 mode_t modeOf(const QString &path) {
   struct stat st {};
@@ -39,10 +29,10 @@ TEST(ReplaceFileContents, ReplacementKeepsThePermissionBits) {
   for (const mode_t mode : {0600, 0640, 0664, 0755}) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("app.ini"));
-    writeFile(path, "old");
+    test::writeFile(path, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
     replaceFileContents(path, "new contents");
-    EXPECT_EQ(readFile(path), "new contents") << std::oct << mode;
+    EXPECT_EQ(test::fileBytes(path), "new contents") << std::oct << mode;
     EXPECT_EQ(modeOf(path), mode) << std::oct << mode;
     EXPECT_EQ(entries(dir.path()), QStringList{"app.ini"}) << std::oct << mode;
   }
@@ -52,7 +42,7 @@ TEST(ReplaceFileContents, MissingFileIsCreated) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("app.ini"));
   replaceFileContents(path, "[config]\n");
-  EXPECT_EQ(readFile(path), "[config]\n");
+  EXPECT_EQ(test::fileBytes(path), "[config]\n");
   EXPECT_EQ(entries(dir.path()), QStringList{"app.ini"});
 }
 
@@ -60,11 +50,11 @@ TEST(ReplaceFileContents, LinkKeepsPointingAtTheFileItNames) {
   QTemporaryDir dir;
   const QString real = dir.filePath(QStringLiteral("real.ini"));
   const QString link = dir.filePath(QStringLiteral("app.ini"));
-  writeFile(real, "old");
+  test::writeFile(real, "old");
   ASSERT_TRUE(QFile::link(real, link));
   replaceFileContents(link, "new");
   EXPECT_TRUE(QFileInfo(link).isSymLink());
-  EXPECT_EQ(readFile(real), "new");
+  EXPECT_EQ(test::fileBytes(real), "new");
 }
 
 TEST(ReplaceFileContents, FailureNamesTheFileAndTheSystemsReasonAndLeavesNothingBehind) {

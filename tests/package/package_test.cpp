@@ -2,6 +2,7 @@
 #include "support/missing_service.h"
 #include "support/qt_print.h"
 #include "support/service_company.h"
+#include "support/test_files.h"
 #include "version.h"
 
 #include <QDir>
@@ -49,13 +50,6 @@ QStringList values(const QString &path, const QString &key) {
     if (line.startsWith(key + u'='))
       out << line.mid(key.size() + 1);
   return out;
-}
-
-void writeFile(const QString &path, const QByteArray &content) {
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(content), content.size());
 }
 
 // The package made once for every case, and its files unpacked under root().
@@ -203,8 +197,8 @@ TEST_F(DebianPackage, UserUnitRunsTheServiceAndRestartsItOnFailure) {
   // The checker looks for the unit's program on this machine: a copy names the unpacked one.
   QTemporaryDir copyDir;
   const QString copy = copyDir.filePath(QStringLiteral("pontelo.service"));
-  writeFile(copy,
-            fileBytes(unit).replace("ExecStart=/usr/",
+  test::writeFile(
+      copy, fileBytes(unit).replace("ExecStart=/usr/",
                                     "ExecStart=" + QFile::encodeName(package().root()) + "/usr/"));
   const Outcome checked = run(QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), copy});
   EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
@@ -231,11 +225,11 @@ protected:
 
   // The settings a shop would have in its configuration folder.
   void writeSettings(const QString &folder) {
-    writeFile(QDir(folder).filePath(QStringLiteral("Banco.ini")),
-              "[BD]\nPath=" + QFile::encodeName(path("demo.fdb")) + "\n");
-    writeFile(QDir(folder).filePath(QStringLiteral("app.ini")),
-              "[config]\nemail=pacote@teste.example\ntempo=1\napi=" + service_.toUtf8() +
-                  "/app.php\nSincVendas=1\nSincNFe=1\n");
+    test::writeFile(QDir(folder).filePath(QStringLiteral("Banco.ini")),
+                    "[BD]\nPath=" + QFile::encodeName(path("demo.fdb")) + "\n");
+    test::writeFile(QDir(folder).filePath(QStringLiteral("app.ini")),
+                    "[config]\nemail=pacote@teste.example\ntempo=1\napi=" + service_.toUtf8() +
+                        "/app.php\nSincVendas=1\nSincNFe=1\n");
   }
 
   // A user's session: a home of its own, with or without XDG_CONFIG_HOME.

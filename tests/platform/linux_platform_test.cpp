@@ -3,6 +3,7 @@
 #include "platform/start_with_windows.h"
 #include "support/qt_print.h"
 #include "support/scoped_variable.h"
+#include "support/test_files.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -21,17 +22,6 @@ namespace {
 
 std::string text(const QString &s) {
   return s.toStdString();
-}
-
-std::string fileText(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(none)");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
 }
 
 // What a command prints, trimmed.
@@ -85,7 +75,7 @@ TEST(LinuxStartWithSystem, RunBranchKeepsTheAutostartEntry) {
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     EXPECT_NO_THROW(InciarComWindows(*platform, steps[i].iniciar, steps[i].exe));
-    EXPECT_EQ(fileText(entry), steps[i].entry);
+    EXPECT_EQ(test::fileBytes(entry).toStdString(), steps[i].entry);
     EXPECT_EQ(QDir(home.filePath(QStringLiteral("autostart"))).entryList(QDir::Files),
               steps[i].entry == "(none)" ? QStringList() : QStringList{"pontelo.desktop"});
   }
@@ -100,8 +90,9 @@ TEST(LinuxStartWithSystem, EntryOfAnEarlierVersionGoesWithTheBox) {
     ASSERT_TRUE(home.isValid());
     const test::ScopedVariable config("XDG_CONFIG_HOME", home.path());
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("autostart"))));
-    writeFile(home.filePath(QStringLiteral("autostart/Pontelo.desktop")),
-              QByteArray::fromStdString(autostartEntry("\"/opt/loja/pontelo\"", "/opt/loja/")));
+    test::writeFile(
+        home.filePath(QStringLiteral("autostart/Pontelo.desktop")),
+        QByteArray::fromStdString(autostartEntry("\"/opt/loja/pontelo\"", "/opt/loja/")));
     const auto platform = createPlatform();
     EXPECT_NO_THROW(InciarComWindows(*platform, iniciar, QStringLiteral("/opt/loja/pontelo")));
     EXPECT_EQ(QDir(home.filePath(QStringLiteral("autostart"))).entryList(QDir::Files),
@@ -113,7 +104,7 @@ TEST(LinuxStartWithSystem, EntryThatCannotBeWrittenIsAnErrorNamingTheValue) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   const QString notAFolder = home.filePath(QStringLiteral("config"));
-  writeFile(notAFolder, "a file where the configuration folder should be");
+  test::writeFile(notAFolder, "a file where the configuration folder should be");
   const test::ScopedVariable config("XDG_CONFIG_HOME", notAFolder);
   const auto platform = createPlatform();
   try {
@@ -230,15 +221,15 @@ TEST(LinuxFileVersion, ReadsTheVersionTheProgramCarries) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString plain = dir.filePath(QStringLiteral("plain"));
-  writeFile(plain, "no version here");
+  test::writeFile(plain, "no version here");
   // Built from two pieces so that this test program holds no such text itself.
   const QByteArray marker = QByteArray("PONTELO-FILE-") + QByteArray("VERSION=");
   const QString carried = dir.filePath(QStringLiteral("carried"));
-  writeFile(carried, "\x7f"
-                     "ELF" +
-                         marker + "x.y " + marker + "1.22.333.4444 tail");
+  test::writeFile(carried, "\x7f"
+                           "ELF" +
+                               marker + "x.y " + marker + "1.22.333.4444 tail");
   const QString broken = dir.filePath(QStringLiteral("broken"));
-  writeFile(broken, marker + "1.22.333");
+  test::writeFile(broken, marker + "1.22.333");
 
   struct Case {
     QString path;

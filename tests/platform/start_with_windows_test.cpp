@@ -1,5 +1,6 @@
 #include "common/error.h"
 #include "platform/start_with_windows.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,11 +54,6 @@ std::string text(const QString &s) {
 
 std::string text(const QStringList &list) {
   return list.join(u'\n').toStdString();
-}
-
-std::string fileText(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(none)");
 }
 
 const QString kBobLink = QStringLiteral(
@@ -154,7 +150,7 @@ TEST_F(StartWithWindows, ShortcutIsMadeOnceAndRemoved) {
     platform_.calls.clear();
     InciarComWindows(platform_, steps[i].iniciar, steps[i].exe);
     EXPECT_EQ(text(platform_.calls), text(steps[i].call));
-    EXPECT_EQ(fileText(kBobLink), steps[i].link);
+    EXPECT_EQ(test::fileBytes(kBobLink).toStdString(), steps[i].link);
   }
   EXPECT_TRUE(platform_.runValues.empty());
 }
@@ -168,7 +164,7 @@ TEST_F(StartWithWindows, ExistingShortcutIsLeftUntouched) {
 
   InciarComWindows(platform_, true, kExe);
   EXPECT_TRUE(platform_.calls.isEmpty());
-  EXPECT_EQ(fileText(kBobLink), "points somewhere else");
+  EXPECT_EQ(test::fileBytes(kBobLink).toStdString(), "points somewhere else");
 }
 
 TEST_F(StartWithWindows, ShortcutPathFollowsTheUserName) {
@@ -208,7 +204,7 @@ TEST_F(StartWithWindows, RunValueIsWrittenReplacedAndDeleted) {
                 steps[i].value);
   }
   EXPECT_EQ(platform_.runValues.size(), 0u);
-  EXPECT_EQ(fileText(kBobLink), "made on another system");
+  EXPECT_EQ(test::fileBytes(kBobLink).toStdString(), "made on another system");
 }
 
 TEST_F(StartWithWindows, RelativeExecutablePathIsMadeFull) {

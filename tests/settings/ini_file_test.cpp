@@ -2,6 +2,7 @@
 #include "file_faults.h"
 #include "settings/ini_file.h"
 #include "support/qt_print.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +20,6 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &content) {
   f.open(QIODevice::WriteOnly);
   f.write(content);
   return path;
-}
-
-QByteArray readFile(const QString &path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return f.readAll();
 }
 
 TEST(IniFile, NamesCompareWithoutCaseAndValuesAreTrimmedAndUnquoted) {
@@ -66,8 +61,9 @@ TEST(IniFile, WriteKeepsEveryOtherLineAndTheStoredKeySpelling) {
   ini.writeString("config", "VendasAPP", "1");
   ini.writeString("CONFIG", "tempo", "10");
   ini.writeString("novo", "a", "b");
-  EXPECT_EQ(readFile(path), "; shop settings\r\n[config]\r\nVendasApp=1\r\ncustom=keep me\r\n"
-                            "tempo=10\r\n\r\n[other]\r\nx=1\r\n\r\n[novo]\r\na=b\r\n");
+  EXPECT_EQ(test::fileBytes(path),
+            "; shop settings\r\n[config]\r\nVendasApp=1\r\ncustom=keep me\r\n"
+            "tempo=10\r\n\r\n[other]\r\nx=1\r\n\r\n[novo]\r\na=b\r\n");
   EXPECT_EQ(IniFile(path).readString("config", "vendasapp", ""), "1");
 }
 
@@ -161,7 +157,7 @@ TEST(IniFileEncodings, SaveRewritesOnlyItsOwnLineInTheEncodingThatFits) {
     QTemporaryDir dir;
     const QString path = writeFile(dir, c.before);
     IniFile(path).writeString(c.section, c.key, c.value);
-    EXPECT_EQ(readFile(path).toStdString(), c.after.toStdString()) << c.what;
+    EXPECT_EQ(test::fileBytes(path).toStdString(), c.after.toStdString()) << c.what;
     EXPECT_EQ(IniFile(path).readString(c.section, c.key, "missing"), c.value) << c.what;
   }
 }
@@ -172,7 +168,7 @@ const QString kLongValue(10000, u'x');
 // A refused save raises Error naming the file and the reason, and leaves the file byte for byte
 // as it was, with nothing new beside it.
 void expectSaveRefused(const QString &path, const QString &reason) {
-  const QByteArray before = readFile(path);
+  const QByteArray before = test::fileBytes(path);
   const QString folder = QFileInfo(path).absolutePath();
   const QStringList beside = entries(folder);
   IniFile ini(path);
@@ -183,7 +179,7 @@ void expectSaveRefused(const QString &path, const QString &reason) {
     EXPECT_EQ(e.message(),
               QStringLiteral("Não foi possível gravar no arquivo %1: %2").arg(path, reason));
   }
-  EXPECT_EQ(readFile(path).toStdString(), before.toStdString());
+  EXPECT_EQ(test::fileBytes(path).toStdString(), before.toStdString());
   EXPECT_EQ(entries(folder), beside);
 }
 

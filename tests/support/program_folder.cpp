@@ -1,6 +1,7 @@
 #include "support/program_folder.h"
 
 #include "support/local_db.h"
+#include "support/test_files.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,9 +15,7 @@ ProgramFolder::ProgramFolder() {
 }
 
 void ProgramFolder::write(const QString &name, const QByteArray &content) {
-  QFile file(path(name));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(content), content.size());
+  writeFile(path(name), content);
 }
 
 void ProgramFolder::createDatabase(const QString &name) {
