@@ -38,7 +38,7 @@ struct MirrorJobs::AccountsJob {
   QString failure;
 };
 
-void MirrorJobs::accounts(const AccountsJob &job) {
+bool MirrorJobs::accounts(const AccountsJob &job) {
   try {
     const MirrorPeriod period = accountsWindow(clock_.today());
     const QString vOrdem = QStringLiteral("ORDER BY codigo ");
@@ -48,7 +48,7 @@ void MirrorJobs::accounts(const AccountsJob &job) {
     qryAux_.bindDate(QStringLiteral("DataFim"), period.DataFim);
     qryAux_.open();
     if (qryAux_.isEmpty())
-      return;
+      return true;
     QList<QVariantList> rows;
     for (; !qryAux_.eof(); qryAux_.next()) {
       const qint64 iCodigo = qryAux_.asInteger(QStringLiteral("codigo"));
@@ -66,33 +66,37 @@ void MirrorJobs::accounts(const AccountsJob &job) {
                     QStringLiteral("situacao")},
                    rows);
     logEvent(log_, clock_, job.success);
+    return true;
   } catch (const std::exception &) {
     logEvent(log_, clock_, job.failure);
   }
+  return false;
 }
 
-void MirrorJobs::contasapagar() {
-  accounts({QStringLiteral("SELECT Cp.*, pessoa.razao FROM cpagar CP LEFT JOIN pessoa ON "
-                           "pessoa.codigo = cp.fkfornece WHERE cp.codigo > 0 AND cp.DTVENCIMENTO "
-                           ">= :DataInicio AND cp.DTVENCIMENTO <= :DataFim AND CP.situacao <> 'T' "
-                           "/*ordem*/"),
-            QStringLiteral("pagar"),
-            QStringLiteral("sicronização de contas a pagar foi feita com sucesso."),
-            QStringLiteral("Erro na sicronização de contas a pagar")});
+bool MirrorJobs::contasapagar() {
+  return accounts(
+      {QStringLiteral("SELECT Cp.*, pessoa.razao FROM cpagar CP LEFT JOIN pessoa ON "
+                      "pessoa.codigo = cp.fkfornece WHERE cp.codigo > 0 AND cp.DTVENCIMENTO "
+                      ">= :DataInicio AND cp.DTVENCIMENTO <= :DataFim AND CP.situacao <> 'T' "
+                      "/*ordem*/"),
+       QStringLiteral("pagar"),
+       QStringLiteral("sicronização de contas a pagar foi feita com sucesso."),
+       QStringLiteral("Erro na sicronização de contas a pagar")});
 }
 
-void MirrorJobs::receber() {
-  accounts({QStringLiteral("select CR.*, pessoa.razao, ved.nome as vendedor from creceber CR left "
-                           "join pessoa on pessoa.codigo=cr.fkcliente left join vendedores ved on "
-                           "ved.codigo=cr.id_vendedor WHERE cr.codigo > 0 AND cr.DTVENCIMENTO >= "
-                           ":DataInicio AND cr.DTVENCIMENTO <= :DataFim AND cr.situacao <> 'T' "
-                           "/*ordem*/"),
-            QStringLiteral("receber"),
-            QStringLiteral("sicronização de contas a receber foi feita com sucesso."),
-            QStringLiteral("Erro na sicronização de contas a receber")});
+bool MirrorJobs::receber() {
+  return accounts(
+      {QStringLiteral("select CR.*, pessoa.razao, ved.nome as vendedor from creceber CR left "
+                      "join pessoa on pessoa.codigo=cr.fkcliente left join vendedores ved on "
+                      "ved.codigo=cr.id_vendedor WHERE cr.codigo > 0 AND cr.DTVENCIMENTO >= "
+                      ":DataInicio AND cr.DTVENCIMENTO <= :DataFim AND cr.situacao <> 'T' "
+                      "/*ordem*/"),
+       QStringLiteral("receber"),
+       QStringLiteral("sicronização de contas a receber foi feita com sucesso."),
+       QStringLiteral("Erro na sicronização de contas a receber")});
 }
 
-void MirrorJobs::ficha_cliente() {
+bool MirrorJobs::ficha_cliente() {
   try {
     const MirrorPeriod period = currentMonth(clock_.today());
     qryAux_.close();
@@ -105,7 +109,7 @@ void MirrorJobs::ficha_cliente() {
     qryAux_.bindDate(QStringLiteral("DataFim"), period.DataFim);
     qryAux_.open();
     if (qryAux_.isEmpty())
-      return;
+      return true;
 
     conexaoApp_.connect();
     AppRows ficha(conexaoApp_, QStringLiteral("ficha_cliente"),
@@ -132,9 +136,11 @@ void MirrorJobs::ficha_cliente() {
     }
     conexaoApp_.commit();
     logEvent(log_, clock_, QStringLiteral("sicronização de ficha foi feita com sucesso."));
+    return true;
   } catch (const std::exception &) {
     logEvent(log_, clock_, QStringLiteral("Erro na sicronização de ficha"));
   }
+  return false;
 }
 
 } // namespace pontelo

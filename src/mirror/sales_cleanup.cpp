@@ -5,7 +5,7 @@
 
 namespace pontelo {
 
-void MirrorJobs::deleteImplausibleSales() {
+bool MirrorJobs::deleteImplausibleSales() {
   const MirrorPeriod period = currentMonth(clock_.today());
   qryAux_.close();
   qryAux_.clearSql();
@@ -18,9 +18,10 @@ void MirrorJobs::deleteImplausibleSales() {
   } catch (const std::exception &e) {
     dialogs_.showMessage(QStringLiteral("Erro ao deletar registros de vendas_master: ") +
                          errorText(e));
-    return;
+    return false;
   }
   logEvent(log_, clock_, QStringLiteral("Digitos invalidos Deletado com sucesso."));
+  return true;
 }
 
 } // namespace pontelo

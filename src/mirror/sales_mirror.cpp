@@ -22,7 +22,7 @@ MirrorJobs::MirrorJobs(Query &qryAux, AppConnection &conexaoApp, LogPane &log, c
                        Dialogs &dialogs)
     : qryAux_(qryAux), conexaoApp_(conexaoApp), log_(log), clock_(clock), dialogs_(dialogs) {}
 
-void MirrorJobs::summaryRow(const SummaryRow &job) {
+bool MirrorJobs::summaryRow(const SummaryRow &job) {
   try {
     const MirrorPeriod period = job.period(clock_.today());
     qryAux_.close();
@@ -35,7 +35,7 @@ void MirrorJobs::summaryRow(const SummaryRow &job) {
     if (qryAux_.isEmpty()) {
       // Nothing to count today: the app row keeps what it held.
       logEvent(log_, clock_, job.success);
-      return;
+      return true;
     }
     const double total = qryAux_.asFloat(job.valueColumn);
 
@@ -53,44 +53,49 @@ void MirrorJobs::summaryRow(const SummaryRow &job) {
       vendas.insert(values);
     conexaoApp_.commit();
     logEvent(log_, clock_, job.success);
+    return true;
   } catch (const std::exception &) {
     logEvent(log_, clock_, job.failure);
   }
+  return false;
 }
 
-void MirrorJobs::TotalVendas() {
-  summaryRow({1, QStringLiteral("N"), currentMonth,
-              QStringLiteral("SELECT  SUM(VM.TOTAL) AS valor FROM vendas_master VM LEFT JOIN "
-                             "vendas_fpg vf ON vf.vendas_master = vm.codigo WHERE VM.situacao = "
-                             "'F' AND vm.data_emissao BETWEEN :data1 AND :data2 AND vf.tipo <> 'T' "
-                             "AND VM.total > 0  "),
-              QStringLiteral("valor"), QString(),
-              QStringLiteral("sicronização de Vendas foi feita com sucesso."),
-              QStringLiteral("Erro na sicronização de Vendas.")});
+bool MirrorJobs::TotalVendas() {
+  return summaryRow(
+      {1, QStringLiteral("N"), currentMonth,
+       QStringLiteral("SELECT  SUM(VM.TOTAL) AS valor FROM vendas_master VM LEFT JOIN "
+                      "vendas_fpg vf ON vf.vendas_master = vm.codigo WHERE VM.situacao = "
+                      "'F' AND vm.data_emissao BETWEEN :data1 AND :data2 AND vf.tipo <> 'T' "
+                      "AND VM.total > 0  "),
+       QStringLiteral("valor"), QString(),
+       QStringLiteral("sicronização de Vendas foi feita com sucesso."),
+       QStringLiteral("Erro na sicronização de Vendas.")});
 }
 
-void MirrorJobs::TotalVendasFICAL() {
-  summaryRow({2, QStringLiteral("S"), todayPeriod,
-              QStringLiteral("SELECT  situacao, SUM(TOTAL) AS valor FROM nfce_master WHERE "
-                             "situacao = :situacao AND data_emissao BETWEEN :data1 AND :data2 "
-                             "GROUP BY situacao "),
-              QStringLiteral("valor"), QStringLiteral("T"),
-              QStringLiteral("sicronização de Vendas Fiscais foi feita com sucesso."),
-              QStringLiteral("Erro na sicronização de Vendas fiscais.")});
+bool MirrorJobs::TotalVendasFICAL() {
+  return summaryRow(
+      {2, QStringLiteral("S"), todayPeriod,
+       QStringLiteral("SELECT  situacao, SUM(TOTAL) AS valor FROM nfce_master WHERE "
+                      "situacao = :situacao AND data_emissao BETWEEN :data1 AND :data2 "
+                      "GROUP BY situacao "),
+       QStringLiteral("valor"), QStringLiteral("T"),
+       QStringLiteral("sicronização de Vendas Fiscais foi feita com sucesso."),
+       QStringLiteral("Erro na sicronização de Vendas fiscais.")});
 }
 
-void MirrorJobs::TotalVendasDIA() {
-  summaryRow({3, QStringLiteral("N"), todayPeriod,
-              QStringLiteral("SELECT situacao, SUM(TOTAL) AS valor FROM vendas_master WHERE "
-                             "situacao = 'F' AND data_emissao BETWEEN :data1 AND :data2 AND total "
-                             "> 0  GROUP BY situacao"),
-              QStringLiteral("valor"), QString(),
-              QStringLiteral("sicronização de Vendas diaria foi feita com sucesso."),
-              QStringLiteral("Erro na sicronização de Vendas diaria.")});
+bool MirrorJobs::TotalVendasDIA() {
+  return summaryRow(
+      {3, QStringLiteral("N"), todayPeriod,
+       QStringLiteral("SELECT situacao, SUM(TOTAL) AS valor FROM vendas_master WHERE "
+                      "situacao = 'F' AND data_emissao BETWEEN :data1 AND :data2 AND total "
+                      "> 0  GROUP BY situacao"),
+       QStringLiteral("valor"), QString(),
+       QStringLiteral("sicronização de Vendas diaria foi feita com sucesso."),
+       QStringLiteral("Erro na sicronização de Vendas diaria.")});
 }
 
-void MirrorJobs::lucratividade() {
-  summaryRow(
+bool MirrorJobs::lucratividade() {
+  return summaryRow(
       {4, QStringLiteral("N"), currentMonth,
        QStringLiteral("SELECT SUM(vd.total - vd.pr_custo * vd.qtd) AS Total, (SUM(vd.pr_custo * "
                       "vd.qtd) / SUM(vd.total)) * 100 AS Margem FROM VENDAS_DETALHE vd LEFT JOIN "
@@ -102,7 +107,7 @@ void MirrorJobs::lucratividade() {
        QStringLiteral("Erro na sicronização de lucro.")});
 }
 
-void MirrorJobs::formadepagamento() {
+bool MirrorJobs::formadepagamento() {
   try {
     const MirrorPeriod period = todayPeriod(clock_.today());
     qryAux_.close();
@@ -117,7 +122,7 @@ void MirrorJobs::formadepagamento() {
     if (qryAux_.isEmpty()) {
       // No sale today: forma keeps what it held.
       logEvent(log_, clock_, QStringLiteral("sicronização de forma foi feita com sucesso."));
-      return;
+      return true;
     }
     QList<QVariantList> rows;
     for (; !qryAux_.eof(); qryAux_.next())
@@ -128,9 +133,11 @@ void MirrorJobs::formadepagamento() {
     replaceAppRows(conexaoApp_, QStringLiteral("forma"),
                    {QStringLiteral("descricao"), QStringLiteral("valor")}, rows);
     logEvent(log_, clock_, QStringLiteral("sicronização de forma foi feita com sucesso."));
+    return true;
   } catch (const std::exception &) {
     logEvent(log_, clock_, QStringLiteral("Erro na sicronização de forma"));
   }
+  return false;
 }
 
 } // namespace pontelo

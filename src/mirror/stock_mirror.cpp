@@ -12,7 +12,7 @@ constexpr qsizetype RowsPerWrite = 2000;
 
 } // namespace
 
-void MirrorJobs::produtos() {
+bool MirrorJobs::produtos() {
   try {
     qryAux_.close();
     qryAux_.clearSql();
@@ -24,7 +24,7 @@ void MirrorJobs::produtos() {
     AppRows products(conexaoApp_, QStringLiteral("tec_products"),
                      QStringLiteral("SELECT id, quantity FROM tec_products"));
     if (qryAux_.isEmpty())
-      return;
+      return true;
 
     // The quantities go in a few statements instead of one update per row, each committed on
     // its own as the server does outside a transaction. Whatever fails, even the server itself,
@@ -55,9 +55,11 @@ void MirrorJobs::produtos() {
     write();
     conexaoApp_.commit();
     logEvent(log_, clock_, QStringLiteral("Sincronização de produtos realizada com sucesso."));
+    return true;
   } catch (const std::exception &e) {
     logEvent(log_, clock_, QStringLiteral("Erro na sincronização de produtos: ") + errorText(e));
   }
+  return false;
 }
 
 } // namespace pontelo

@@ -182,7 +182,6 @@ void TForm1::append(const QString &line) {
   Memo_log->appendLine(line);
   if (logFile_) // opened once this copy holds the single-instance lock
     logFile_->append(line);
-  health_->append(line);
 }
 
 void TForm1::showMessage(const QString &text) {

@@ -118,7 +118,7 @@ public:
   bool visible(Control control) const override;
   void setVisible(Control control, bool value) override;
 
-  // LogPane: the pane Memo_log, the log file, and what the health of the cycles learns from it.
+  // LogPane: the pane Memo_log and the log file.
   void append(const QString &line) override;
 
   // HealthListener: the alert balloon, the warning icon and the hint.

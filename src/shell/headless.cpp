@@ -134,10 +134,9 @@ int runHeadless(RunMode mode, int argc, char **argv, TerminationWatch &watch) {
     return 0;
   StandardOutputLog out;
   FileLog file(logPath());
-  TeeLog lines{&out, &file};
-  HealthLines alerts(lines);
+  TeeLog log{&out, &file};
+  HealthLines alerts(log);
   SyncHealth health(statusPath(), clock, alerts);
-  TeeLog log{&out, &file, &health};
   try {
     HeadlessSession session(programFolders(FolderPlaces::ofThisProcess()),
                             QCoreApplication::applicationFilePath(), *platform, clock, log,

@@ -1,10 +1,21 @@
 #pragma once
 
+#include "common/job_result.h"
 #include "sync/sync_status.h"
 
+#include <QList>
 #include <QString>
 
 namespace pontelo {
+
+// The first log line of a local database that cannot be opened.
+inline const QString kLocalDatabaseFailed = QStringLiteral("Falha ao conectar Banco Local");
+
+// The document a cycle built: its text, or the failure it logged (and an empty text).
+struct BuiltDocument {
+  QString text;
+  JobResult failure;
+};
 
 // What a cycle found of the local database before its jobs.
 enum class LocalDatabaseState {
@@ -13,27 +24,26 @@ enum class LocalDatabaseState {
   Unreachable, // could not be opened; the failure is logged
 };
 
-// The work a synchronisation cycle runs, in the order it runs it. Each mirror job reports its own
-// outcome and lets no error out.
+// The work a synchronisation cycle runs, in the order it runs it. Each job reports its own
+// outcome in the log, lets no error out, and returns how it ended.
 class CycleJobs {
 public:
   virtual ~CycleJobs() = default;
-  // Opens the local database when it is closed or its link was lost.
+  // Opens the local database when it is closed or its link was lost; a failure is logged.
   virtual LocalDatabaseState openLocalDatabase() = 0;
-  virtual void deleteImplausibleSales() = 0; // the local sales cleanup
-  virtual void TotalVendas() = 0;
-  virtual void TotalVendasFICAL() = 0;
-  virtual void TotalVendasDIA() = 0;
-  virtual void lucratividade() = 0;
-  virtual void formadepagamento() = 0;
-  virtual void contasapagar() = 0;
-  virtual void receber() = 0;
-  virtual void ficha_cliente() = 0;
-  virtual void produtos() = 0;
-  // Builds the document; an empty text after a failure it has logged.
-  virtual QString GerarJSON() = 0;
-  // Posts a document; true only when the service accepted it.
-  virtual bool insere_dados(const QString &document) = 0;
+  virtual JobResult deleteImplausibleSales() = 0; // the local sales cleanup
+  virtual JobResult TotalVendas() = 0;
+  virtual JobResult TotalVendasFICAL() = 0;
+  virtual JobResult TotalVendasDIA() = 0;
+  virtual JobResult lucratividade() = 0;
+  virtual JobResult formadepagamento() = 0;
+  virtual JobResult contasapagar() = 0;
+  virtual JobResult receber() = 0;
+  virtual JobResult ficha_cliente() = 0;
+  virtual JobResult produtos() = 0;
+  virtual BuiltDocument GerarJSON() = 0;
+  // Posts a document; nothing when the service accepted it.
+  virtual JobResult insere_dados(const QString &document) = 0;
 };
 
 // What a cycle needs of the program around it.
@@ -60,8 +70,12 @@ class CycleOutcomes {
 public:
   virtual ~CycleOutcomes() = default;
   virtual void cycleStarted(CycleKind kind) = 0;
-  // notice: the cycle's failure notification, for a failure that logged nothing of its own.
-  virtual void cycleEnded(bool success, const QString &notice) = 0;
+  // sent: the service accepted the document. failures: the jobs that did not do their work, in
+  // the order they ran. notice: the cycle's failure notification, or the error that ended it.
+  virtual void cycleEnded(bool sent, const QList<JobFailure> &failures, const QString &notice) = 0;
 };
+
+// The first line of the first failure that logged one; empty when none did.
+QString firstMessage(const QList<JobFailure> &failures);
 
 } // namespace pontelo

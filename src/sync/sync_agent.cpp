@@ -52,7 +52,7 @@ void SyncAgent::connectLocalDatabase() {
   try {
     conexao_.ensureOpen();
   } catch (const Error &error) {
-    log_.append(QStringLiteral("Falha ao conectar Banco Local"));
+    log_.append(kLocalDatabaseFailed);
     log_.append(error.message());
   }
 }

@@ -31,11 +31,12 @@ SyncCycle::SyncCycle(CycleJobs &jobs, CycleHost &host, Controls &controls, Princ
 
 bool SyncCycle::reportedRun(CycleKind kind, const QString &failed) {
   outcomes_.cycleStarted(kind);
+  failures_.clear();
   bool sent = false;
   try {
     sent = runJobsAndUpload(kind == CycleKind::Timed);
   } catch (...) {
-    outcomes_.cycleEnded(false, caughtMessage());
+    outcomes_.cycleEnded(false, failures_, caughtMessage());
     throw;
   }
   if (sent) {
@@ -55,6 +56,7 @@ bool SyncCycle::localDatabaseReady() {
     host_.localDatabaseOpened();
     return true;
   case LocalDatabaseState::Unreachable:
+    failures_.append({QStringLiteral("Banco Local"), kLocalDatabaseFailed});
     break;
   }
   return false;
@@ -71,7 +73,7 @@ ManualResult SyncCycle::cxBtn_syncClick() {
   const bool sent = reportedRun(CycleKind::Manual, failed);
   if (!sent)
     logEvent(log_, clock_, failed);
-  outcomes_.cycleEnded(sent, failed);
+  outcomes_.cycleEnded(sent, failures_, failed);
   return sent ? ManualResult::Accepted : ManualResult::NotSent;
 }
 
@@ -91,7 +93,8 @@ void SyncCycle::TimeGoTimer() {
   if (!platform_.internetConnected(flags) || !withinWorkingHours(QTime(hour, 0)))
     return;
   const QString failed = QStringLiteral("ERRO AO ENVIAR DADOS");
-  outcomes_.cycleEnded(reportedRun(CycleKind::Timed, failed), failed);
+  const bool sent = reportedRun(CycleKind::Timed, failed);
+  outcomes_.cycleEnded(sent, failures_, failed);
 }
 
 bool SyncCycle::runJobsAndUpload(bool timed) {
@@ -100,32 +103,41 @@ bool SyncCycle::runJobsAndUpload(bool timed) {
   runMirrorJobs(timed);
   if (stop_.requested())
     return false;
-  values_.json = jobs_.GerarJSON();
+  const BuiltDocument built = jobs_.GerarJSON();
+  note(QStringLiteral("GerarJSON"), built.failure);
+  values_.json = built.text;
   controls_.setText(Control::Memo1, values_.json);
   // A document that could not be built is never posted: its failure is already in the log.
   if (values_.json.isEmpty() || stop_.requested())
     return false;
-  return jobs_.insere_dados(values_.json);
+  const JobResult upload = jobs_.insere_dados(values_.json);
+  note(QStringLiteral("insere_dados"), upload);
+  return !upload;
+}
+
+void SyncCycle::note(const QString &job, const JobResult &result) {
+  if (result)
+    failures_.append({job, *result});
 }
 
 void SyncCycle::runMirrorJobs(bool timed) {
   if (timed)
-    jobs_.deleteImplausibleSales();
+    note(QStringLiteral("deleteImplausibleSales"), jobs_.deleteImplausibleSales());
   if (stop_.requested())
     return;
   if (controls_.checked(Control::chkVendasApp)) {
-    jobs_.TotalVendas();
-    jobs_.TotalVendasFICAL();
-    jobs_.TotalVendasDIA();
-    jobs_.lucratividade();
-    jobs_.formadepagamento();
+    note(QStringLiteral("TotalVendas"), jobs_.TotalVendas());
+    note(QStringLiteral("TotalVendasFICAL"), jobs_.TotalVendasFICAL());
+    note(QStringLiteral("TotalVendasDIA"), jobs_.TotalVendasDIA());
+    note(QStringLiteral("lucratividade"), jobs_.lucratividade());
+    note(QStringLiteral("formadepagamento"), jobs_.formadepagamento());
   }
   if (stop_.requested())
     return;
   if (controls_.checked(Control::chkPagareReceber)) {
-    jobs_.contasapagar();
-    jobs_.receber();
-    jobs_.ficha_cliente();
+    note(QStringLiteral("contasapagar"), jobs_.contasapagar());
+    note(QStringLiteral("receber"), jobs_.receber());
+    note(QStringLiteral("ficha_cliente"), jobs_.ficha_cliente());
   }
   if (stop_.requested())
     return;
@@ -138,7 +150,7 @@ void SyncCycle::runMirrorJobs(bool timed) {
     if (!timed && host_.hasWindow())
       btnDesligarClick();
   } else if (und || geral) {
-    jobs_.produtos();
+    note(QStringLiteral("produtos"), jobs_.produtos());
   }
 }
 

@@ -56,6 +56,8 @@ private:
   // Steps shared by both cycles after the checks; true only when the service accepted a document.
   bool runJobsAndUpload(bool timed);
   void runMirrorJobs(bool timed);
+  // Keeps the failure of a job that did not do its work, for the cycle's outcome.
+  void note(const QString &job, const JobResult &result);
   // Both stock boxes ticked: the message, both unticked, the timer disabled (a timed cycle
   // re-arms it at its end).
   void stockConflict();
@@ -72,6 +74,7 @@ private:
   const StopRequest &stop_;
   CycleOutcomes &outcomes_;
   bool running_ = false;
+  QList<JobFailure> failures_; // of the cycle that runs
 };
 
 } // namespace pontelo

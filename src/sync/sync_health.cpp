@@ -6,15 +6,6 @@
 #include <QFileInfo>
 
 namespace pontelo {
-namespace {
-
-// The failure entries of the log begin so ("Falha ao atualizar JSON - …", "Falha ao conectar Banco
-// Local", "Erro ao enviar os dados.", "Erro na sicronização de …").
-bool isFailureLine(const QString &line) {
-  return line.startsWith(QStringLiteral("Falha")) || line.startsWith(QStringLiteral("Erro"));
-}
-
-} // namespace
 
 QString failingText(const QDateTime &since, const QString &firstFailure) {
   return QStringLiteral("Sincronização falhando desde %1: %2")
@@ -31,11 +22,6 @@ SyncHealth::SyncHealth(QString statusPath, const Clock &clock, HealthListener &l
   listener_.healthChanged(status_);
 }
 
-void SyncHealth::append(const QString &line) {
-  if (running_ && firstFailureLine_.isEmpty() && isFailureLine(line))
-    firstFailureLine_ = line;
-}
-
 void SyncHealth::automaticSync(bool on, qint64 intervalMinutes) {
   status_.automaticSync = on;
   status_.intervalMinutes = intervalMinutes;
@@ -43,19 +29,18 @@ void SyncHealth::automaticSync(bool on, qint64 intervalMinutes) {
 }
 
 void SyncHealth::cycleStarted(CycleKind kind) {
-  running_ = true;
   kind_ = kind;
-  firstFailureLine_.clear();
 }
 
-void SyncHealth::cycleEnded(bool success, const QString &notice) {
-  running_ = false;
+void SyncHealth::cycleEnded(bool success, const QList<JobFailure> &failures,
+                            const QString &notice) {
+  const QString first = firstMessage(failures);
   const QDateTime now = clock_.now();
   status_.lastRun = now;
   status_.lastKind = kind_;
   status_.lastSucceeded = success;
   // A document that went out while a job failed is a success with a warning.
-  status_.failedJob = success ? firstFailureLine_ : QString();
+  status_.failedJob = success ? first : QString();
   const bool wasAlerted = status_.alerted;
   if (success) {
     status_.lastSuccess = now;
@@ -66,7 +51,7 @@ void SyncHealth::cycleEnded(bool success, const QString &notice) {
   } else {
     if (status_.failureStreak++ == 0) {
       status_.failingSince = now;
-      status_.firstFailure = firstFailureLine_.isEmpty() ? notice : firstFailureLine_;
+      status_.firstFailure = first.isEmpty() ? notice : first;
     }
   }
   const bool alert = !success && !status_.alerted && status_.failureStreak >= kFailuresForAlert;

@@ -24,22 +24,19 @@ public:
 // "Sincronização falhando desde 25/06 14:03: Falha ao conectar Banco Local"
 QString failingText(const QDateTime &since, const QString &firstFailure);
 
-// The outcome of every cycle: when it ran, what kind, success or failure, and the first failure
-// line it logged, kept in the status file. It sees the log's lines as a pane of its own, and picks
-// the first failure among those of a running cycle.
-class SyncHealth final : public LogPane, public CycleOutcomes {
+// The outcome of every cycle: when it ran, what kind, success or failure, and the first line of
+// the first job that failed, kept in the status file.
+class SyncHealth final : public CycleOutcomes {
 public:
   // Reads the status left by an earlier run; a status file that cannot be read starts afresh.
   SyncHealth(QString statusPath, const Clock &clock, HealthListener &listener);
 
   const SyncStatus &status() const { return status_; }
 
-  void append(const QString &line) override;
-
   // The state of automatic synchronisation, for monitoring to know when a success is overdue.
   void automaticSync(bool on, qint64 intervalMinutes);
   void cycleStarted(CycleKind kind) override;
-  void cycleEnded(bool success, const QString &notice) override;
+  void cycleEnded(bool sent, const QList<JobFailure> &failures, const QString &notice) override;
 
 private:
   void save();
@@ -48,9 +45,7 @@ private:
   const Clock &clock_;
   HealthListener &listener_;
   SyncStatus status_;
-  bool running_ = false;
   CycleKind kind_ = CycleKind::Manual;
-  QString firstFailureLine_;
 };
 
 } // namespace pontelo

@@ -10,25 +10,36 @@ SyncJobs::SyncJobs(Query &qryAux, LocalConnection &conexao, AppConnection &conex
                    Controls &controls, FormPoster &poster, LogPane &log, const Clock &clock,
                    Dialogs &dialogs)
     : qryAux_(qryAux), conexao_(conexao), controls_(controls), poster_(poster), log_(log),
-      clock_(clock), mirror_(qryAux, conexaoApp, log, clock, dialogs) {}
+      clock_(clock), watch_(log, dialogs), mirror_(qryAux, conexaoApp, watch_, clock, watch_) {}
 
 // Logged as start-up logs a connection that failed.
 LocalDatabaseState SyncJobs::openLocalDatabase() {
   try {
     return conexao_.ensureOpen() ? LocalDatabaseState::Reopened : LocalDatabaseState::Open;
   } catch (const Error &error) {
-    log_.append(QStringLiteral("Falha ao conectar Banco Local"));
+    log_.append(kLocalDatabaseFailed);
     log_.append(error.message());
     return LocalDatabaseState::Unreachable;
   }
 }
 
-QString SyncJobs::GerarJSON() {
-  return pontelo::GerarJSON(qryAux_, conexao_.database(), controls_, clock_, log_);
+JobResult SyncJobs::watched(const std::function<bool()> &job) {
+  watch_.begin();
+  return watch_.ended(job());
 }
 
-bool SyncJobs::insere_dados(const QString &document) {
-  return pontelo::insere_dados(document, controls_, poster_, log_, clock_);
+BuiltDocument SyncJobs::GerarJSON() {
+  BuiltDocument built;
+  built.failure = watched([&] {
+    built.text = pontelo::GerarJSON(qryAux_, conexao_.database(), controls_, clock_, watch_);
+    return !built.text.isEmpty();
+  });
+  return built;
+}
+
+JobResult SyncJobs::insere_dados(const QString &document) {
+  return watched(
+      [&] { return pontelo::insere_dados(document, controls_, poster_, watch_, clock_); });
 }
 
 } // namespace pontelo

@@ -10,8 +10,10 @@
 #include "mirror/mirror_jobs.h"
 #include "post/form_post.h"
 #include "sync/cycle_jobs.h"
+#include "sync/job_watch.h"
 
 #include <QSqlDatabase>
+#include <functional>
 
 namespace pontelo {
 
@@ -22,26 +24,50 @@ public:
            FormPoster &poster, LogPane &log, const Clock &clock, Dialogs &dialogs);
 
   LocalDatabaseState openLocalDatabase() override;
-  void deleteImplausibleSales() override { mirror_.deleteImplausibleSales(); }
-  void TotalVendas() override { mirror_.TotalVendas(); }
-  void TotalVendasFICAL() override { mirror_.TotalVendasFICAL(); }
-  void TotalVendasDIA() override { mirror_.TotalVendasDIA(); }
-  void lucratividade() override { mirror_.lucratividade(); }
-  void formadepagamento() override { mirror_.formadepagamento(); }
-  void contasapagar() override { mirror_.contasapagar(); }
-  void receber() override { mirror_.receber(); }
-  void ficha_cliente() override { mirror_.ficha_cliente(); }
-  void produtos() override { mirror_.produtos(); }
-  QString GerarJSON() override;
-  bool insere_dados(const QString &document) override;
+  JobResult deleteImplausibleSales() override {
+    return watched([this] { return mirror_.deleteImplausibleSales(); });
+  }
+  JobResult TotalVendas() override {
+    return watched([this] { return mirror_.TotalVendas(); });
+  }
+  JobResult TotalVendasFICAL() override {
+    return watched([this] { return mirror_.TotalVendasFICAL(); });
+  }
+  JobResult TotalVendasDIA() override {
+    return watched([this] { return mirror_.TotalVendasDIA(); });
+  }
+  JobResult lucratividade() override {
+    return watched([this] { return mirror_.lucratividade(); });
+  }
+  JobResult formadepagamento() override {
+    return watched([this] { return mirror_.formadepagamento(); });
+  }
+  JobResult contasapagar() override {
+    return watched([this] { return mirror_.contasapagar(); });
+  }
+  JobResult receber() override {
+    return watched([this] { return mirror_.receber(); });
+  }
+  JobResult ficha_cliente() override {
+    return watched([this] { return mirror_.ficha_cliente(); });
+  }
+  JobResult produtos() override {
+    return watched([this] { return mirror_.produtos(); });
+  }
+  BuiltDocument GerarJSON() override;
+  JobResult insere_dados(const QString &document) override;
 
 private:
+  // Runs a job that returns whether it did its work, and says how it ended.
+  JobResult watched(const std::function<bool()> &job);
+
   Query &qryAux_;
   LocalConnection &conexao_;
   Controls &controls_;
   FormPoster &poster_;
   LogPane &log_;
   const Clock &clock_;
+  JobWatch watch_;
   MirrorJobs mirror_;
 };
 

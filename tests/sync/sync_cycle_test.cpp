@@ -17,41 +17,46 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
   bool saveFails = false;
   bool window = true;
   bool jobFails = false;           // every job raises, as no job of the program may
+  QStringList failing;             // jobs that report a failure
   std::function<void()> duringJob; // runs inside every job, like a message box's own loop
   LocalDatabaseState localDatabase = LocalDatabaseState::Open;
   QString document = QStringLiteral("{\"doc\":1}");
   QStringList posted; // the documents handed to the upload
 
-  void job(const QString &name) {
+  // A job runs, and did its work unless its name is among the failing ones.
+  JobResult job(const QString &name) {
     events << name;
     if (duringJob)
       duringJob();
     if (jobFails)
       throw Error("falha inesperada em " + name);
+    if (failing.contains(name))
+      return "Erro em " + name;
+    return std::nullopt;
   }
   LocalDatabaseState openLocalDatabase() override {
     if (localDatabase != LocalDatabaseState::Open)
       events << "openLocalDatabase";
     return localDatabase;
   }
-  void deleteImplausibleSales() override { job("delete"); }
-  void TotalVendas() override { job("TotalVendas"); }
-  void TotalVendasFICAL() override { job("TotalVendasFICAL"); }
-  void TotalVendasDIA() override { job("TotalVendasDIA"); }
-  void lucratividade() override { job("lucratividade"); }
-  void formadepagamento() override { job("formadepagamento"); }
-  void contasapagar() override { job("contasapagar"); }
-  void receber() override { job("receber"); }
-  void ficha_cliente() override { job("ficha_cliente"); }
-  void produtos() override { job("produtos"); }
-  QString GerarJSON() override {
+  JobResult deleteImplausibleSales() override { return job("delete"); }
+  JobResult TotalVendas() override { return job("TotalVendas"); }
+  JobResult TotalVendasFICAL() override { return job("TotalVendasFICAL"); }
+  JobResult TotalVendasDIA() override { return job("TotalVendasDIA"); }
+  JobResult lucratividade() override { return job("lucratividade"); }
+  JobResult formadepagamento() override { return job("formadepagamento"); }
+  JobResult contasapagar() override { return job("contasapagar"); }
+  JobResult receber() override { return job("receber"); }
+  JobResult ficha_cliente() override { return job("ficha_cliente"); }
+  JobResult produtos() override { return job("produtos"); }
+  BuiltDocument GerarJSON() override {
     job("GerarJSON");
-    return document;
+    return {document, document.isEmpty() ? JobResult("Falha ao Criar JSON") : std::nullopt};
   }
-  bool insere_dados(const QString &text) override {
+  JobResult insere_dados(const QString &text) override {
     job("insere_dados");
     posted << text;
-    return uploadAccepted;
+    return uploadAccepted ? std::nullopt : JobResult(QString());
   }
 
   void mensagens(const QString &m) override { events << "mensagens: " + m; }
@@ -82,8 +87,12 @@ struct Outcomes final : CycleOutcomes {
   void cycleStarted(CycleKind kind) override {
     seen << (kind == CycleKind::Timed ? "started timed" : "started manual");
   }
-  void cycleEnded(bool success, const QString &notice) override {
-    seen << (success ? QStringLiteral("succeeded") : "failed: " + notice);
+  void cycleEnded(bool sent, const QList<JobFailure> &failures, const QString &notice) override {
+    QString failed; // the failures that logged a line of their own
+    for (const JobFailure &failure : failures)
+      if (!failure.message.isEmpty())
+        failed += " [" + failure.job + ": " + failure.message + "]";
+    seen << (sent ? "succeeded" : "failed: " + notice) + failed;
   }
 };
 
@@ -387,6 +396,25 @@ TEST(Cycles, ReportTheirOutcome) {
   EXPECT_EQ(f.outcomes.seen, QStringList({"started manual", "succeeded", "started manual",
                                           "failed: Erro ao enviar os dados.", "started timed",
                                           "failed: ERRO AO ENVIAR DADOS"}));
+}
+
+// Each job that did not do its work is reported by name with its first line, in the order the
+// jobs ran, whether the document went out or not.
+TEST(Cycles, ReportTheJobsThatFailed) {
+  Fixture f;
+  f.controls.setChecked(Control::chkVendasApp, true);
+  f.controls.setChecked(Control::chkEstoqueGeral, true);
+  f.rec.failing = QStringList{"TotalVendasDIA", "produtos"};
+  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::Accepted);
+  f.rec.localDatabase = LocalDatabaseState::Unreachable;
+  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::NotSent);
+  EXPECT_EQ(f.outcomes.seen,
+            QStringList({"started manual",
+                         "succeeded [TotalVendasDIA: Erro em TotalVendasDIA] [produtos: Erro em "
+                         "produtos]",
+                         "started manual",
+                         "failed: Erro ao enviar os dados. [Banco Local: Falha ao conectar Banco "
+                         "Local]"}));
 }
 
 TEST(Resend, OnlyPostsTheDocumentLastShown) {

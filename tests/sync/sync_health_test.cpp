@@ -26,22 +26,21 @@ struct Health {
   Shown shown;
   QString path() const { return dir.filePath("estado/status.json"); }
 
-  // One cycle: the lines it logged, then its outcome; the clock moves on ten minutes.
-  static void cycle(SyncHealth &health, bool success, const QStringList &lines = {}) {
+  // One cycle and its outcome: the first lines of the jobs that failed in it, in order.
+  static void cycle(SyncHealth &health, bool success, const QStringList &failed = {}) {
     health.cycleStarted(CycleKind::Timed);
-    for (const QString &line : lines)
-      health.append(line);
-    health.cycleEnded(success, "ERRO AO ENVIAR DADOS");
+    QList<JobFailure> failures;
+    for (const QString &line : failed)
+      failures.append({QStringLiteral("tarefa"), line});
+    health.cycleEnded(success, failures, "ERRO AO ENVIAR DADOS");
   }
 };
 
 TEST(SyncHealth, AlertsOncePerStreakAndOnceWhenItEnds) {
   Health h;
   SyncHealth health(h.path(), h.clock, h.shown);
-  health.append("Falha fora de um ciclo"); // not part of a cycle
   Health::cycle(health, false,
-                {"sicronização de Vendas foi feita com sucesso.", "Falha ao conectar Banco Local",
-                 "Unable to complete network request", "Falha ao Criar JSON - 25/06/2025"});
+                {"Falha ao conectar Banco Local", "Falha ao Criar JSON - 25/06/2025"});
   h.clock.set(h.clock.now().addSecs(600));
   Health::cycle(health, false, {"Falha ao atualizar JSON - x"});
   EXPECT_TRUE(h.shown.seen.isEmpty());
@@ -66,7 +65,7 @@ TEST(SyncHealth, AlertsOncePerStreakAndOnceWhenItEnds) {
 TEST(SyncHealth, AFailureThatLoggedNothingIsNamedByItsNotice) {
   Health h;
   SyncHealth health(h.path(), h.clock, h.shown);
-  Health::cycle(health, false, {"Sincronização foi feita com sucesso."});
+  Health::cycle(health, false, {QString()}); // a refused post logs nothing
   EXPECT_EQ(health.status().firstFailure, "ERRO AO ENVIAR DADOS");
 }
 
