@@ -1,6 +1,16 @@
 #include "sync/cycle_jobs.h"
 
+#include <array>
+
 namespace pontelo {
+
+QString jobName(MirrorJob job) {
+  static const std::array<const char *, 10> kNames{
+      "deleteImplausibleSales", "TotalVendas",      "TotalVendasFICAL", "TotalVendasDIA",
+      "lucratividade",          "formadepagamento", "contasapagar",     "receber",
+      "ficha_cliente",          "produtos"};
+  return QLatin1String(kNames[size_t(job)]);
+}
 
 QString firstMessage(const QList<JobFailure> &failures) {
   for (const JobFailure &failure : failures)

@@ -24,23 +24,29 @@ enum class LocalDatabaseState {
   Unreachable, // could not be opened; the failure is logged
 };
 
-// The work a synchronisation cycle runs, in the order it runs it. Each job reports its own
-// outcome in the log, lets no error out, and returns how it ended.
+// The local sales cleanup and the mirror jobs, in the order a cycle runs them.
+enum class MirrorJob {
+  deleteImplausibleSales,
+  TotalVendas,
+  TotalVendasFICAL,
+  TotalVendasDIA,
+  lucratividade,
+  formadepagamento,
+  contasapagar,
+  receber,
+  ficha_cliente,
+  produtos,
+};
+QString jobName(MirrorJob job);
+
+// The work a synchronisation cycle runs. Each job reports its own outcome in the log, lets no
+// error out, and returns how it ended.
 class CycleJobs {
 public:
   virtual ~CycleJobs() = default;
   // Opens the local database when it is closed or its link was lost; a failure is logged.
   virtual LocalDatabaseState openLocalDatabase() = 0;
-  virtual JobResult deleteImplausibleSales() = 0; // the local sales cleanup
-  virtual JobResult TotalVendas() = 0;
-  virtual JobResult TotalVendasFICAL() = 0;
-  virtual JobResult TotalVendasDIA() = 0;
-  virtual JobResult lucratividade() = 0;
-  virtual JobResult formadepagamento() = 0;
-  virtual JobResult contasapagar() = 0;
-  virtual JobResult receber() = 0;
-  virtual JobResult ficha_cliente() = 0;
-  virtual JobResult produtos() = 0;
+  virtual JobResult run(MirrorJob job) = 0;
   virtual BuiltDocument GerarJSON() = 0;
   // Posts a document; nothing when the service accepted it.
   virtual JobResult insere_dados(const QString &document) = 0;

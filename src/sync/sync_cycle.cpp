@@ -121,24 +121,20 @@ void SyncCycle::note(const QString &job, const JobResult &result) {
 }
 
 void SyncCycle::runMirrorJobs(bool timed) {
+  using enum MirrorJob;
   if (timed)
-    note(QStringLiteral("deleteImplausibleSales"), jobs_.deleteImplausibleSales());
+    run(deleteImplausibleSales);
   if (stop_.requested())
     return;
-  if (controls_.checked(Control::chkVendasApp)) {
-    note(QStringLiteral("TotalVendas"), jobs_.TotalVendas());
-    note(QStringLiteral("TotalVendasFICAL"), jobs_.TotalVendasFICAL());
-    note(QStringLiteral("TotalVendasDIA"), jobs_.TotalVendasDIA());
-    note(QStringLiteral("lucratividade"), jobs_.lucratividade());
-    note(QStringLiteral("formadepagamento"), jobs_.formadepagamento());
-  }
+  if (controls_.checked(Control::chkVendasApp))
+    for (const MirrorJob job :
+         {TotalVendas, TotalVendasFICAL, TotalVendasDIA, lucratividade, formadepagamento})
+      run(job);
   if (stop_.requested())
     return;
-  if (controls_.checked(Control::chkPagareReceber)) {
-    note(QStringLiteral("contasapagar"), jobs_.contasapagar());
-    note(QStringLiteral("receber"), jobs_.receber());
-    note(QStringLiteral("ficha_cliente"), jobs_.ficha_cliente());
-  }
+  if (controls_.checked(Control::chkPagareReceber))
+    for (const MirrorJob job : {contasapagar, receber, ficha_cliente})
+      run(job);
   if (stop_.requested())
     return;
   const bool und = controls_.checked(Control::chkEstoqueUn);
@@ -150,8 +146,12 @@ void SyncCycle::runMirrorJobs(bool timed) {
     if (!timed && host_.hasWindow())
       btnDesligarClick();
   } else if (und || geral) {
-    note(QStringLiteral("produtos"), jobs_.produtos());
+    run(produtos);
   }
+}
+
+void SyncCycle::run(MirrorJob job) {
+  note(jobName(job), jobs_.run(job));
 }
 
 void SyncCycle::stockConflict() {

@@ -56,6 +56,7 @@ private:
   // Steps shared by both cycles after the checks; true only when the service accepted a document.
   bool runJobsAndUpload(bool timed);
   void runMirrorJobs(bool timed);
+  void run(MirrorJob job);
   // Keeps the failure of a job that did not do its work, for the cycle's outcome.
   void note(const QString &job, const JobResult &result);
   // Both stock boxes ticked: the message, both unticked, the timer disabled (a timed cycle

@@ -4,6 +4,8 @@
 #include "sync/document.h"
 #include "sync/upload.h"
 
+#include <array>
+
 namespace pontelo {
 
 SyncJobs::SyncJobs(Query &qryAux, LocalConnection &conexao, AppConnection &conexaoApp,
@@ -21,6 +23,17 @@ LocalDatabaseState SyncJobs::openLocalDatabase() {
     log_.append(error.message());
     return LocalDatabaseState::Unreachable;
   }
+}
+
+JobResult SyncJobs::run(MirrorJob job) {
+  // In the order of MirrorJob.
+  static constexpr std::array<bool (MirrorJobs::*)(), 10> kJobs{
+      &MirrorJobs::deleteImplausibleSales, &MirrorJobs::TotalVendas,
+      &MirrorJobs::TotalVendasFICAL,       &MirrorJobs::TotalVendasDIA,
+      &MirrorJobs::lucratividade,          &MirrorJobs::formadepagamento,
+      &MirrorJobs::contasapagar,           &MirrorJobs::receber,
+      &MirrorJobs::ficha_cliente,          &MirrorJobs::produtos};
+  return watched([&] { return (mirror_.*kJobs[size_t(job)])(); });
 }
 
 JobResult SyncJobs::watched(const std::function<bool()> &job) {

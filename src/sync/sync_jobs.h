@@ -24,36 +24,7 @@ public:
            FormPoster &poster, LogPane &log, const Clock &clock, Dialogs &dialogs);
 
   LocalDatabaseState openLocalDatabase() override;
-  JobResult deleteImplausibleSales() override {
-    return watched([this] { return mirror_.deleteImplausibleSales(); });
-  }
-  JobResult TotalVendas() override {
-    return watched([this] { return mirror_.TotalVendas(); });
-  }
-  JobResult TotalVendasFICAL() override {
-    return watched([this] { return mirror_.TotalVendasFICAL(); });
-  }
-  JobResult TotalVendasDIA() override {
-    return watched([this] { return mirror_.TotalVendasDIA(); });
-  }
-  JobResult lucratividade() override {
-    return watched([this] { return mirror_.lucratividade(); });
-  }
-  JobResult formadepagamento() override {
-    return watched([this] { return mirror_.formadepagamento(); });
-  }
-  JobResult contasapagar() override {
-    return watched([this] { return mirror_.contasapagar(); });
-  }
-  JobResult receber() override {
-    return watched([this] { return mirror_.receber(); });
-  }
-  JobResult ficha_cliente() override {
-    return watched([this] { return mirror_.ficha_cliente(); });
-  }
-  JobResult produtos() override {
-    return watched([this] { return mirror_.produtos(); });
-  }
+  JobResult run(MirrorJob job) override;
   BuiltDocument GerarJSON() override;
   JobResult insere_dados(const QString &document) override;
 

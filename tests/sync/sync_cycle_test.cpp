@@ -39,16 +39,10 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
       events << "openLocalDatabase";
     return localDatabase;
   }
-  JobResult deleteImplausibleSales() override { return job("delete"); }
-  JobResult TotalVendas() override { return job("TotalVendas"); }
-  JobResult TotalVendasFICAL() override { return job("TotalVendasFICAL"); }
-  JobResult TotalVendasDIA() override { return job("TotalVendasDIA"); }
-  JobResult lucratividade() override { return job("lucratividade"); }
-  JobResult formadepagamento() override { return job("formadepagamento"); }
-  JobResult contasapagar() override { return job("contasapagar"); }
-  JobResult receber() override { return job("receber"); }
-  JobResult ficha_cliente() override { return job("ficha_cliente"); }
-  JobResult produtos() override { return job("produtos"); }
+  JobResult run(MirrorJob mirror) override {
+    return job(mirror == MirrorJob::deleteImplausibleSales ? QStringLiteral("delete")
+                                                           : jobName(mirror));
+  }
   BuiltDocument GerarJSON() override {
     job("GerarJSON");
     return {document, document.isEmpty() ? JobResult("Falha ao Criar JSON") : std::nullopt};
