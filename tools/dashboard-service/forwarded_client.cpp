@@ -10,10 +10,13 @@
 namespace pontelo::service {
 namespace {
 
+// The whole text must be the address: inet_pton would stop at an embedded NUL and let the rest
+// ride along into the throttles' keys and the log.
 bool isAddress(const std::string &text) {
   in6_addr any{};
-  return inet_pton(AF_INET, text.c_str(), &any) == 1 ||
-         inet_pton(AF_INET6, text.c_str(), &any) == 1;
+  return text.find('\0') == std::string::npos &&
+         (inet_pton(AF_INET, text.c_str(), &any) == 1 ||
+          inet_pton(AF_INET6, text.c_str(), &any) == 1);
 }
 
 std::string lastForwarded(const std::string &header) {
