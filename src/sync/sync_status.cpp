@@ -88,6 +88,12 @@ QString untrusted(const SyncStatus &status, const QDateTime &now) {
     return QStringLiteral("o estado é inconsistente: o último ciclo teve sucesso com %1 falha(s) "
                           "seguida(s).")
         .arg(status.failureStreak);
+  if (status.lastSucceeded && (!status.lastSuccess.isValid() || !status.lastRun.isValid()))
+    return QStringLiteral(
+        "o estado é inconsistente: o último ciclo teve sucesso e não há data do sucesso.");
+  if (status.lastSuccess.isValid() && status.lastRun.isValid() &&
+      status.lastSuccess > status.lastRun)
+    return QStringLiteral("o estado é inconsistente: o último sucesso vem depois do último ciclo.");
   if (!status.lastSucceeded && status.failureStreak == 0)
     return QStringLiteral(
         "o estado é inconsistente: o último ciclo falhou e não há falhas seguidas.");

@@ -11,10 +11,12 @@
 
 namespace {
 
+// A little clock drift is no reason to distrust a stamp; more is.
 bool trustworthySuccess(const pontelo::SyncStatus &status, const QDateTime &now) {
+  const QDateTime latest = now.addSecs(5 * 60);
   return status.lastSucceeded && status.failureStreak == 0 && status.failedJob.isEmpty() &&
-         status.lastRun.isValid() && status.lastRun <= now && status.lastSuccess.isValid() &&
-         status.lastSuccess <= now && status.lastSuccess <= status.lastRun;
+         status.lastRun.isValid() && status.lastRun <= latest && status.lastSuccess.isValid() &&
+         status.lastSuccess <= latest && status.lastSuccess <= status.lastRun;
 }
 
 } // namespace
