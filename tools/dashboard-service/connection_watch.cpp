@@ -33,8 +33,15 @@ bool ConnectionWatch::admits(const std::string &address) const {
 
 void ConnectionWatch::opened(const void *key, int socket, const std::string &address) {
   const std::lock_guard lock(mutex_);
+  // Each of the library's threads asks admits() on its own: two may both see the last free place.
+  // The count here is the one that holds; a connection beyond it is closed at once.
+  unsigned &count = perAddress_[address];
+  if (count >= perClient_ && (exempt_.empty() || address != exempt_)) {
+    ::shutdown(socket, SHUT_RDWR);
+    return;
+  }
   open_[key] = Entry{socket, address, Clock::now()};
-  ++perAddress_[address];
+  ++count;
 }
 
 void ConnectionWatch::closed(const void *key) {

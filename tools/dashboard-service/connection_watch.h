@@ -27,7 +27,8 @@ public:
 
   // Whether one more connection from the address fits.
   bool admits(const std::string &address) const;
-  // The key is the library's connection; the clock of its first request starts now.
+  // The key is the library's connection; the clock of its first request starts now. A connection
+  // beyond the address's share (admitted by a racing check) is shut down instead.
   void opened(const void *key, int socket, const std::string &address);
   void closed(const void *key);
   // The request is in: waiting for the answer is not the client's time.
