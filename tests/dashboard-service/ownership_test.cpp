@@ -19,17 +19,6 @@ protected:
       FAIL() << service.failure().toStdString();
   }
 
-  QByteArray stored() const {
-    return perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
-  }
-
-  // The listing's section of one company; empty when it is not there.
-  QByteArray storedFor(const QByteArray &email) const {
-    const QByteArray all = stored();
-    const qsizetype start = all.indexOf("<h2>" + email + "</h2>");
-    return start < 0 ? QByteArray() : all.mid(start, all.indexOf("</section>", start) - start);
-  }
-
   HttpResult openNewInstallation(const QByteArray &session, const QByteArray &origin) const {
     return perform({service.http() + "/nova-instalacao",
                     "",
@@ -81,7 +70,7 @@ TEST_F(Ownership, OnlyTheBoundKeyPostsTheFigures) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(postDocument(service, kEmail, marked(c.what), c.key).body, c.answer);
   }
-  const QByteArray section = storedFor(kEmail);
+  const QByteArray section = storedFor(service, kEmail);
   EXPECT_TRUE(section.contains(markSeen("the bound key"))) << section.left(500).data();
   for (const Case &c : cases)
     if (c.answer == "0")
@@ -95,7 +84,7 @@ TEST_F(Ownership, APostForAnUnregisteredEmailStoresNothing) {
     SCOPED_TRACE(key.isEmpty() ? "without a key" : "with a key");
     EXPECT_EQ(postDocument(service, "ninguem@padaria.example", sampleDocument(), key).body, "0");
   }
-  EXPECT_TRUE(storedFor("ninguem@padaria.example").isEmpty());
+  EXPECT_TRUE(storedFor(service, "ninguem@padaria.example").isEmpty());
 }
 
 // Before the owner's first login, the first key holds the company: nobody else re-registers it
@@ -213,7 +202,7 @@ TEST_F(Ownership, TheFirstKeyedRegistrationOfAnOlderCompanyBindsItsKey) {
 }
 
 TEST_F(Ownership, ARegistrationWithoutAnAddressStoresNothing) {
-  const QByteArray before = stored();
+  const QByteArray before = storedCompanies(service);
   for (const QByteArray &email :
        {QByteArray(), QByteArray("   "), QByteArray("sem-arroba"), QByteArray("a@b"),
         QByteArray("@padaria.example"), QByteArray("dono@.example"),
@@ -224,7 +213,7 @@ TEST_F(Ownership, ARegistrationWithoutAnAddressStoresNothing) {
   const HttpResult noField =
       perform({service.http() + "/app2.php", formBody({{"pass", kInitialPassword}}), {}, {}});
   EXPECT_EQ(noField.body, "0");
-  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(storedCompanies(service), before);
 }
 
 // Whatever is not a dashboard document is refused, and the page keeps the last good one.
@@ -243,7 +232,7 @@ TEST_F(Ownership, ADocumentWithoutTheDashboardsSectionsLeavesThePreviousOne) {
     SCOPED_TRACE(document.left(60).toStdString());
     EXPECT_EQ(postDocument(service, kEmail, document).body, "0");
   }
-  EXPECT_TRUE(storedFor(kEmail).contains(markSeen("bom")));
+  EXPECT_TRUE(storedFor(service, kEmail).contains(markSeen("bom")));
 }
 
 // Figures a client made up out of range show as "—", never as a wrapped-around amount or "nan".

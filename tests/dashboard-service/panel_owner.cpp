@@ -88,8 +88,12 @@ QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email)
   return session;
 }
 
+QByteArray storedCompanies(const ServiceInstance &service) {
+  return perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
+}
+
 QByteArray storedFor(const ServiceInstance &service, const QByteArray &email) {
-  const QByteArray all = perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
+  const QByteArray all = storedCompanies(service);
   const qsizetype start = all.indexOf("<h2>" + email + "</h2>");
   return start < 0 ? QByteArray() : all.mid(start, all.indexOf("</section>", start) - start);
 }

@@ -43,6 +43,7 @@ HttpResult changePassword(const QString &base, const QByteArray &session, const 
 // the session cookie's value.
 QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email);
 // The test build's listing section of one company; empty when it is not there.
+QByteArray storedCompanies(const ServiceInstance &service);
 QByteArray storedFor(const ServiceInstance &service, const QByteArray &email);
 // Whether the company has a document stored, by the same listing.
 bool documentStored(const ServiceInstance &service, const QByteArray &email);

@@ -25,10 +25,6 @@ protected:
       FAIL() << service.failure().toStdString();
   }
 
-  QByteArray stored() const {
-    return perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
-  }
-
   bool documentStored(const QByteArray &email) const {
     return pontelo::test::documentStored(service, email);
   }

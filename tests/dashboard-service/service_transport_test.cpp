@@ -18,10 +18,6 @@ protected:
       FAIL() << service.failure().toStdString();
   }
 
-  QByteArray stored() const {
-    return perform({service.http() + "/teste-empresas", {}, {}, {}}).body;
-  }
-
   // Waits for the log to hold every line (it is written every few seconds).
   bool logged(const QList<QByteArray> &lines) const {
     const QDeadlineTimer deadline(8000);
@@ -146,7 +142,7 @@ TEST_F(ServiceTransport, FormFieldsAreDecodedAsEncoded) {
                           "&fantasia=Outra&razao_social=A%2BB+Ltda&proprietario=Ana&pass=" +
                           kInitialPassword;
   ASSERT_EQ(perform({service.http() + "/app2.php", body, {}, {}}).body, "1");
-  const QByteArray listing = stored();
+  const QByteArray listing = storedCompanies(service);
   EXPECT_TRUE(listing.contains("Padaria do Sol (A+B Ltda)")) << listing.data();
   EXPECT_FALSE(listing.contains("Outra"));
 }

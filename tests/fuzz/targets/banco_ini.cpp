@@ -8,27 +8,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace pontelo;
   using pontelo::fuzz::require;
-  static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-                                        ? QStringLiteral("/dev/shm/pontelo-fuzz-XXXXXX")
-                                        : QDir::tempPath() +
-                                              QStringLiteral("/pontelo-fuzz-XXXXXX"));
   static const Defaults defaults = Defaults::load(QStringLiteral(PONTELO_SOURCE_DIR));
   const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-  const QString path = QDir(folder.path()).filePath(QStringLiteral("Banco.ini"));
-  {
-    QFile file(path);
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                file.write(bytes) == bytes.size(),
-            "the scratch file is written");
-  }
+  const QString path = pontelo::fuzz::scratchFile(QStringLiteral("Banco.ini"), bytes);
+  const QString folder = QFileInfo(path).absolutePath();
   const ProgramFolders folders{
-      .settings = folder.path(), .defaults = QStringLiteral(PONTELO_SOURCE_DIR), .searched = {}};
+      .settings = folder, .defaults = QStringLiteral(PONTELO_SOURCE_DIR), .searched = {}};
   try {
     const LocalDatabaseParams params = localDatabaseSettings(folders, defaults);
     require(!params.database.isEmpty(), "settings without a database are an error");
@@ -37,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             e.message());
   }
 
-  // The same bytes behind a plain section and Path line read as that path.
+  // The same bytes behind a plain section and Path line
+  // read as that path.
   QByteArray line = bytes;
   line.replace('\r', ' ').replace('\n', ' ').replace('\0', ' ');
   const QString expected = QString::fromUtf8(line).trimmed();
@@ -47,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the scratch file opens");
     file.write("[BD]\r\nPath=" + line + "\r\n");
     file.close();
-    require(readBancoIni(folder.path(), defaults).database == expected,
-            "a Path line reads as written", expected);
+    require(readBancoIni(folder, defaults).database == expected, "a Path line reads as written",
+            expected);
   }
   return 0;
 }

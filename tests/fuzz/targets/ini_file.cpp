@@ -114,19 +114,8 @@ bool sameName(const Name &a, const Name &b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace pontelo;
   using namespace pontelo::fuzz;
-  // A memory file system where there is one: every write reaches the disk at once.
-  static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-                                        ? QStringLiteral("/dev/shm/pontelo-fuzz-XXXXXX")
-                                        : QDir::tempPath() +
-                                              QStringLiteral("/pontelo-fuzz-XXXXXX"));
   const Input input = split(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-  const QString path = QDir(folder.path()).filePath(QStringLiteral("app.ini"));
-  {
-    QFile file(path);
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                file.write(input.file) == input.file.size(),
-            "the scratch file is written");
-  }
+  const QString path = scratchFile(QStringLiteral("app.ini"), input.file);
 
   const QList<Name> names = namesIn(input.file);
   const IniFile before(path);
@@ -147,8 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   require(onlyOnePlaceChanged(input.file, written), "every other line is kept byte for byte",
           QString::fromLatin1(written.toPercentEncoding()));
 
-  // Writing the same value again changes nothing at all.
+  // Writing the same value again changes nothing at
+  // all.
   IniFile(path).writeString(input.section, input.key, input.value);
-  require(contents(path) == written, "a second write of the same value changes no byte");
+  require(contents(path) == written, "a second write of the same value changes no "
+                                     "byte");
   return 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +15,21 @@ inline void require(bool holds, const char *property, const QString &detail = {}
     return;
   std::fprintf(stderr, "property broken: %s\n%s\n", property, detail.toUtf8().constData());
   std::abort();
+}
+
+// A file of the target's own holding the bytes, on a memory file system where there is one: the
+// readers under test take paths, and some writes reach the disk at once.
+inline QString scratchFile(const QString &name, const QByteArray &bytes) {
+  static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                        ? QStringLiteral("/dev/shm/pontelo-fuzz-XXXXXX")
+                                        : QDir::tempPath() +
+                                              QStringLiteral("/pontelo-fuzz-XXXXXX"));
+  const QString path = QDir(folder.path()).filePath(name);
+  QFile file(path);
+  require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+              file.write(bytes) == bytes.size(),
+          "the scratch file is written");
+  return path;
 }
 
 } // namespace pontelo::fuzz

@@ -24,17 +24,9 @@ bool trustworthySuccess(const pontelo::SyncStatus &status, const QDateTime &now)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace pontelo;
   using pontelo::fuzz::require;
-  static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-                                        ? QStringLiteral("/dev/shm/pontelo-fuzz-XXXXXX")
-                                        : QDir::tempPath() +
-                                              QStringLiteral("/pontelo-fuzz-XXXXXX"));
-  const QString path = QDir(folder.path()).filePath(QStringLiteral("status.json"));
-  {
-    QFile file(path);
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size),
-            "the scratch file is written");
-  }
+  const QString path =
+      pontelo::fuzz::scratchFile(QStringLiteral("status.json"),
+                                 QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
   SyncStatus status;
   try {
     status = readSyncStatus(path);
