@@ -159,8 +159,16 @@ public:
     return {};
   }
 
+  // The new program outlives this one, so it must not write into this one's standard output or
+  // error: whoever reads those may be gone, and a write into a closed pipe would end it unseen.
   void openFile(const QString &path) override {
-    QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
+    QProcess program;
+    program.setProgram(path);
+    program.setWorkingDirectory(QFileInfo(path).absolutePath());
+    program.setStandardInputFile(QProcess::nullDevice());
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.startDetached();
   }
 
 private:
