@@ -52,6 +52,33 @@ int rows(const QString &folder, const QString &table) {
   return count;
 }
 
+// The steps of the statement's plan, one a line, every placeholder bound to 1; fails the test
+// when a step reads a whole table.
+QString planReadingNoTableWhole(const QSqlDatabase &db, const char *statement) {
+  QSqlQuery plan(db);
+  const QLatin1String text(statement);
+  if (!plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + text)) {
+    ADD_FAILURE() << plan.lastError().text().toStdString();
+    return {};
+  }
+  for (const char *name : {":email", ":dia", ":mais_antigo", ":por_dia"})
+    if (text.contains(QLatin1String(name)))
+      plan.bindValue(QLatin1String(name), 1);
+  for (qsizetype i = 0; i < text.count(u'?'); ++i)
+    plan.addBindValue(1);
+  if (!plan.exec()) {
+    ADD_FAILURE() << plan.lastError().text().toStdString();
+    return {};
+  }
+  QStringList steps;
+  while (plan.next())
+    steps.append(plan.value(3).toString());
+  EXPECT_FALSE(steps.isEmpty());
+  for (const QString &step : steps)
+    EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
+  return steps.join(u'\n');
+}
+
 TEST(CompanyStore, DocumentThatDoesNotFitLeavesThePreviousOne) {
   QTemporaryDir dir;
   const test::SmallFilesystem disk(dir.path(), 512);
@@ -160,19 +187,7 @@ TEST(CompanyStore, PruningSearchesByCompanyAndDay) {
     ASSERT_TRUE(db.open());
     for (const char *statement : kHistoryPruning) {
       SCOPED_TRACE(statement);
-      QSqlQuery plan(db);
-      ASSERT_TRUE(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(statement)));
-      for (const char *name : {":email", ":dia", ":mais_antigo", ":por_dia"})
-        if (QLatin1String(statement).contains(QLatin1String(name)))
-          plan.bindValue(QLatin1String(name), 1);
-      ASSERT_TRUE(plan.exec()) << plan.lastError().text().toStdString();
-      QStringList steps;
-      while (plan.next())
-        steps.append(plan.value(3).toString());
-      ASSERT_FALSE(steps.isEmpty());
-      for (const QString &step : steps)
-        EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
-      const QString whole = steps.join(u'\n');
+      const QString whole = planReadingNoTableWhole(db, statement);
       EXPECT_TRUE(whole.contains(QStringLiteral("INDEX documentos_dia (email=? AND dia")) ||
                   whole.contains(QStringLiteral("INDEX chegadas_dia (email=? AND dia")))
           << whole.toStdString();
@@ -193,18 +208,7 @@ TEST(CompanyStore, ThePageReadsOnlyTheRowsItShows) {
     ASSERT_TRUE(db.open());
     for (const char *statement : {kLastDocumentIdentity, kLastDocument, kArrivals, kDailySales}) {
       SCOPED_TRACE(statement);
-      QSqlQuery plan(db);
-      ASSERT_TRUE(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(statement)));
-      for (qsizetype i = 0; i < QLatin1String(statement).count(u'?'); ++i)
-        plan.addBindValue(1);
-      ASSERT_TRUE(plan.exec()) << plan.lastError().text().toStdString();
-      QStringList steps;
-      while (plan.next())
-        steps.append(plan.value(3).toString());
-      ASSERT_FALSE(steps.isEmpty());
-      for (const QString &step : steps)
-        EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
-      const QString whole = steps.join(u'\n');
+      const QString whole = planReadingNoTableWhole(db, statement);
       EXPECT_TRUE(whole.contains(QStringLiteral("(email=?")) ||
                   whole.contains(QStringLiteral("(email=? AND")))
           << whole.toStdString();
