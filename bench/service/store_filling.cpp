@@ -122,8 +122,7 @@ QByteArray companyEmail(int index) {
 void fillStore(const QString &dataFolder, const StoreShape &shape) {
   {
     // The service's own schema, as it creates it.
-    const SystemClock clock;
-    const CompanyStore store(dataFolder, clock);
+    const service::StoreDatabase database(service::StoreLocation::sqlite(dataFolder));
   }
   const QString name = QStringLiteral("enchimento-") + dataFolder;
   {

@@ -29,7 +29,8 @@ class AccountsTest : public testing::Test {
 protected:
   QTemporaryDir dir;
   FixedClock clock{kStart};
-  CompanyStore store{dir.path(), clock};
+  StoreDatabase database{StoreLocation::sqlite(dir.path())};
+  CompanyStore store{database, clock};
   Accounts accounts{store, RegistrationMode::Open, clock};
 };
 
@@ -83,7 +84,8 @@ TEST_F(AccountsTest, AKeyedRegistrationRenewsTheInitialPasswordButNeverTheOwners
 TEST(Accounts, InApprovalModeOnlyAddedEmailsRegisterAndThePostedPasswordNeverCounts) {
   QTemporaryDir dir;
   const FixedClock clock(kStart);
-  CompanyStore store(dir.path(), clock);
+  const StoreDatabase database(StoreLocation::sqlite(dir.path()));
+  CompanyStore store(database, clock);
   Accounts accounts(store, RegistrationMode::Approval, clock);
   EXPECT_EQ(accounts.registerCompany(registration("Loja"), "807391", key('a')),
             RegistrationOutcome::NotApproved);

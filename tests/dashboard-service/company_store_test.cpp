@@ -3,7 +3,11 @@
 #include "company_store.h"
 #include "file_faults.h"
 #include "history_pruning.h"
+#include "login_throttle.h"
 #include "page_queries.h"
+#include "scratch_store.h"
+#include "sessions.h"
+#include "support/missing_service.h"
 #include "support/qt_print.h"
 
 #include <QDir>
@@ -12,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace pontelo::service {
 namespace {
@@ -37,20 +42,29 @@ void registerWithoutKey(CompanyStore &store, const QString &email = kEmail) {
   ASSERT_TRUE(store.saveRegistration(r, {std::nullopt, "h1", {}}));
 }
 
-// Rows of a table, read straight from the file.
-int rows(const QString &folder, const QString &table) {
+// Rows of a table, read straight from the database.
+int rows(const StoreDatabase &database, const QString &table) {
   int count = -1;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "olhar");
-    db.setDatabaseName(QDir(folder).filePath("painel.sqlite"));
-    EXPECT_TRUE(db.open());
+  database.read([&](const QSqlDatabase &db) {
     QSqlQuery query(db);
     if (query.exec("SELECT count(*) FROM " + table) && query.next())
       count = query.value(0).toInt();
-  }
-  QSqlDatabase::removeDatabase("olhar");
+  });
   return count;
 }
+
+// The same cases on either store, each on a fresh database.
+class StoreCases : public testing::TestWithParam<StoreLocation::Kind> {
+protected:
+  void SetUp() override {
+    if (!scratch.missing().isEmpty())
+      PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
+    database.emplace(scratch.location());
+  }
+
+  test::ScratchStore scratch{GetParam()};
+  std::optional<StoreDatabase> database;
+};
 
 // The steps of the statement's plan, one a line, every placeholder bound to 1; fails the test
 // when a step reads a whole table.
@@ -85,7 +99,9 @@ TEST(CompanyStore, DocumentThatDoesNotFitLeavesThePreviousOne) {
   if (!disk.failure().isEmpty())
     GTEST_SKIP() << disk.failure().toStdString();
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
-  CompanyStore store(QDir(dir.path()).filePath(QStringLiteral("painel")), clock);
+  const StoreDatabase database(
+      StoreLocation::sqlite(QDir(dir.path()).filePath(QStringLiteral("painel"))));
+  CompanyStore store(database, clock);
   registerWithoutKey(store);
   const QByteArray previous = R"({"vendas": 12})";
   store.saveDocument(kEmail, previous, {12.0, 3.0}, kNoKey);
@@ -99,11 +115,10 @@ TEST(CompanyStore, DocumentThatDoesNotFitLeavesThePreviousOne) {
 
 // Of each day only the last document stays, for kHistoryDays; of every post its headline, for as
 // long, at most kPostsPerDay a day.
-TEST(CompanyStore, KeepsABoundedHistory) {
-  QTemporaryDir dir;
+TEST_P(StoreCases, KeepsABoundedHistory) {
   const QDate start(2025, 3, 1);
   FixedClock clock(QDateTime(start, QTime(8, 0)));
-  CompanyStore store(dir.path(), clock);
+  CompanyStore store(*database, clock);
   registerWithoutKey(store);
   registerWithoutKey(store, "outra@x.com");
   clock.set(QDateTime(start, QTime(7, 0)));
@@ -122,15 +137,14 @@ TEST(CompanyStore, KeepsABoundedHistory) {
   EXPECT_EQ(sales.front().amount, (days - 1 - CompanyStore::kHistoryDays) * 10.0 + 18);
   EXPECT_EQ(store.arrivals(kEmail, 1000).size(), 3 * (CompanyStore::kHistoryDays + 1));
   EXPECT_EQ(store.lastDocument(kEmail)->body, QByteArray::number((days - 1) * 100 + 18));
-  EXPECT_EQ(rows(dir.path(), "documentos"), CompanyStore::kHistoryDays + 1 + 1);
+  EXPECT_EQ(rows(*database, "documentos"), CompanyStore::kHistoryDays + 1 + 1);
   EXPECT_EQ(store.lastDocument("outra@x.com")->body, "outra") << "another company's rows stay";
 }
 
-TEST(CompanyStore, KeepsAtMostADaysWorthOfHeadlinesPerDay) {
-  QTemporaryDir dir;
+TEST_P(StoreCases, KeepsAtMostADaysWorthOfHeadlinesPerDay) {
   const QDateTime start(QDate(2025, 3, 1), QTime(0, 0));
   FixedClock clock(start);
-  CompanyStore store(dir.path(), clock);
+  CompanyStore store(*database, clock);
   registerWithoutKey(store);
   const int posts = CompanyStore::kPostsPerDay + 60;
   for (int i = 0; i < posts; ++i) {
@@ -140,13 +154,12 @@ TEST(CompanyStore, KeepsAtMostADaysWorthOfHeadlinesPerDay) {
   const QList<QDateTime> arrivals = store.arrivals(kEmail, posts);
   ASSERT_EQ(arrivals.size(), CompanyStore::kPostsPerDay);
   EXPECT_EQ(arrivals.front(), start.addSecs((posts - 1) * 50));
-  EXPECT_EQ(rows(dir.path(), "documentos"), 1);
+  EXPECT_EQ(rows(*database, "documentos"), 1);
 }
 
-TEST(CompanyStore, ADocumentNeedsARegistrationAndTheBoundKey) {
-  QTemporaryDir dir;
+TEST_P(StoreCases, ADocumentNeedsARegistrationAndTheBoundKey) {
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
-  CompanyStore store(dir.path(), clock);
+  CompanyStore store(*database, clock);
   const PresentedKey till = PresentedKey::fromHeader("Bearer " + std::string(64, 'a'));
   const PresentedKey other = PresentedKey::fromHeader("Bearer " + std::string(64, 'b'));
   EXPECT_EQ(store.saveDocument(kEmail, "1", {}, till), DocumentOutcome::NotRegistered);
@@ -180,7 +193,7 @@ TEST(CompanyStore, ADocumentNeedsARegistrationAndTheBoundKey) {
 TEST(CompanyStore, PruningSearchesByCompanyAndDay) {
   QTemporaryDir dir;
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
-  { const CompanyStore store(dir.path(), clock); }
+  { const StoreDatabase database(StoreLocation::sqlite(dir.path())); }
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plano");
     db.setDatabaseName(QDir(dir.path()).filePath("painel.sqlite"));
@@ -201,7 +214,7 @@ TEST(CompanyStore, PruningSearchesByCompanyAndDay) {
 TEST(CompanyStore, ThePageReadsOnlyTheRowsItShows) {
   QTemporaryDir dir;
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
-  { const CompanyStore store(dir.path(), clock); }
+  { const StoreDatabase database(StoreLocation::sqlite(dir.path())); }
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plano");
     db.setDatabaseName(QDir(dir.path()).filePath("painel.sqlite"));
@@ -221,10 +234,9 @@ TEST(CompanyStore, ThePageReadsOnlyTheRowsItShows) {
 }
 
 // Many posts a day: each day's sales are still those of its last post, today's included.
-TEST(CompanyStore, DailySalesAreTheLastPostOfEachDay) {
-  QTemporaryDir dir;
+TEST_P(StoreCases, DailySalesAreTheLastPostOfEachDay) {
   FixedClock clock(QDateTime(QDate(2025, 6, 1), QTime(8, 0)));
-  CompanyStore store(dir.path(), clock);
+  CompanyStore store(*database, clock);
   registerWithoutKey(store);
   for (int day = 0; day < 3; ++day)
     for (int post = 1; post <= 30; ++post) {
@@ -263,7 +275,8 @@ TEST(CompanyStore, OpensAFileOfTheEarlierLayout) {
   }
   QSqlDatabase::removeDatabase("antigo");
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
-  CompanyStore store(dir.path(), clock);
+  const StoreDatabase database(StoreLocation::sqlite(dir.path()));
+  CompanyStore store(database, clock);
   const std::optional<Account> account = store.account(kEmail);
   ASSERT_TRUE(account);
   EXPECT_TRUE(account->registered);
@@ -274,10 +287,9 @@ TEST(CompanyStore, OpensAFileOfTheEarlierLayout) {
   EXPECT_EQ(store.saveDocument(kEmail, "novo", {}, kNoKey), DocumentOutcome::Stored);
 }
 
-TEST(CompanyStore, ARegistrationNeedsTheCurrentHashOnceThePasswordWasChanged) {
-  QTemporaryDir dir;
+TEST_P(StoreCases, ARegistrationNeedsTheCurrentHashOnceThePasswordWasChanged) {
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
-  CompanyStore store(dir.path(), clock);
+  CompanyStore store(*database, clock);
   ASSERT_TRUE(store.saveRegistration(registration("Primeira", {}), {std::nullopt, "h1", {}}));
   ASSERT_TRUE(
       store.saveRegistration(registration("Segunda", {}), {store.account(kEmail), "h2", {}}));
@@ -299,6 +311,121 @@ TEST(CompanyStore, ARegistrationNeedsTheCurrentHashOnceThePasswordWasChanged) {
   EXPECT_EQ(store.account(kEmail)->passwordHash, "h3");
   EXPECT_FALSE(store.account(kEmail)->initialPassword);
 }
+
+// Two processes opening a new database at once make its tables once.
+TEST_P(StoreCases, TwoProcessesOpeningAtOnceMakeTheSchemaOnce) {
+  const test::ScratchStore fresh{GetParam()};
+  ASSERT_TRUE(fresh.missing().isEmpty());
+  std::vector<std::thread> processes;
+  std::atomic<int> opened = 0;
+  for (int i = 0; i < 2; ++i)
+    processes.emplace_back([&] {
+      const StoreDatabase opening(fresh.location());
+      ++opened;
+    });
+  for (std::thread &process : processes)
+    process.join();
+  EXPECT_EQ(opened, 2);
+  const StoreDatabase reopened(fresh.location());
+  EXPECT_EQ(rows(reopened, "versao_esquema"), 2);
+  EXPECT_EQ(rows(reopened, "sessoes"), 0);
+}
+
+// Two processes posting for one company at once: every post is counted and the document kept is
+// one of them, whole.
+TEST_P(StoreCases, PostsFromTwoProcessesAtOnceLeaveOneWholeDocument) {
+  const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  const StoreDatabase other(scratch.location());
+  CompanyStore stores[] = {{*database, clock}, {other, clock}};
+  registerWithoutKey(stores[0]);
+  constexpr int kPosts = 15;
+  const auto body = [](int process, int post) {
+    return QByteArray(256 * 1024, char('a' + process)) + QByteArray::number(post);
+  };
+  std::vector<std::thread> processes;
+  std::atomic<int> stored = 0;
+  for (int process = 0; process < 2; ++process)
+    processes.emplace_back([&, process] {
+      for (int post = 0; post < kPosts; ++post)
+        stored += stores[process].saveDocument(kEmail, body(process, post), {1.0, 1.0}, kNoKey) ==
+                  DocumentOutcome::Stored;
+    });
+  for (std::thread &process : processes)
+    process.join();
+  EXPECT_EQ(stored, 2 * kPosts);
+  EXPECT_EQ(stores[1].arrivals(kEmail, 100).size(), 2 * kPosts);
+  EXPECT_EQ(rows(*database, "documentos"), 1);
+  const QByteArray kept = stores[1].lastDocument(kEmail)->body;
+  const int process = kept.front() - 'a';
+  ASSERT_TRUE(process == 0 || process == 1);
+  EXPECT_EQ(kept, body(process, kPosts - 1)) << "the last post of the process that wrote last";
+}
+
+// A session opened through one process is found through another; a password change through
+// either ends the e-mail's other sessions; the store keeps no token a cookie could carry.
+TEST_P(StoreCases, SessionsAreSharedByEveryProcess) {
+  FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  const StoreDatabase other(scratch.location());
+  Sessions here(*database, clock);
+  Sessions there(other, clock);
+  const QString first = here.open(kEmail, true);
+  const QString second = there.open(kEmail, true);
+  const QString elsewhere = here.open(QStringLiteral("outra@x.com"), false);
+  ASSERT_TRUE(there.find(first));
+  EXPECT_EQ(there.find(first)->email, kEmail);
+  EXPECT_TRUE(there.find(first)->mustChangePassword);
+  EXPECT_FALSE(there.find(QStringLiteral("inventado")));
+  EXPECT_EQ(rows(*database, "sessoes WHERE token = '" + first + "'"), 0);
+
+  there.passwordChanged(second);
+  EXPECT_FALSE(here.find(first)) << "ended by the change";
+  ASSERT_TRUE(here.find(second));
+  EXPECT_FALSE(here.find(second)->mustChangePassword);
+  EXPECT_TRUE(here.find(elsewhere)) << "another e-mail's session stays";
+  here.close(second);
+  EXPECT_FALSE(there.find(second));
+  clock.set(clock.now().addSecs(13 * 3600));
+  EXPECT_FALSE(there.find(elsewhere)) << "expired";
+}
+
+// Wrong guesses counted through one process slow the next through another: the wait per address
+// and per e-mail, one check of an e-mail at a time, and the owner elsewhere never held.
+TEST_P(StoreCases, LoginWaitsCountAcrossProcesses) {
+  const QDateTime start(QDate(2025, 6, 2), QTime(9, 30));
+  FixedClock clock(start);
+  const StoreDatabase other(scratch.location());
+  const LoginThrottle throttles[] = {{*database, clock}, {other, clock}};
+  using Taken = std::variant<std::shared_ptr<LoginTicket>, std::chrono::milliseconds>;
+  const auto take = [&](int process, const char *address) {
+    return throttles[process].take(kEmail, address);
+  };
+  const auto waited = [](const Taken &taken) {
+    const auto *wait = std::get_if<std::chrono::milliseconds>(&taken);
+    return wait ? wait->count() : 0;
+  };
+  const auto guess = [&](int process, const char *address, bool right) {
+    const Taken taken = take(process, address);
+    ASSERT_EQ(waited(taken), 0) << address;
+    std::get<std::shared_ptr<LoginTicket>>(taken)->finish(right);
+  };
+  guess(0, "10.0.0.1", false);
+  EXPECT_EQ(waited(take(1, "10.0.0.1")), 1000) << "the guesser waits on the other process";
+  {
+    const Taken checking = take(1, "10.0.0.2");
+    ASSERT_EQ(waited(checking), 0) << "an address that never guessed wrong is not held";
+    EXPECT_EQ(waited(take(0, "10.0.0.3")), 1000) << "one check of an e-mail at a time";
+  }
+  clock.set(start.addSecs(2));
+  guess(1, "10.0.0.1", false);
+  clock.set(start.addSecs(3));
+  EXPECT_EQ(waited(take(0, "10.0.0.1")), 3000) << "the e-mail's wait, doubled twice";
+  guess(0, "10.0.0.4", true);
+  EXPECT_EQ(waited(take(1, "10.0.0.1")), 1000) << "the address's own wait outlives a success";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreCases,
+                         testing::Values(StoreLocation::Kind::SQLite, StoreLocation::Kind::MariaDB),
+                         [](const auto &info) { return test::storeKindName(info.param); });
 
 } // namespace
 } // namespace pontelo::service

@@ -20,6 +20,9 @@ QString exported(const QString &lines, const QString &name) {
 ServiceInstance::ServiceInstance(bool testPaths,
                                  const std::function<void(const QString &)> &prepare,
                                  const QString &registration, const QStringList &arguments) {
+  for (qsizetype i = 0; i + 1 < arguments.size(); ++i)
+    if (arguments[i].startsWith(QStringLiteral("--store")))
+      storeArguments_ << arguments[i] << arguments[i + 1];
   QDir().mkpath(dataFolder());
   if (prepare)
     prepare(dataFolder());
@@ -78,8 +81,9 @@ namespace pontelo::test {
 QByteArray ServiceInstance::approve(const QByteArray &email) const {
   QProcess command;
   command.start(QStringLiteral(PONTELO_BUILD_DIR "/tools/dashboard-service/dashboard-service"),
-                {QStringLiteral("empresa"), QStringLiteral("adicionar"), QString::fromUtf8(email),
-                 QStringLiteral("--data"), dataFolder()});
+                QStringList{QStringLiteral("empresa"), QStringLiteral("adicionar"),
+                            QString::fromUtf8(email), QStringLiteral("--data"), dataFolder()} +
+                    storeArguments_);
   if (!command.waitForFinished(30000) || command.exitCode() != 0)
     return {};
   const QRegularExpression line(QStringLiteral("Código de acesso: (\\S+)"));

@@ -45,6 +45,7 @@ private:
   QString https_;
   QString authority_;
   QString failure_;
+  QStringList storeArguments_; // --store and its password file, for the operator's commands
 };
 
 } // namespace pontelo::test

@@ -1,7 +1,7 @@
 #include "mirror/app_statement.h"
 #include "mirror_run.h"
-#include "private_server.h"
 #include "shop_rows.h"
+#include "support/private_server.h"
 #include "support/statement_taps.h"
 
 #include <gtest/gtest.h>

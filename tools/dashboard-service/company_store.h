@@ -2,13 +2,12 @@
 
 #include "common/clock.h"
 #include "installation_key.h"
+#include "store_database.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
-#include <mutex>
 #include <optional>
 
 namespace pontelo::service {
@@ -81,8 +80,9 @@ struct Company {
 
 enum class DocumentOutcome { Stored, NotRegistered, WrongKey };
 
-// Companies, their panel passwords, installation keys and documents in one SQLite file. Every
-// write is one transaction, so a full disk or a crash leaves the previous state whole. What a
+// Companies, their panel passwords, installation keys and documents in the store's database.
+// Every write is one transaction, so a full disk, a crash or a second process writing at once
+// leaves a whole state, never a mix. What a
 // company can fill is bounded: its last document, the last document of each earlier day and the
 // headline of each post, for kHistoryDays, at most kPostsPerDay headlines a day.
 class CompanyStore final {
@@ -90,11 +90,8 @@ public:
   static constexpr int kHistoryDays = 62;
   static constexpr int kPostsPerDay = 1440;
 
-  CompanyStore(QString folder, const Clock &clock);
-  // Closes the connections of every thread; only once no thread uses the store any more.
-  ~CompanyStore();
-  CompanyStore(const CompanyStore &) = delete;
-  CompanyStore &operator=(const CompanyStore &) = delete;
+  CompanyStore(const StoreDatabase &database, const Clock &clock)
+      : database_(database), clock_(clock) {}
 
   // Stores the document for a registered company when the key is the one bound to it, or when
   // none is bound yet. Raises Error when it could not be stored; nothing of it is then kept.
@@ -125,14 +122,10 @@ public:
   QList<Company> companies() const;
 
 private:
-  QSqlDatabase connection() const;
-  void prune(const QSqlDatabase &db, const QString &email, const QDate &today);
+  void prune(const QSqlDatabase &db, const QString &email, const QDate &today) const;
 
-  QString path_;
-  QString connectionPrefix_; // unique to this store
+  const StoreDatabase &database_;
   const Clock &clock_;
-  // SQLite serialises writers itself; this keeps a writer from meeting a busy file.
-  mutable std::mutex writeMutex_;
 };
 
 } // namespace pontelo::service

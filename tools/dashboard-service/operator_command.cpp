@@ -12,8 +12,6 @@
 #include <iostream>
 
 namespace pontelo::service {
-namespace {} // namespace
-
 bool isOperatorCommand(const QStringList &arguments) {
   return arguments.value(1) == u"empresa";
 }
@@ -21,18 +19,21 @@ bool isOperatorCommand(const QStringList &arguments) {
 int runOperatorCommand(const QStringList &arguments) {
   QCommandLineParser parser;
   parser.addOption({QStringLiteral("data"), QString(), QStringLiteral("pasta")});
+  addStoreOptions(parser);
   if (!parser.parse(arguments))
     throw UsageError(parserMistake(parser.errorText(), parser.unknownOptionNames()));
   const QStringList words = parser.positionalArguments();
   const QString folder = parser.value(QStringLiteral("data"));
   if (words.size() != 3 || words[1] != u"adicionar" || folder.isEmpty())
-    throw UsageError(QStringLiteral("o comando é: empresa adicionar EMAIL --data PASTA"));
+    throw UsageError(QStringLiteral("o comando é: empresa adicionar EMAIL --data PASTA"
+                                    " [--store URL --store-password-file ARQ]"));
   const QString email = words[2].trimmed().toLower();
   if (!isEmailAddress(email))
     throw UsageError(QStringLiteral("e-mail inválido: %1").arg(email));
 
   const SystemClock clock;
-  CompanyStore store(folder, clock);
+  const StoreDatabase database(storeLocation(parser, folder));
+  CompanyStore store(database, clock);
   const QString code = newClaimCode();
   if (!store.approve(email, passwordHash(code)))
     throw Error(QStringLiteral("O dono de %1 já escolheu a senha do painel.").arg(email));

@@ -4,8 +4,8 @@
 
 namespace pontelo::service {
 
-// Commands an operator runs beside the service, on its data folder:
-//   dashboard-service empresa adicionar EMAIL --data PASTA
+// Commands an operator runs beside the service, on its store:
+//   dashboard-service empresa adicionar EMAIL --data PASTA [--store URL --store-password-file ARQ]
 // lets the e-mail register in approval mode and prints the one-time code that opens its owner's
 // first login.
 bool isOperatorCommand(const QStringList &arguments);

@@ -123,6 +123,9 @@ void PanelRoutes::later(const Reply &reply, std::function<HttpResponse()> job) {
   const bool queued = queue_.trySubmit([reply, job = std::move(job)] {
     try {
       reply(job());
+    } catch (const StoreError &) {
+      spdlog::error("painel: {}", caughtMessage().toStdString());
+      reply(page(503, loginPage(QStringLiteral("Serviço indisponível agora; tente de novo."))));
     } catch (...) {
       spdlog::error("painel: {}", caughtMessage().toStdString());
       reply(HttpResponse::text(500, "Erro interno."));

@@ -4,6 +4,7 @@
 #include "company_store.h"
 #include "drawn_documents.h"
 #include "http_exchange.h"
+#include "login_throttle.h"
 #include "sessions.h"
 #include "work_queue.h"
 
@@ -15,8 +16,10 @@ namespace pontelo::service {
 // session cookie is HttpOnly, SameSite=Strict and, over HTTPS, Secure.
 class PanelRoutes final {
 public:
-  PanelRoutes(CompanyStore &store, Accounts &accounts, WorkQueue &queue, const Clock &clock)
-      : store_(store), accounts_(accounts), queue_(queue), clock_(clock) {}
+  PanelRoutes(CompanyStore &store, Accounts &accounts, Sessions &sessions,
+              const LoginThrottle &throttle, WorkQueue &queue, const Clock &clock)
+      : store_(store), accounts_(accounts), sessions_(sessions), throttle_(throttle), queue_(queue),
+        clock_(clock) {}
 
   // The routes. Every answer carries the headers that guard a page of figures; posts from another
   // site are refused.
@@ -40,10 +43,10 @@ private:
 
   CompanyStore &store_;
   Accounts &accounts_;
+  Sessions &sessions_;
+  const LoginThrottle &throttle_;
   WorkQueue &queue_;
   const Clock &clock_;
-  Sessions sessions_;
-  LoginThrottle throttle_;
   // Enough for every company a busy service shows within a few minutes; the figures of one are
   // some tens of kibibytes.
   DrawnDocuments drawn_{512};

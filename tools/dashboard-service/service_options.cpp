@@ -3,6 +3,7 @@
 #include "common/error.h"
 
 #include <QCommandLineParser>
+#include <QUrl>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,13 +15,17 @@ const QString kUsage = QStringLiteral(
     "uso: dashboard-service --data PASTA [--listen ENDEREÇO]... [--http-port N]\n"
     "                       [--https-port N --cert ARQ --key ARQ] [--behind-proxy ENDEREÇO]\n"
     "                       [--ports-file ARQ] [--registro aprovado|aberto]\n"
-    "       dashboard-service empresa adicionar EMAIL --data PASTA\n"
+    "                       [--store mariadb://USUÁRIO@SERVIDOR:PORTA/BANCO\n"
+    "                        --store-password-file ARQ]\n"
+    "       dashboard-service empresa adicionar EMAIL --data PASTA [--store ... ]\n"
     "Atende em 127.0.0.1 a menos que --listen diga outros endereços (IPv4 ou IPv6, um por\n"
     "--listen); porta 0 (padrão) escolhe uma porta livre. Com --behind-proxy, os cabeçalhos\n"
     "X-Forwarded-For e X-Forwarded-Proto valem só quando vêm desse endereço.\n"
     "--registro aprovado (padrão fora de 127.0.0.1 ou com --behind-proxy): só cadastra\n"
     "e-mails adicionados com \"empresa adicionar\"; --registro aberto (padrão em 127.0.0.1):\n"
-    "o primeiro programa a cadastrar um e-mail fica com ele.");
+    "o primeiro programa a cadastrar um e-mail fica com ele.\n"
+    "Sem --store tudo fica num arquivo SQLite em PASTA; com --store, num banco MariaDB que\n"
+    "vários processos do serviço compartilham (a senha só num arquivo, nunca na linha).");
 
 int port(const QCommandLineParser &parser, const QString &name) {
   if (!parser.isSet(name))
@@ -67,6 +72,34 @@ std::optional<RegistrationMode> registration(const QCommandLineParser &parser) {
 
 } // namespace
 
+void addStoreOptions(QCommandLineParser &parser) {
+  parser.addOptions({
+      {QStringLiteral("store"), QString(), QStringLiteral("url")},
+      {QStringLiteral("store-password-file"), QString(), QStringLiteral("arquivo")},
+  });
+}
+
+StoreLocation storeLocation(const QCommandLineParser &parser, const QString &dataFolder) {
+  const QString passwordFile = parser.value(QStringLiteral("store-password-file"));
+  if (!parser.isSet(QStringLiteral("store"))) {
+    if (!passwordFile.isEmpty())
+      throw UsageError(QStringLiteral("--store-password-file pede --store."));
+    return StoreLocation::sqlite(dataFolder);
+  }
+  const QString url = parser.value(QStringLiteral("store"));
+  if (QUrl(url).password().size() > 0)
+    throw UsageError(QStringLiteral("A senha do banco vai em --store-password-file, nunca na linha "
+                                    "de comando."));
+  try {
+    return StoreLocation::mariadb(url, passwordFile.isEmpty() ? QString()
+                                                              : readPasswordFile(passwordFile));
+  } catch (const UsageError &) {
+    throw;
+  } catch (const Error &e) {
+    throw UsageError(e.message());
+  }
+}
+
 QString serviceUsage() {
   return kUsage;
 }
@@ -108,6 +141,7 @@ ServiceOptions parseOptions(const QStringList &arguments) {
       {QStringLiteral("ports-file"), QString(), QStringLiteral("arquivo")},
       {QStringLiteral("registro"), QString(), QStringLiteral("modo")},
   });
+  addStoreOptions(parser);
   if (!parser.parse(arguments))
     throw UsageError(parserMistake(parser.errorText(), parser.unknownOptionNames()));
   if (!parser.positionalArguments().isEmpty())
@@ -127,6 +161,7 @@ ServiceOptions parseOptions(const QStringList &arguments) {
   options.registration = registration(parser);
   if (options.dataFolder.isEmpty())
     throw UsageError(QStringLiteral("Falta --data."));
+  options.store = storeLocation(parser, options.dataFolder);
   for (QString &address : options.listen) {
     const QString given = address;
     if ((address = canonical(given)).isEmpty())

@@ -2,7 +2,9 @@
 
 #include "common/error.h"
 #include "registration_mode.h"
+#include "store_location.h"
 
+#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,6 +23,7 @@ struct ServiceOptions {
   QString behindProxy;
   QString portsFile; // where the ports actually bound are written once the service listens
   std::optional<RegistrationMode> registration; // --registro; see registrationMode()
+  StoreLocation store; // SQLite in the data folder unless --store says otherwise
 
   // The one asked for; otherwise approval whenever clients beyond this machine reach the service.
   RegistrationMode registrationMode() const;
@@ -42,5 +45,10 @@ QString parserMistake(const QString &errorText, const QStringList &unknownOption
 
 // Raises UsageError when the arguments make no sense.
 ServiceOptions parseOptions(const QStringList &arguments);
+
+// --store and --store-password-file, for the service and its operator commands alike.
+void addStoreOptions(QCommandLineParser &parser);
+// Reads the password file; raises UsageError when the options make no sense.
+StoreLocation storeLocation(const QCommandLineParser &parser, const QString &dataFolder);
 
 } // namespace pontelo::service

@@ -1,20 +1,32 @@
 #include "service_routes.h"
 
 #include "common/error.h"
+#include "store_database.h"
 
 #include <spdlog/spdlog.h>
 
 namespace pontelo::service {
 namespace {
 
-// A failure inside a route is logged and answered 500, once, here.
+// The answer to a failure inside a route, logged once here: 503 while the store does not answer
+// (a load balancer tries another process, a client tries again), 500 for anything else.
+HttpResponse failed(const HttpRequest &request) {
+  spdlog::error("{} {}: {}", request.method, request.path, caughtMessage().toStdString());
+  try {
+    throw;
+  } catch (const StoreError &) {
+    return HttpResponse::text(503, "Serviço indisponível agora; tente de novo.");
+  } catch (...) {
+    return HttpResponse::text(500, "erro interno");
+  }
+}
+
 HttpHandler caught(HttpHandler handler) {
   return [handler = std::move(handler)](const HttpRequest &request, const Reply &reply) {
     try {
       handler(request, reply);
     } catch (...) {
-      spdlog::error("{} {}: {}", request.method, request.path, caughtMessage().toStdString());
-      reply(HttpResponse::text(500, "erro interno"));
+      reply(failed(request));
     }
   };
 }
@@ -26,8 +38,7 @@ HttpHandler onQueue(WorkQueue &queue, std::function<HttpResponse(const HttpReque
       try {
         reply(answer(request));
       } catch (...) {
-        spdlog::error("{} {}: {}", request.method, request.path, caughtMessage().toStdString());
-        reply(HttpResponse::text(500, "erro interno"));
+        reply(failed(request));
       }
     });
     if (!queued)

@@ -113,13 +113,17 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   QDir().mkpath(options.dataFolder);
   startServiceLog(options.dataFolder);
   const SystemClock clock;
-  CompanyStore store(options.dataFolder, clock);
+  const StoreDatabase database(options.store);
+  spdlog::info("dados em {}", options.store.describe().toStdString());
+  CompanyStore store(database, clock);
+  Sessions sessions(database, clock);
+  const LoginThrottle throttle(database, clock);
   Accounts accounts(store, options.registrationMode(), clock);
   WorkQueue registrations(1, kHashQueue);
   WorkQueue logins(1, kHashQueue);
   WorkQueue pages(kPageThreads, kPageQueue);
   ProgramRoutes program(store, accounts, registrations);
-  PanelRoutes panel(store, accounts, logins, clock);
+  PanelRoutes panel(store, accounts, sessions, throttle, logins, clock);
   const RouteTable routes =
       serviceRoutes(program, panel, pages, extra ? extra(store) : std::vector<Route>{});
 

@@ -1,0 +1,189 @@
+// Two service processes on one MariaDB database, as a provider runs them behind one address.
+#include "common/clock.h"
+#include "company_store.h"
+#include "panel_owner.h"
+#include "scratch_store.h"
+#include "support/missing_service.h"
+#include "support/private_server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+#include <atomic>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace pontelo::test {
+namespace {
+
+using service::StoreLocation;
+
+const QByteArray kEmail = "dono@padaria.example";
+
+// A document whose best-selling product names it, so a page shows which one it was drawn from.
+QByteArray documentNamed(const QByteArray &product) {
+  return sampleDocumentWith(
+      {{"topProdutos",
+        QJsonArray{QJsonObject{{"produto", QString::fromUtf8(product)}, {"quantidade", 3}}}}});
+}
+
+bool isLoginPage(const HttpResult &page) {
+  return page.status == 200 && page.body.contains("action=\"/entrar\"");
+}
+
+// How many posts the store counted for the company, and its newest document.
+struct Stored {
+  qsizetype arrivals = 0;
+  QByteArray newest;
+};
+
+Stored storedIn(const StoreLocation &location) {
+  const SystemClock clock;
+  const service::StoreDatabase database(location);
+  const service::CompanyStore store(database, clock);
+  const auto newest = store.lastDocument(QString::fromUtf8(kEmail));
+  return {store.arrivals(QString::fromUtf8(kEmail), 100000).size(),
+          newest ? newest->body : QByteArray()};
+}
+
+class SharedStore : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!scratch.missing().isEmpty())
+      PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
+    for (auto &process : processes) {
+      process.emplace(false, nullptr, QString(), scratch.serviceArguments());
+      ASSERT_TRUE(process->failure().isEmpty()) << process->failure().toStdString();
+    }
+  }
+
+  ScratchStore scratch{StoreLocation::Kind::MariaDB};
+  std::optional<ServiceInstance> processes[2];
+  ServiceInstance &first() { return *processes[0]; }
+  ServiceInstance &second() { return *processes[1]; }
+};
+
+// A post to one is on the page the other serves; a session opened on one is valid on the other;
+// a password changed on one ends the other sessions on both.
+TEST_F(SharedStore, EitherProcessServesEveryRequest) {
+  const QByteArray session = ownerSession(first(), kEmail);
+  ASSERT_FALSE(session.isEmpty());
+  ASSERT_EQ(postDocument(second(), kEmail, documentNamed("Broa-do-segundo")).body, "1");
+  EXPECT_TRUE(openPanel(first().http(), session).body.contains("Broa-do-segundo"));
+  EXPECT_TRUE(openPanel(second().http(), session).body.contains("Broa-do-segundo"))
+      << "the session opened on the first";
+
+  const QByteArray elsewhere = logIn(second().http(), kEmail, kOwnerPassword).cookie("sessao");
+  ASSERT_FALSE(elsewhere.isEmpty());
+  ASSERT_TRUE(openPanel(first().http(), elsewhere).body.contains("Broa-do-segundo"));
+  ASSERT_EQ(
+      changePassword(first().http(), session, kOwnerPassword, "outra-senha-9", "outra-senha-9")
+          .status,
+      303);
+  EXPECT_TRUE(isLoginPage(openPanel(second().http(), elsewhere))) << "ended on the other";
+  EXPECT_TRUE(openPanel(second().http(), session).body.contains("Broa-do-segundo"))
+      << "the changer's own session stays";
+}
+
+// Five wrong passwords from five addresses, spread over both processes, make the e-mail's wait
+// that of five: the sixth try waits far longer than either process alone would say.
+TEST_F(SharedStore, WrongPasswordsCountedByBothSlowTheNext) {
+  ASSERT_FALSE(ownerSession(first(), kEmail).isEmpty());
+  for (int guess = 1; guess <= 5; ++guess) {
+    const ServiceInstance &process = guess % 2 ? first() : second();
+    EXPECT_EQ(logInFrom("127.0.3." + QByteArray::number(guess), process.http(), kEmail, "errada-1")
+                  .status,
+              401)
+        << guess;
+  }
+  QThread::msleep(1100); // the first guesser's own wait is over; the e-mail's is not
+  const HttpResult sixth = logInFrom("127.0.3.1", second().http(), kEmail, kOwnerPassword);
+  EXPECT_EQ(sixth.status, 429);
+  const auto seconds = QRegularExpression(QStringLiteral("aguarde (\\d+) s"))
+                           .match(QString::fromUtf8(sixth.body))
+                           .captured(1)
+                           .toInt();
+  EXPECT_GT(seconds, 8) << "five failures double the wait four times";
+  EXPECT_EQ(logInFrom("127.0.3.9", first().http(), kEmail, kOwnerPassword).status, 303)
+      << "the owner elsewhere is not held";
+}
+
+// One process killed in the middle of a burst of posts: the other answers every later post, and
+// the stored document is one that was posted, whole.
+TEST_F(SharedStore, AProcessKilledMidBurstLeavesTheOtherServingAndNoHalfDocument) {
+  ASSERT_EQ(registerCompany(first(), kEmail, "Padaria", kInitialPassword).body, "1");
+  // Real-sized: a few hundred products.
+  QJsonArray products;
+  for (int i = 0; i < 400; ++i)
+    products.append(
+        QJsonObject{{"produto", QStringLiteral("Produto %1").arg(i)}, {"quantidade", i}});
+  const auto body = [&](int post) {
+    QJsonArray named = products;
+    named.prepend(QJsonObject{{"produto", QStringLiteral("Post-%1").arg(post)}, {"quantidade", 1}});
+    return sampleDocumentWith({{"topProdutos", named}});
+  };
+  QSet<QByteArray> posted;
+  for (int post = 0; post < 80; ++post)
+    posted.insert(body(post));
+  std::atomic<int> accepted = 0;
+  std::thread burst([&] {
+    for (int post = 0; post < 60; ++post)
+      if (postDocument(first(), kEmail, body(post)).body == "1")
+        ++accepted;
+  });
+  while (accepted < 5)
+    QThread::msleep(5);
+  ASSERT_EQ(::kill(pid_t(first().pid()), SIGKILL), 0);
+  burst.join();
+  for (int post = 60; post < 80; ++post)
+    EXPECT_EQ(postDocument(second(), kEmail, body(post)).body, "1") << post;
+  const Stored stored = storedIn(scratch.location());
+  EXPECT_TRUE(posted.contains(stored.newest)) << "a document posted, whole";
+  EXPECT_EQ(stored.newest, body(79));
+  EXPECT_GE(stored.arrivals, accepted + 20);
+}
+
+// The database server stopped and started again under a running service: meanwhile posts are
+// answered "0" (or 503), never "1" for a document not stored; afterwards the service serves again
+// by itself.
+TEST(SharedStoreOutage, TheServiceRidesOutADatabaseRestart) {
+  PrivateServer server;
+  ASSERT_TRUE(server.started());
+  const ScratchStore scratch{StoreLocation::Kind::MariaDB, server.server()};
+  ASSERT_TRUE(scratch.missing().isEmpty()) << scratch.missing().toStdString();
+  const ServiceInstance service(false, nullptr, QString(), scratch.serviceArguments());
+  ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
+  const QByteArray session = ownerSession(service, kEmail);
+  int accepted = 0;
+  const auto post = [&](const QByteArray &product) {
+    const HttpResult answer = postDocument(service, kEmail, documentNamed(product));
+    accepted += answer.body == "1";
+    return answer;
+  };
+  ASSERT_EQ(post("Antes").body, "1");
+
+  server.kill();
+  for (int i = 0; i < 3; ++i) {
+    const HttpResult answer = post("Durante-" + QByteArray::number(i));
+    EXPECT_TRUE(answer.body == "0" || answer.status == 503) << answer.body.toStdString();
+  }
+  EXPECT_EQ(openPanel(service.http(), session).status, 503);
+
+  ASSERT_TRUE(server.start());
+  bool recovered = false;
+  for (int i = 0; i < 100 && !recovered; ++i) {
+    recovered = post("Depois").body == "1";
+    if (!recovered)
+      QThread::msleep(200);
+  }
+  EXPECT_TRUE(recovered);
+  EXPECT_TRUE(openPanel(service.http(), session).body.contains("Depois"));
+  const Stored stored = storedIn(scratch.location());
+  EXPECT_EQ(stored.arrivals, accepted) << "every \"1\" stored, nothing else";
+}
+
+} // namespace
+} // namespace pontelo::test

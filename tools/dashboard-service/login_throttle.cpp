@@ -1,0 +1,151 @@
+#include "login_throttle.h"
+
+#include "common/error.h"
+
+#include <QCryptographicHash>
+#include <algorithm>
+#include <spdlog/spdlog.h>
+
+namespace pontelo::service {
+namespace {
+
+// Waits over for this long are forgotten, so that guessed e-mails and addresses do not grow the
+// tables without end.
+constexpr qint64 kForgetAfterMs = 3600 * 1000;
+constexpr int kMostFailures = 7;
+
+// E-mails as typed into the login form, unchecked: the store keeps a digest of fixed size, and no
+// mistyped password sits there in clear.
+QString emailKey(const QString &email) {
+  return QString::fromLatin1(
+      QCryptographicHash::hash(email.trimmed().toLower().toUtf8(), QCryptographicHash::Sha256)
+          .toHex());
+}
+
+struct Failures {
+  bool stored = false;
+  int count = 0;
+  qint64 nextTry = 0;
+  qint64 checkingUntil = 0;
+
+  void add(qint64 now) {
+    count = std::min(count + 1, kMostFailures);
+    nextTry = now + 1000 * (qint64(1) << (count - 1));
+  }
+};
+
+void forgetOld(const QSqlDatabase &db, qint64 now) {
+  const qint64 before = now - kForgetAfterMs;
+  for (const char *statement :
+       {"DELETE FROM esperas_endereco WHERE proxima < ?",
+        "DELETE FROM esperas_email WHERE proxima < ? AND verificando_ate < ?",
+        "DELETE FROM palpites WHERE ultimo < ?"}) {
+    QSqlQuery query = prepared(db, statement);
+    QVariantList values{before};
+    if (QLatin1String(statement).count(u'?') == 2)
+      values.append(now);
+    runQuery(query, values);
+  }
+}
+
+} // namespace
+
+LoginTicket::LoginTicket(const LoginThrottle &throttle, QString emailKey, std::string address)
+    : throttle_(throttle), emailKey_(std::move(emailKey)), address_(std::move(address)) {}
+
+LoginTicket::~LoginTicket() {
+  try {
+    finish(false);
+  } catch (...) {
+    // The lease ends the check on its own.
+    spdlog::error("espera de login não gravada: {}", caughtMessage().toStdString());
+  }
+}
+
+void LoginTicket::finish(bool succeeded) {
+  if (finished_)
+    return;
+  finished_ = true;
+  throttle_.finished(emailKey_, address_, succeeded);
+}
+
+std::variant<std::shared_ptr<LoginTicket>, std::chrono::milliseconds>
+LoginThrottle::take(const QString &email, const std::string &address) const {
+  const QString byEmail = emailKey(email);
+  const QString fromAddress = QString::fromStdString(address);
+  const qint64 now = clock_.now().toMSecsSinceEpoch();
+  qint64 wait = 0;
+  database_.write([&](const QSqlDatabase &db) {
+    forgetOld(db, now);
+    const QString lock = QLatin1String(database_.lockingRead());
+    Failures addressFailures;
+    QSqlQuery a = prepared(
+        db,
+        QStringLiteral("SELECT falhas, proxima FROM esperas_endereco WHERE endereco = ?") + lock);
+    runQuery(a, {fromAddress});
+    if (a.next())
+      addressFailures = {true, a.value(0).toInt(), a.value(1).toLongLong(), 0};
+    Failures emailFailures;
+    QSqlQuery e = prepared(db, QStringLiteral("SELECT falhas, proxima, verificando_ate FROM"
+                                              " esperas_email WHERE email = ?") +
+                                   lock);
+    runQuery(e, {byEmail});
+    if (e.next())
+      emailFailures = {true, e.value(0).toInt(), e.value(1).toLongLong(), e.value(2).toLongLong()};
+    QSqlQuery g = prepared(
+        db, QStringLiteral("SELECT 1 FROM palpites WHERE email = ? AND endereco = ?") + lock);
+    runQuery(g, {byEmail, fromAddress});
+    const bool guessedFromHere = g.next();
+
+    qint64 allowed = addressFailures.nextTry;
+    if (guessedFromHere)
+      allowed = std::max(allowed, emailFailures.nextTry);
+    if (emailFailures.checkingUntil > now)
+      allowed = std::max(allowed, now + 1000);
+    if (allowed > now) {
+      wait = allowed - now;
+      return;
+    }
+    // Counted before the hash: a guess sent alongside this one already finds the wait.
+    addressFailures.add(now);
+    emailFailures.add(now);
+    QSqlQuery saveAddress = prepared(
+        db, addressFailures.stored
+                ? "UPDATE esperas_endereco SET falhas = ?, proxima = ? WHERE endereco = ?"
+                : "INSERT INTO esperas_endereco (falhas, proxima, endereco) VALUES (?, ?, ?)");
+    runQuery(saveAddress, {addressFailures.count, addressFailures.nextTry, fromAddress});
+    QSqlQuery saveEmail = prepared(
+        db, emailFailures.stored ? "UPDATE esperas_email SET falhas = ?, proxima = ?,"
+                                   " verificando_ate = ? WHERE email = ?"
+                                 : "INSERT INTO esperas_email (falhas, proxima, verificando_ate,"
+                                   " email) VALUES (?, ?, ?, ?)");
+    runQuery(saveEmail, {emailFailures.count, emailFailures.nextTry,
+                         now + std::chrono::milliseconds(kCheckLease).count(), byEmail});
+    QSqlQuery saveGuess = prepared(
+        db, guessedFromHere ? "UPDATE palpites SET ultimo = ? WHERE email = ? AND endereco = ?"
+                            : "INSERT INTO palpites (ultimo, email, endereco) VALUES (?, ?, ?)");
+    runQuery(saveGuess, {now, byEmail, fromAddress});
+  });
+  if (wait > 0)
+    return std::chrono::milliseconds(wait);
+  return std::make_shared<LoginTicket>(*this, byEmail, address);
+}
+
+void LoginThrottle::finished(const QString &byEmail, const std::string &address,
+                             bool succeeded) const {
+  database_.write([&](const QSqlDatabase &db) {
+    QSqlQuery free = prepared(db, "UPDATE esperas_email SET verificando_ate = 0 WHERE email = ?");
+    runQuery(free, {byEmail});
+    if (!succeeded)
+      return;
+    QSqlQuery fromAddress = prepared(db, "DELETE FROM esperas_endereco WHERE endereco = ?");
+    runQuery(fromAddress, {QString::fromStdString(address)});
+    for (const char *statement :
+         {"DELETE FROM esperas_email WHERE email = ?", "DELETE FROM palpites WHERE email = ?"}) {
+      QSqlQuery query = prepared(db, statement);
+      runQuery(query, {byEmail});
+    }
+  });
+}
+
+} // namespace pontelo::service

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace pontelo::service {
+
+// Where the service keeps what it keeps: a SQLite file in the data folder (nothing to set up), or
+// a MariaDB database that several processes share.
+struct StoreLocation {
+  enum class Kind { SQLite, MariaDB };
+  Kind kind = Kind::SQLite;
+  QString folder; // SQLite: the folder of the file
+  QString host;   // MariaDB: the server, its account and database
+  int port = 3306;
+  QString user;
+  QString database;
+  QString password; // read from a file, never from the command line
+
+  static StoreLocation sqlite(const QString &folder);
+  // mariadb://user@host:port/database; raises Error when the text is not one.
+  static StoreLocation mariadb(const QString &url, const QString &password);
+  // Where it is, for the log and the messages; never the password.
+  QString describe() const;
+};
+
+// The password in a file of the operator's: its first line.
+QString readPasswordFile(const QString &path);
+
+} // namespace pontelo::service

@@ -1,0 +1,155 @@
+#include "store_schema.h"
+
+#include "store_database.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+namespace pontelo::service {
+namespace {
+
+struct Step {
+  int version;
+  std::vector<const char *> statements;
+};
+
+// SQLite: version 1 is the layout the files of earlier releases have; those files kept their
+// version in PRAGMA user_version, which is read when the version table is new.
+const std::vector<Step> kSqliteSteps = {
+    {1,
+     {
+         "CREATE TABLE IF NOT EXISTS empresas (email TEXT PRIMARY KEY, cnpj TEXT,"
+         " razao_social TEXT, fantasia TEXT, proprietario TEXT, senha TEXT NOT NULL,"
+         " senha_inicial INTEGER NOT NULL, recebido TEXT NOT NULL)",
+         "CREATE TABLE IF NOT EXISTS documentos (id INTEGER PRIMARY KEY, email TEXT NOT NULL,"
+         " recebido TEXT NOT NULL, dia TEXT NOT NULL, vendas_dia REAL, corpo BLOB NOT NULL)",
+         "CREATE INDEX IF NOT EXISTS documentos_email ON documentos (email, id)",
+         "ALTER TABLE empresas ADD COLUMN chave TEXT",
+         "ALTER TABLE empresas ADD COLUMN nova_instalacao_ate TEXT",
+         "ALTER TABLE empresas ADD COLUMN cadastrada INTEGER NOT NULL DEFAULT 1",
+         "CREATE INDEX documentos_dia ON documentos (email, dia, id)",
+         "CREATE TABLE chegadas (id INTEGER PRIMARY KEY, email TEXT NOT NULL, recebido TEXT NOT"
+         " NULL, dia TEXT NOT NULL, vendas_dia REAL, lucro_dia REAL)",
+         "INSERT INTO chegadas (email, recebido, dia, vendas_dia) SELECT email, recebido, dia,"
+         " vendas_dia FROM documentos ORDER BY id",
+         "CREATE INDEX chegadas_email ON chegadas (email, id)",
+         "CREATE INDEX chegadas_dia ON chegadas (email, dia, id)",
+     }},
+    // Sessions and login waits move out of the process, so that any process serves any request.
+    {2,
+     {
+         "CREATE TABLE sessoes (token TEXT PRIMARY KEY, email TEXT NOT NULL,"
+         " trocar_senha INTEGER NOT NULL, expira INTEGER NOT NULL)",
+         "CREATE INDEX sessoes_email ON sessoes (email)",
+         "CREATE INDEX sessoes_expira ON sessoes (expira)",
+         "CREATE TABLE esperas_endereco (endereco TEXT PRIMARY KEY, falhas INTEGER NOT NULL,"
+         " proxima INTEGER NOT NULL)",
+         "CREATE INDEX esperas_endereco_proxima ON esperas_endereco (proxima)",
+         "CREATE TABLE esperas_email (email TEXT PRIMARY KEY, falhas INTEGER NOT NULL,"
+         " proxima INTEGER NOT NULL, verificando_ate INTEGER NOT NULL)",
+         "CREATE INDEX esperas_email_proxima ON esperas_email (proxima)",
+         "CREATE TABLE palpites (email TEXT NOT NULL, endereco TEXT NOT NULL,"
+         " ultimo INTEGER NOT NULL, PRIMARY KEY (email, endereco))",
+         "CREATE INDEX palpites_ultimo ON palpites (ultimo)",
+     }},
+};
+
+// MariaDB: each statement may run again after a step cut short, since its DDL commits at once.
+// Binary collation: text compares as SQLite compares it.
+#define PONTELO_TABLE_OPTIONS " ENGINE=InnoDB CHARACTER SET utf8mb4 COLLATE utf8mb4_bin"
+const std::vector<Step> kMariadbSteps = {
+    {1,
+     {
+         "CREATE TABLE IF NOT EXISTS empresas (email VARCHAR(254) PRIMARY KEY, cnpj TEXT,"
+         " razao_social TEXT, fantasia TEXT, proprietario TEXT, senha TEXT NOT NULL,"
+         " senha_inicial INTEGER NOT NULL, recebido VARCHAR(32) NOT NULL, chave VARCHAR(64),"
+         " nova_instalacao_ate VARCHAR(32), cadastrada INTEGER NOT NULL DEFAULT 1)" //
+         PONTELO_TABLE_OPTIONS,
+         "CREATE TABLE IF NOT EXISTS documentos (id BIGINT AUTO_INCREMENT PRIMARY KEY,"
+         " email VARCHAR(254) NOT NULL, recebido VARCHAR(32) NOT NULL, dia CHAR(10) NOT NULL,"
+         " vendas_dia DOUBLE, corpo LONGBLOB NOT NULL, INDEX documentos_email (email, id),"
+         " INDEX documentos_dia (email, dia, id))" PONTELO_TABLE_OPTIONS,
+         "CREATE TABLE IF NOT EXISTS chegadas (id BIGINT AUTO_INCREMENT PRIMARY KEY,"
+         " email VARCHAR(254) NOT NULL, recebido VARCHAR(32) NOT NULL, dia CHAR(10) NOT NULL,"
+         " vendas_dia DOUBLE, lucro_dia DOUBLE, INDEX chegadas_email (email, id),"
+         " INDEX chegadas_dia (email, dia, id))" PONTELO_TABLE_OPTIONS,
+     }},
+    {2,
+     {
+         "CREATE TABLE IF NOT EXISTS sessoes (token CHAR(64) PRIMARY KEY,"
+         " email VARCHAR(254) NOT NULL, trocar_senha INTEGER NOT NULL, expira BIGINT NOT NULL,"
+         " INDEX sessoes_email (email), INDEX sessoes_expira (expira))" PONTELO_TABLE_OPTIONS,
+         "CREATE TABLE IF NOT EXISTS esperas_endereco (endereco VARCHAR(64) PRIMARY KEY,"
+         " falhas INTEGER NOT NULL, proxima BIGINT NOT NULL,"
+         " INDEX esperas_endereco_proxima (proxima))" PONTELO_TABLE_OPTIONS,
+         "CREATE TABLE IF NOT EXISTS esperas_email (email CHAR(64) PRIMARY KEY,"
+         " falhas INTEGER NOT NULL, proxima BIGINT NOT NULL, verificando_ate BIGINT NOT NULL,"
+         " INDEX esperas_email_proxima (proxima))" PONTELO_TABLE_OPTIONS,
+         "CREATE TABLE IF NOT EXISTS palpites (email CHAR(64) NOT NULL,"
+         " endereco VARCHAR(64) NOT NULL, ultimo BIGINT NOT NULL, PRIMARY KEY (email, endereco),"
+         " INDEX palpites_ultimo (ultimo))" PONTELO_TABLE_OPTIONS,
+     }},
+};
+#undef PONTELO_TABLE_OPTIONS
+
+int readInt(const QSqlDatabase &db, const char *statement) {
+  QSqlQuery query = prepared(db, statement);
+  runQuery(query);
+  return query.next() ? query.value(0).toInt() : 0;
+}
+
+int currentVersion(const QSqlDatabase &db, StoreLocation::Kind kind) {
+  execute(db,
+          QStringLiteral("CREATE TABLE IF NOT EXISTS versao_esquema (versao INTEGER NOT NULL)"));
+  if (readInt(db, "SELECT count(*) FROM versao_esquema") > 0)
+    return readInt(db, "SELECT max(versao) FROM versao_esquema");
+  return kind == StoreLocation::Kind::SQLite ? readInt(db, "PRAGMA user_version") : 0;
+}
+
+void applySteps(const QSqlDatabase &db, const std::vector<Step> &steps, int from) {
+  for (const Step &step : steps) {
+    if (step.version <= from)
+      continue;
+    for (const char *statement : step.statements)
+      execute(db, QString::fromLatin1(statement));
+    QSqlQuery done = prepared(db, "INSERT INTO versao_esquema (versao) VALUES (?)");
+    runQuery(done, {step.version});
+  }
+}
+
+// SQLite changes its schema inside a transaction, which holds the file's writer.
+void upgradeSqlite(const QSqlDatabase &db) {
+  execute(db, QStringLiteral("BEGIN IMMEDIATE"));
+  try {
+    applySteps(db, kSqliteSteps, currentVersion(db, StoreLocation::Kind::SQLite));
+    execute(db, QStringLiteral("COMMIT"));
+  } catch (...) {
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    throw;
+  }
+}
+
+// MariaDB commits each change of schema at once: a named lock keeps a second process waiting
+// until the first has finished.
+void upgradeMariadb(const QSqlDatabase &db) {
+  if (readInt(db, "SELECT GET_LOCK('pontelo_painel_esquema', 60)") != 1)
+    throw Error(QStringLiteral("Outro processo do painel não terminou de preparar o banco."));
+  try {
+    applySteps(db, kMariadbSteps, currentVersion(db, StoreLocation::Kind::MariaDB));
+  } catch (...) {
+    QSqlQuery(db).exec(QStringLiteral("SELECT RELEASE_LOCK('pontelo_painel_esquema')"));
+    throw;
+  }
+  execute(db, QStringLiteral("SELECT RELEASE_LOCK('pontelo_painel_esquema')"));
+}
+
+} // namespace
+
+void upgradeSchema(const QSqlDatabase &db, StoreLocation::Kind kind) {
+  if (kind == StoreLocation::Kind::SQLite)
+    upgradeSqlite(db);
+  else
+    upgradeMariadb(db);
+}
+
+} // namespace pontelo::service
