@@ -1,5 +1,7 @@
 #include "service_options.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace pontelo::service {
@@ -34,6 +36,51 @@ TEST(ServiceOptions, ApprovalIsTheDefaultOnceTheServiceIsReachableFromTheNetwork
     EXPECT_EQ(options.registrationMode(), c.mode);
   }
   EXPECT_ANY_THROW(parseOptions({"dashboard-service", "--data", "/tmp/p", "--registro", "livre"}));
+}
+
+// The store is SQLite in the data folder unless --store names a MariaDB database; its password
+// comes from a file only.
+TEST(ServiceOptions, TheStoreIsNamedByAnAddressAndItsPasswordByAFile) {
+  QTemporaryDir dir;
+  const QString passwordFile = dir.filePath("senha");
+  QFile file(passwordFile);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("s3gredo-çÁ\nresto\n");
+  file.close();
+  const auto parse = [](const QStringList &arguments) {
+    return parseOptions(QStringList{"dashboard-service", "--data", "/tmp/painel"} + arguments)
+        .store;
+  };
+  EXPECT_EQ(parse({}).kind, StoreLocation::Kind::SQLite);
+  EXPECT_EQ(parse({}).folder, "/tmp/painel");
+  const StoreLocation shared = parse({"--store", "mariadb://painel@127.0.0.1:3307/painel_lojas",
+                                      "--store-password-file", passwordFile});
+  EXPECT_EQ(shared.kind, StoreLocation::Kind::MariaDB);
+  EXPECT_EQ(shared.host, "127.0.0.1");
+  EXPECT_EQ(shared.port, 3307);
+  EXPECT_EQ(shared.user, "painel");
+  EXPECT_EQ(shared.database, "painel_lojas");
+  EXPECT_EQ(shared.password, "s3gredo-çÁ") << "the file's first line";
+  EXPECT_FALSE(shared.describe().contains("s3gredo"));
+
+  struct Case {
+    const char *what;
+    QStringList arguments;
+  };
+  const std::vector<Case> refused{
+      {"a password on the command line", {"--store", "mariadb://painel:senha@127.0.0.1/painel"}},
+      {"another scheme", {"--store", "mysql://painel@127.0.0.1/painel"}},
+      {"no database", {"--store", "mariadb://painel@127.0.0.1/"}},
+      {"no user", {"--store", "mariadb://127.0.0.1/painel"}},
+      {"a password file without a store", {"--store-password-file", passwordFile}},
+      {"a password file that is not there",
+       {"--store", "mariadb://painel@127.0.0.1/painel", "--store-password-file",
+        dir.filePath("nenhum")}},
+  };
+  for (const Case &c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(parse(c.arguments), UsageError);
+  }
 }
 
 } // namespace
