@@ -327,7 +327,7 @@ TEST_P(StoreCases, TwoProcessesOpeningAtOnceMakeTheSchemaOnce) {
     process.join();
   EXPECT_EQ(opened, 2);
   const StoreDatabase reopened(fresh.location());
-  EXPECT_EQ(rows(reopened, "versao_esquema"), 2);
+  EXPECT_EQ(rows(reopened, "versao_esquema"), 3);
   EXPECT_EQ(rows(reopened, "sessoes"), 0);
 }
 

@@ -1,10 +1,12 @@
 #include "company_store.h"
 
+#include "common/error.h"
 #include "history_pruning.h"
 #include "page_queries.h"
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <openssl/rand.h>
 
 namespace pontelo::service {
 namespace {
@@ -38,6 +40,13 @@ QVariant nullWhenEmpty(const QString &text) {
 
 QVariant nullWhenMissing(const std::optional<double> &value) {
   return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+}
+
+QString newLabel() {
+  QByteArray bytes(8, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), int(bytes.size())) != 1)
+    throw Error(QStringLiteral("Sem bytes aleatórios para o rótulo da empresa."));
+  return QString::fromLatin1(bytes.toHex());
 }
 
 } // namespace
@@ -114,9 +123,10 @@ bool CompanyStore::saveRegistration(const Registration &r, const RegistrationWri
     if (!exists) {
       QSqlQuery insert = prepared(
           db, "INSERT INTO empresas (email, cnpj, razao_social, fantasia, proprietario, senha,"
-              " senha_inicial, recebido, chave, cadastrada) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, 1)");
+              " senha_inicial, recebido, chave, cadastrada, rotulo)"
+              " VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, 1, ?)");
       runQuery(insert, {key(r.email), r.cnpj, r.razaoSocial, r.fantasia, r.proprietario, password,
-                        timeText(clock_.now()), nullWhenEmpty(boundKey)});
+                        timeText(clock_.now()), nullWhenEmpty(boundKey), newLabel()});
     } else {
       // A key bound anew closes the owner's window for a new installation.
       const bool sameKey = boundKey == write.basis->keyDigest;
@@ -161,8 +171,8 @@ bool CompanyStore::approve(const QString &email, const QString &claimHash) {
     runQuery(current, {key(email)});
     if (!current.next()) {
       QSqlQuery insert = prepared(db, "INSERT INTO empresas (email, senha, senha_inicial,"
-                                      " recebido, cadastrada) VALUES (?, ?, 1, ?, 0)");
-      runQuery(insert, {key(email), claimHash, timeText(clock_.now())});
+                                      " recebido, cadastrada, rotulo) VALUES (?, ?, 1, ?, 0, ?)");
+      runQuery(insert, {key(email), claimHash, timeText(clock_.now()), newLabel()});
     } else if (current.value(0).toBool()) {
       QSqlQuery update = prepared(db, "UPDATE empresas SET senha = ? WHERE email = ?");
       runQuery(update, {claimHash, key(email)});
@@ -273,6 +283,20 @@ QList<Company> CompanyStore::companies() const {
     }
     found.append(company);
   }
+  return found;
+}
+
+QList<DocumentAge> CompanyStore::documentAges() const {
+  QList<DocumentAge> found;
+  database_.read([&](const QSqlDatabase &db) {
+    QSqlQuery query = prepared(
+        db, "SELECT rotulo, (SELECT recebido FROM documentos WHERE documentos.email ="
+            " empresas.email ORDER BY id DESC LIMIT 1) FROM empresas WHERE rotulo IS NOT NULL");
+    runQuery(query);
+    while (query.next())
+      if (!query.value(1).isNull())
+        found.append({query.value(0).toString(), parseTime(query.value(1))});
+  });
   return found;
 }
 

@@ -70,6 +70,12 @@ struct DaySales {
   double amount = 0;
 };
 
+// How long ago a company's newest document arrived, under the company's opaque label.
+struct DocumentAge {
+  QString label;
+  QDateTime receivedAt;
+};
+
 struct Company {
   QString email;
   QByteArray lastDocument; // empty until the first accepted document
@@ -120,6 +126,8 @@ public:
   QList<DaySales> dailySales(const QString &email) const;
   // Every company that posted a document or registered, by e-mail, with its last document.
   QList<Company> companies() const;
+  // The newest document of every company that has one; one index lookup per company.
+  QList<DocumentAge> documentAges() const;
 
 private:
   void prune(const QSqlDatabase &db, const QString &email, const QDate &today) const;

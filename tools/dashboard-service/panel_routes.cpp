@@ -141,6 +141,7 @@ void PanelRoutes::login(const HttpRequest &request, const Reply &reply) {
   const QString password = form.text("senha");
   auto taken = throttle_.take(email, request.clientAddress);
   if (const auto *wait = std::get_if<std::chrono::milliseconds>(&taken)) {
+    metrics_.loginSlowed();
     reply(page(429, loginPage(QStringLiteral("Senha errada há pouco; aguarde %1 s e tente de novo.")
                                   .arg((wait->count() + 999) / 1000))));
     return;
@@ -149,8 +150,10 @@ void PanelRoutes::login(const HttpRequest &request, const Reply &reply) {
                 ticket = std::get<std::shared_ptr<LoginTicket>>(std::move(taken))] {
     const LoginOutcome outcome = accounts_.login(email, password);
     ticket->finish(outcome != LoginOutcome::Refused);
-    if (outcome == LoginOutcome::Refused)
+    if (outcome == LoginOutcome::Refused) {
+      metrics_.loginRefused();
       return page(401, loginPage(QStringLiteral("E-mail ou senha do painel incorretos.")));
+    }
     const QString token = sessions_.open(email, outcome == LoginOutcome::MustChangePassword);
     HttpResponse response = HttpResponse::redirect("/");
     response.headers.emplace_back(

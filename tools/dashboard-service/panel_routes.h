@@ -5,6 +5,7 @@
 #include "drawn_documents.h"
 #include "http_exchange.h"
 #include "login_throttle.h"
+#include "service_metrics.h"
 #include "sessions.h"
 #include "work_queue.h"
 
@@ -17,9 +18,10 @@ namespace pontelo::service {
 class PanelRoutes final {
 public:
   PanelRoutes(CompanyStore &store, Accounts &accounts, Sessions &sessions,
-              const LoginThrottle &throttle, WorkQueue &queue, const Clock &clock)
+              const LoginThrottle &throttle, WorkQueue &queue, ServiceMetrics &metrics,
+              const Clock &clock)
       : store_(store), accounts_(accounts), sessions_(sessions), throttle_(throttle), queue_(queue),
-        clock_(clock) {}
+        metrics_(metrics), clock_(clock) {}
 
   // The routes. Every answer carries the headers that guard a page of figures; posts from another
   // site are refused.
@@ -46,6 +48,7 @@ private:
   Sessions &sessions_;
   const LoginThrottle &throttle_;
   WorkQueue &queue_;
+  ServiceMetrics &metrics_;
   const Clock &clock_;
   // Enough for every company a busy service shows within a few minutes; the figures of one are
   // some tens of kibibytes.

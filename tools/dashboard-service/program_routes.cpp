@@ -47,21 +47,31 @@ PresentedKey presentedKey(const HttpRequest &request) {
 HttpResponse ProgramRoutes::storeDocument(const HttpRequest &request) {
   const FormBody &form = request.form;
   const std::optional<Headline> headline = readDashboardDocument(form.bytes("json"));
-  if (!headline)
+  if (!headline) {
+    metrics_.documentRefused(Refusal::NotADocument);
     return HttpResponse::text(200, kRefused);
+  }
   const QString email = form.text("email");
+  const auto start = std::chrono::steady_clock::now();
   try {
-    switch (store_.saveDocument(email, form.bytes("json"), *headline, presentedKey(request))) {
+    const DocumentOutcome outcome =
+        store_.saveDocument(email, form.bytes("json"), *headline, presentedKey(request));
+    metrics_.storeTook(std::chrono::steady_clock::now() - start);
+    switch (outcome) {
     case DocumentOutcome::Stored:
+      metrics_.documentStored();
       return HttpResponse::text(200, kAccepted);
     case DocumentOutcome::NotRegistered:
+      metrics_.documentRefused(Refusal::NotRegistered);
       logRefusal(request.path, "documento de empresa não cadastrada", email);
       break;
     case DocumentOutcome::WrongKey:
+      metrics_.documentRefused(Refusal::WrongKey);
       logRefusal(request.path, "documento sem a chave da instalação ligada à empresa", email);
       break;
     }
   } catch (...) {
+    metrics_.documentRefused(Refusal::StoreFailed);
     logFailure("documento não gravado");
   }
   return HttpResponse::text(200, kRefused);

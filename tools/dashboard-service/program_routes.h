@@ -3,6 +3,7 @@
 #include "accounts.h"
 #include "company_store.h"
 #include "http_exchange.h"
+#include "service_metrics.h"
 #include "work_queue.h"
 
 namespace pontelo::service {
@@ -17,8 +18,8 @@ namespace pontelo::service {
 //     503.
 class ProgramRoutes final {
 public:
-  ProgramRoutes(CompanyStore &store, Accounts &accounts, WorkQueue &queue)
-      : store_(store), accounts_(accounts), queue_(queue) {}
+  ProgramRoutes(CompanyStore &store, Accounts &accounts, WorkQueue &queue, ServiceMetrics &metrics)
+      : store_(store), accounts_(accounts), queue_(queue), metrics_(metrics) {}
 
   // The routes.
   HttpResponse storeDocument(const HttpRequest &request);
@@ -28,6 +29,7 @@ private:
   CompanyStore &store_;
   Accounts &accounts_;
   WorkQueue &queue_;
+  ServiceMetrics &metrics_;
 };
 
 } // namespace pontelo::service

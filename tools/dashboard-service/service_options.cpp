@@ -15,6 +15,7 @@ const QString kUsage = QStringLiteral(
     "uso: dashboard-service --data PASTA [--listen ENDEREÇO]... [--http-port N]\n"
     "                       [--https-port N --cert ARQ --key ARQ] [--behind-proxy ENDEREÇO]\n"
     "                       [--ports-file ARQ] [--registro aprovado|aberto]\n"
+    "                       [--metrics-from ENDEREÇO]\n"
     "                       [--store mariadb://USUÁRIO@SERVIDOR:PORTA/BANCO\n"
     "                        --store-password-file ARQ]\n"
     "       dashboard-service empresa adicionar EMAIL --data PASTA [--store ... ]\n"
@@ -25,7 +26,9 @@ const QString kUsage = QStringLiteral(
     "e-mails adicionados com \"empresa adicionar\"; --registro aberto (padrão em 127.0.0.1):\n"
     "o primeiro programa a cadastrar um e-mail fica com ele.\n"
     "Sem --store tudo fica num arquivo SQLite em PASTA; com --store, num banco MariaDB que\n"
-    "vários processos do serviço compartilham (a senha só num arquivo, nunca na linha).");
+    "vários processos do serviço compartilham (a senha só num arquivo, nunca na linha).\n"
+    "GET /saude responde 200 enquanto o banco responde; GET /metrics (formato do Prometheus)\n"
+    "só para clientes em 127.0.0.1 ou no endereço de --metrics-from.");
 
 int port(const QCommandLineParser &parser, const QString &name) {
   if (!parser.isSet(name))
@@ -37,6 +40,8 @@ int port(const QCommandLineParser &parser, const QString &name) {
   return value;
 }
 
+} // namespace
+
 bool isLoopback(const QString &address) {
   in_addr v4{};
   in6_addr v6{};
@@ -45,6 +50,8 @@ bool isLoopback(const QString &address) {
     return (ntohl(v4.s_addr) >> 24) == 127;
   return inet_pton(AF_INET6, text.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
+
+namespace {
 
 // The address as the service prints a peer's, so that the two compare as text; empty when the
 // text is not an IP address.
@@ -140,6 +147,7 @@ ServiceOptions parseOptions(const QStringList &arguments) {
       {QStringLiteral("behind-proxy"), QString(), QStringLiteral("endereço")},
       {QStringLiteral("ports-file"), QString(), QStringLiteral("arquivo")},
       {QStringLiteral("registro"), QString(), QStringLiteral("modo")},
+      {QStringLiteral("metrics-from"), QString(), QStringLiteral("endereço")},
   });
   addStoreOptions(parser);
   if (!parser.parse(arguments))
@@ -171,6 +179,11 @@ ServiceOptions parseOptions(const QStringList &arguments) {
     const QString given = options.behindProxy;
     if ((options.behindProxy = canonical(given)).isEmpty())
       throw UsageError(QStringLiteral("--behind-proxy %1 não é um endereço IP.").arg(given));
+  }
+  if (parser.isSet(QStringLiteral("metrics-from"))) {
+    const QString given = parser.value(QStringLiteral("metrics-from"));
+    if ((options.metricsFrom = canonical(given)).isEmpty())
+      throw UsageError(QStringLiteral("--metrics-from %1 não é um endereço IP.").arg(given));
   }
   if (options.certificate.isEmpty() != options.privateKey.isEmpty())
     throw UsageError(QStringLiteral("--cert e --key andam juntos."));

@@ -24,6 +24,9 @@ struct ServiceOptions {
   QString portsFile; // where the ports actually bound are written once the service listens
   std::optional<RegistrationMode> registration; // --registro; see registrationMode()
   StoreLocation store; // SQLite in the data folder unless --store says otherwise
+  // Besides loopback clients, the address that may read /metrics (a Prometheus server); empty
+  // when none.
+  QString metricsFrom;
 
   // The one asked for; otherwise approval whenever clients beyond this machine reach the service.
   RegistrationMode registrationMode() const;
@@ -37,6 +40,9 @@ class UsageError final : public Error {
 public:
   using Error::Error;
 };
+
+// Whether the IP address is one of this machine's loopback addresses.
+bool isLoopback(const QString &address);
 
 // How to call the service and its operator commands.
 QString serviceUsage();

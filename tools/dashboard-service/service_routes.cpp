@@ -48,7 +48,8 @@ HttpHandler onQueue(WorkQueue &queue, std::function<HttpResponse(const HttpReque
 
 } // namespace
 
-RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel, WorkQueue &pages,
+RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel,
+                         const MonitoringRoutes &monitoring, WorkQueue &pages,
                          std::vector<Route> extra) {
   std::vector<Route> routes{
       {"POST", "/app.php", BodyUse::Form,
@@ -75,6 +76,11 @@ RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel, WorkQueue &
        [&panel](const HttpRequest &request, const Reply &reply) {
          panel.onNewInstallation(request, reply);
        }},
+      {"GET", "/saude", BodyUse::None,
+       [&monitoring](const HttpRequest &, const Reply &reply) { reply(monitoring.health()); }},
+      {"GET", "/metrics", BodyUse::None,
+       onQueue(pages,
+               [&monitoring](const HttpRequest &request) { return monitoring.metrics(request); })},
   };
   for (Route &route : extra)
     routes.push_back(std::move(route));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitoring_routes.h"
 #include "panel_routes.h"
 #include "program_routes.h"
 #include "route_table.h"
@@ -11,7 +12,8 @@ namespace pontelo::service {
 
 // Every route the service answers, in one table, followed by any a test build adds. Pages are
 // drawn on their own queue, never on the threads that take the program's posts.
-RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel, WorkQueue &pages,
+RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel,
+                         const MonitoringRoutes &monitoring, WorkQueue &pages,
                          std::vector<Route> extra);
 
 } // namespace pontelo::service

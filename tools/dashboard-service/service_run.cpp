@@ -122,10 +122,15 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   WorkQueue registrations(1, kHashQueue);
   WorkQueue logins(1, kHashQueue);
   WorkQueue pages(kPageThreads, kPageQueue);
-  ProgramRoutes program(store, accounts, registrations);
-  PanelRoutes panel(store, accounts, sessions, throttle, logins, clock);
+  ServiceMetrics metrics;
+  ProgramRoutes program(store, accounts, registrations, metrics);
+  PanelRoutes panel(store, accounts, sessions, throttle, logins, metrics, clock);
+  const MonitoringRoutes monitoring(
+      database, store, metrics,
+      {{"cadastros", &registrations}, {"logins", &logins}, {"paginas", &pages}},
+      options.metricsFrom, clock);
   const RouteTable routes =
-      serviceRoutes(program, panel, pages, extra ? extra(store) : std::vector<Route>{});
+      serviceRoutes(program, panel, monitoring, pages, extra ? extra(store) : std::vector<Route>{});
 
   const ServerLimits limits;
   ConnectionWatch connections(limits.perClientConnections, limits.requestDeadline,

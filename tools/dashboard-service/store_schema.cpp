@@ -52,6 +52,12 @@ const std::vector<Step> kSqliteSteps = {
          " ultimo INTEGER NOT NULL, PRIMARY KEY (email, endereco))",
          "CREATE INDEX palpites_ultimo ON palpites (ultimo)",
      }},
+    // A label per company for the metrics, which never show the e-mail.
+    {3,
+     {
+         "ALTER TABLE empresas ADD COLUMN rotulo TEXT",
+         "UPDATE empresas SET rotulo = lower(hex(randomblob(8)))",
+     }},
 };
 
 // MariaDB: each statement may run again after a step cut short, since its DDL commits at once.
@@ -88,6 +94,12 @@ const std::vector<Step> kMariadbSteps = {
          "CREATE TABLE IF NOT EXISTS palpites (email CHAR(64) NOT NULL,"
          " endereco VARCHAR(64) NOT NULL, ultimo BIGINT NOT NULL, PRIMARY KEY (email, endereco),"
          " INDEX palpites_ultimo (ultimo))" PONTELO_TABLE_OPTIONS,
+     }},
+    {3,
+     {
+         "ALTER TABLE empresas ADD COLUMN IF NOT EXISTS rotulo CHAR(16)",
+         "UPDATE empresas SET rotulo = left(sha2(concat(uuid(), email), 256), 16)"
+         " WHERE rotulo IS NULL",
      }},
 };
 #undef PONTELO_TABLE_OPTIONS

@@ -49,4 +49,9 @@ void WorkQueue::work() {
   }
 }
 
+std::size_t WorkQueue::depth() const {
+  const std::lock_guard lock(mutex_);
+  return jobs_.size();
+}
+
 } // namespace pontelo::service

@@ -22,12 +22,14 @@ public:
   bool trySubmit(std::function<void()> job);
   // Finishes the running jobs, drops the queued ones and joins the threads.
   void stop();
+  // Jobs waiting for a thread, for the service's metrics.
+  std::size_t depth() const;
 
 private:
   void work();
 
   std::size_t capacity_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
   bool stopping_ = false;

@@ -1,0 +1,36 @@
+#include "monitoring_routes.h"
+
+#include "common/error.h"
+#include "service_options.h"
+
+#include <spdlog/spdlog.h>
+
+namespace pontelo::service {
+
+HttpResponse MonitoringRoutes::health() const {
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    database_.read([](const QSqlDatabase &db) { execute(db, QStringLiteral("SELECT 1")); });
+  } catch (const Error &) {
+    spdlog::warn("saúde: {}", caughtMessage().toStdString());
+    return HttpResponse::text(503, "banco indisponível");
+  }
+  metrics_.storeTook(std::chrono::steady_clock::now() - start);
+  return HttpResponse::text(200, "ok");
+}
+
+HttpResponse MonitoringRoutes::metrics(const HttpRequest &request) const {
+  const QString client = QString::fromStdString(request.clientAddress);
+  if (!isLoopback(client) && (metricsFrom_.isEmpty() || client != metricsFrom_))
+    return HttpResponse::text(403, "recusado");
+  std::vector<QueueDepth> depths;
+  for (const auto &[name, queue] : queues_)
+    depths.push_back({name, queue->depth()});
+  HttpResponse response =
+      HttpResponse::text(200, metrics_.exposition(depths, store_.documentAges(), clock_.now()));
+  response.contentType = "text/plain; version=0.0.4; charset=utf-8";
+  response.headers.emplace_back("Cache-Control", "no-store");
+  return response;
+}
+
+} // namespace pontelo::service
