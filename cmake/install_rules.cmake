@@ -1,13 +1,15 @@
-# The installed program: the executable, its defaults file in the data folder (found from the
-# executable's folder, see src/settings/program_folders.h), a desktop entry and its icon, and a
-# systemd user unit for the run without a window. No autostart entry: the program writes one for
-# its user when "Iniciar com Windows" asks for it.
+# The installed program: the executable, the window program it starts for the tray (in a private
+# folder, found from the executable's folder), its defaults file in the data folder (found likewise,
+# see src/settings/program_folders.h), a desktop entry and its icon, and a systemd user unit for
+# the run without a window. No autostart entry: the program writes one for its user when "Iniciar
+# com Windows" asks for it.
 
 # Installing (and cpack) takes what the last build made instead of building every target first: the
 # tests and benchmarks are no part of the package.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS pontelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS pontelo-tray RUNTIME DESTINATION ${PONTELO_WINDOW_PROGRAM_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/pontelo-defaults.ini
         DESTINATION ${CMAKE_INSTALL_DATADIR}/pontelo)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/pontelo.desktop

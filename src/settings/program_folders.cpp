@@ -3,7 +3,6 @@
 #include "common/error.h"
 #include "settings/defaults.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -43,8 +42,8 @@ QString defaultsFolder(const FolderPlaces &places) {
 
 } // namespace
 
-FolderPlaces FolderPlaces::ofThisProcess() {
-  return FolderPlaces{.executableFolder = QCoreApplication::applicationDirPath(),
+FolderPlaces FolderPlaces::ofProgram(const QString &executablePath) {
+  return FolderPlaces{.executableFolder = QFileInfo(executablePath).absolutePath(),
                       .configHome = qEnvironmentVariable("XDG_CONFIG_HOME"),
                       .home = QDir::homePath()};
 }

@@ -19,8 +19,9 @@ struct FolderPlaces {
   QString configHome; // $XDG_CONFIG_HOME as set; only an absolute path counts
   QString home;
 
-  // The running program's own.
-  static FolderPlaces ofThisProcess();
+  // The places of the program at that path (the one a person or the system started), in this
+  // process's environment.
+  static FolderPlaces ofProgram(const QString &executablePath);
 };
 
 // The settings live beside the executable when Banco.ini is there (a copy unpacked into a folder

@@ -2,47 +2,27 @@
 #include "common/error.h"
 #include "common/state_folder.h"
 #include "platform/platform.h"
+#include "program/termination_watch.h"
+#include "program/utf8_file_names.h"
 #include "settings/program_folders.h"
 #include "shell/Principal.h"
 #include "shell/application.h"
-#include "shell/headless.h"
-#include "shell/termination_watch.h"
-#include "shell/utf8_file_names.h"
 #include "shell/visual_style.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
-#include <cstdio>
 
-namespace {
-
-// Asked to end, every mode has this long to finish or abandon its work before it ends at once.
-constexpr std::chrono::milliseconds kGrace{1500};
-
-// The arguments as the system gave them, before Qt (and a display) is there to read them.
-QStringList argumentsOf(int argc, char **argv) {
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i)
-    arguments << QString::fromLocal8Bit(argv[i]);
-  return arguments;
-}
-
-} // namespace
-
+// The tray and its window, started by the program (src/program/main.cpp) in its place with its own
+// path as the first argument: the settings are read from that program's folder, and the restart
+// and the start with the system start that program again.
 int main(int argc, char **argv) {
-  const auto parsed = pontelo::parseCommandLine(argumentsOf(argc, argv));
-  if (const auto *answer = std::get_if<pontelo::CommandLineAnswer>(&parsed)) {
-    std::fputs(answer->standardOutput.toLocal8Bit().constData(), stdout);
-    std::fputs(answer->standardError.toLocal8Bit().constData(), stderr);
-    return answer->exitStatus;
-  }
-  const pontelo::RunMode mode = std::get<pontelo::RunMode>(parsed);
-  pontelo::TerminationWatch watch(kGrace);
-  if (mode != pontelo::RunMode::Tray)
-    return pontelo::runHeadless(mode, argc, argv, watch);
+  const QString program = QFileInfo(QFile::decodeName(argv[0])).absoluteFilePath();
+  pontelo::TerminationWatch watch(pontelo::kEndGrace);
 
   QApplication app(argc, argv);
   pontelo::useUtf8CharacterType();
@@ -65,8 +45,8 @@ int main(int argc, char **argv) {
         .clock = clock,
         .platform = *platform,
         .application = application,
-        .folders = pontelo::programFolders(pontelo::FolderPlaces::ofThisProcess()),
-        .executablePath = QCoreApplication::applicationFilePath(),
+        .folders = pontelo::programFolders(pontelo::FolderPlaces::ofProgram(program)),
+        .executablePath = program,
         .stateFolder = pontelo::stateFolder(),
         .stop = watch.stop()});
   } catch (const pontelo::Error &error) {

@@ -254,8 +254,9 @@ protected:
   }
 
   // Another copy of the program from the same folder, started by this one: its pid, 0 when none.
+  // Started as "pontelo", it runs as the window program that took that process's place.
   qint64 otherCopy() {
-    const QString executable = QFileInfo(folder_.path("pontelo")).canonicalFilePath();
+    const QString executable = QFileInfo(folder_.path("pontelo-tray")).canonicalFilePath();
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
       bool number = false;
       const qint64 pid = entry.toLongLong(&number);

@@ -10,9 +10,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -236,6 +238,55 @@ TEST_F(HeadlessProgram, TheLockIsFoundWithoutTheSessionsRuntimeFolder) {
   EXPECT_TRUE(QString::fromUtf8(manual.readAllStandardError())
                   .contains(QStringLiteral("Outra cópia do programa está em execução")));
   endService(service);
+}
+
+// The file names of the shared objects a running process has mapped.
+QStringList mappedLibraries(qint64 pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  if (!maps.open(QIODevice::ReadOnly))
+    return {};
+  QStringList names;
+  for (const QByteArray &line : maps.readAll().split('\n')) {
+    const QString name = QFileInfo(QString::fromUtf8(line.mid(line.indexOf('/')))).fileName();
+    if (line.contains('/') && name.contains(u".so") && !names.contains(name))
+      names << name;
+  }
+  return names;
+}
+
+bool mapsGraphicalLibraries(const QStringList &libraries) {
+  return std::any_of(libraries.begin(), libraries.end(), [](const QString &name) {
+    return name.startsWith(u"libQt6Widgets.so") || name.startsWith(u"libQt6Gui.so");
+  });
+}
+
+// The service, with its database attached, holds no widget or graphical library; the tray, started
+// by the same program, runs as the window program in the same process and holds them.
+TEST_F(HeadlessProgram, OnlyTheTrayLoadsTheGraphicalLibraries) {
+  QProcess service;
+  QString seen;
+  start(service, QStringLiteral("--service"));
+  ASSERT_TRUE(printsWithin(service, seen, QStringLiteral("Serviço iniciado"), 30000))
+      << seen.toStdString();
+  const QStringList headless = mappedLibraries(service.processId());
+  EXPECT_TRUE(headless.contains(QStringLiteral("libqsqlibase.so"))) << "database attached";
+  EXPECT_FALSE(mapsGraphicalLibraries(headless)) << headless.join(u' ').toStdString();
+  EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(service.processId())).symLinkTarget(),
+            QFileInfo(path("pontelo")).canonicalFilePath());
+  endService(service);
+
+  QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+  offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess tray;
+  folder_.start(tray, {}, offscreen);
+  const QDeadlineTimer deadline(60000);
+  while (!mapsGraphicalLibraries(mappedLibraries(tray.processId())) && !deadline.hasExpired() &&
+         !tray.waitForFinished(50)) {
+  }
+  EXPECT_TRUE(mapsGraphicalLibraries(mappedLibraries(tray.processId())));
+  EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(tray.processId())).symLinkTarget(),
+            QFileInfo(path("pontelo-tray")).canonicalFilePath());
+  endService(tray);
 }
 
 } // namespace

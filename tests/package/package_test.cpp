@@ -5,6 +5,7 @@
 #include "support/test_files.h"
 #include "version.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -125,13 +126,15 @@ TEST_F(DebianPackage, ControlNamesTheProgramItsVersionAndWhatItLoads) {
 TEST_F(DebianPackage, HoldsTheProgramItsDefaultsADesktopEntryAnIconAndAUserUnit) {
   EXPECT_EQ(
       package().files(),
-      QStringList({"/usr/bin/pontelo", "/usr/lib/systemd/user/pontelo.service",
+      QStringList({"/usr/bin/pontelo", "/usr/lib/pontelo/pontelo-tray",
+                   "/usr/lib/systemd/user/pontelo.service",
                    "/usr/share/applications/pontelo.desktop", "/usr/share/doc/pontelo/README.md",
                    "/usr/share/doc/pontelo/changelog.gz", "/usr/share/doc/pontelo/copyright",
                    "/usr/share/icons/hicolor/scalable/apps/pontelo.svg",
                    "/usr/share/man/man1/pontelo.1.gz", "/usr/share/pontelo/pontelo-defaults.ini"}))
       << "no autostart entry: the program writes one only when asked";
   EXPECT_TRUE(QFileInfo(package().installed("/usr/bin/pontelo")).isExecutable());
+  EXPECT_TRUE(QFileInfo(package().installed("/usr/lib/pontelo/pontelo-tray")).isExecutable());
   EXPECT_EQ(fileBytes(package().installed("/usr/share/pontelo/pontelo-defaults.ini")),
             fileBytes(QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini")));
   const QByteArray icon =
@@ -291,6 +294,40 @@ TEST_F(InstalledProgram, ServiceOfTheUserUnitRunsUntilAskedToEnd) {
   ASSERT_TRUE(service.waitForFinished(30000));
   EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(service.exitCode(), 0) << service.readAllStandardOutput().toStdString();
+}
+
+// Whether the process holds a file of that name's ending open.
+bool holdsOpen(qint64 pid, const QString &ending) {
+  QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid), QDir::System);
+  while (it.hasNext())
+    if (QFileInfo(it.next()).symLinkTarget().endsWith(ending))
+      return true;
+  return false;
+}
+
+// Started as the desktop entry starts it, the installed program hands the tray to the window
+// program in its private folder, which reads the installed defaults (without them it would stop
+// at an error box) and takes the single-instance lock.
+TEST_F(InstalledProgram, TheTrayRunsTheInstalledWindowProgram) {
+  writeSettings(path("xdg/pontelo"));
+  QProcessEnvironment environment = session(path("xdg"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess tray;
+  tray.setProcessEnvironment(environment);
+  tray.start(package().installed("/usr/bin/pontelo"), {});
+  ASSERT_TRUE(tray.waitForStarted());
+  const QDeadlineTimer deadline(60000);
+  while (!holdsOpen(tray.processId(), QStringLiteral(".lock")) && !deadline.hasExpired() &&
+         !tray.waitForFinished(50)) {
+  }
+  EXPECT_TRUE(holdsOpen(tray.processId(), QStringLiteral(".lock")))
+      << tray.readAllStandardError().toStdString();
+  EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(tray.processId())).symLinkTarget(),
+            QFileInfo(package().installed("/usr/lib/pontelo/pontelo-tray")).canonicalFilePath());
+  ::kill(pid_t(tray.processId()), SIGTERM);
+  ASSERT_TRUE(tray.waitForFinished(30000));
+  EXPECT_EQ(tray.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(tray.exitCode(), 0) << tray.readAllStandardError().toStdString();
 }
 
 } // namespace

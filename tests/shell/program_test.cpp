@@ -17,6 +17,7 @@ namespace pontelo::test {
 namespace {
 
 const QString kProgram = QStringLiteral(PONTELO_BUILD_DIR "/pontelo");
+const QString kWindowProgram = QStringLiteral(PONTELO_BUILD_DIR "/pontelo-tray");
 
 // A copy of the program that this test started; it is stopped (by its pid) when dropped.
 struct Stop {
@@ -39,6 +40,7 @@ class Installed {
 public:
   Installed() {
     EXPECT_TRUE(QFile::copy(kProgram, exe()));
+    EXPECT_TRUE(QFile::copy(kWindowProgram, dir_.filePath(QStringLiteral("pontelo-tray"))));
     EXPECT_TRUE(QFile::copy(QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini"),
                             dir_.filePath(QStringLiteral("pontelo-defaults.ini"))));
     write(QStringLiteral("app.ini"), "[config]\r\nligado=N\r\ntempo=10\r\n");

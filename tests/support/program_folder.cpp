@@ -9,7 +9,9 @@
 namespace pontelo::test {
 
 ProgramFolder::ProgramFolder() {
-  EXPECT_TRUE(QFile::copy(QStringLiteral(PONTELO_BUILD_DIR "/pontelo"), path("pontelo")));
+  for (const char *executable : {"pontelo", "pontelo-tray"})
+    EXPECT_TRUE(QFile::copy(QStringLiteral(PONTELO_BUILD_DIR "/") + QLatin1String(executable),
+                            path(QLatin1String(executable))));
   EXPECT_TRUE(QFile::copy(QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini"),
                           path("pontelo-defaults.ini")));
 }

@@ -7,9 +7,10 @@
 
 namespace pontelo::test {
 
-// The real program copied with its defaults file into a folder of its own, since it reads its
-// settings beside the executable; the single-instance lock, the log and status under "state" and
-// the configuration folder under "config" are kept in that folder too.
+// The real program and the window program it starts, copied with the defaults file into a folder
+// of their own, since the program reads its settings beside its executable; the single-instance
+// lock, the log and status under "state" and the configuration folder under "config" are kept in
+// that folder too.
 class ProgramFolder {
 public:
   ProgramFolder();

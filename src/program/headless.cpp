@@ -1,4 +1,4 @@
-#include "shell/headless.h"
+#include "program/headless.h"
 
 #include "common/clock.h"
 #include "common/error.h"
@@ -7,8 +7,8 @@
 #include "common/principal.h"
 #include "common/state_folder.h"
 #include "platform/platform.h"
+#include "program/utf8_file_names.h"
 #include "settings/program_folders.h"
-#include "shell/utf8_file_names.h"
 #include "sync/headless_session.h"
 #include "sync/sync_health.h"
 
@@ -138,9 +138,9 @@ int runHeadless(RunMode mode, int argc, char **argv, TerminationWatch &watch) {
   HealthLines alerts(log);
   SyncHealth health(statusPath(), clock, alerts);
   try {
-    HeadlessSession session(programFolders(FolderPlaces::ofThisProcess()),
-                            QCoreApplication::applicationFilePath(), *platform, clock, log,
-                            watch.stop(), health);
+    const QString program = QCoreApplication::applicationFilePath();
+    HeadlessSession session(programFolders(FolderPlaces::ofProgram(program)), program, *platform,
+                            clock, log, watch.stop(), health);
     if (once)
       return runOnce(session, watch);
     session.startService();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/command_line.h"
-#include "shell/termination_watch.h"
+#include "program/command_line.h"
+#include "program/termination_watch.h"
 
 namespace pontelo {
 

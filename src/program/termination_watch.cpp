@@ -1,4 +1,4 @@
-#include "shell/termination_watch.h"
+#include "program/termination_watch.h"
 
 #include <csignal>
 #include <ctime>

@@ -12,6 +12,9 @@
 
 namespace pontelo {
 
+// Asked to end, every mode has this long to finish or abandon its work before it ends at once.
+inline constexpr std::chrono::milliseconds kEndGrace{1500};
+
 // A request from the system to end (SIGTERM at logout, shutdown or a service stop; SIGINT, SIGHUP,
 // SIGQUIT). Made first thing in main, it blocks these signals for every thread the program starts,
 // so that neither the database client's handlers nor a wait in one of its threads sees them, and

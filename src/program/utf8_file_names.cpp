@@ -1,4 +1,4 @@
-#include "shell/utf8_file_names.h"
+#include "program/utf8_file_names.h"
 
 #include <QByteArray>
 #include <clocale>
