@@ -298,7 +298,8 @@ TEST_F(InstalledProgram, ServiceOfTheUserUnitRunsUntilAskedToEnd) {
 
 // Whether the process holds a file of that name's ending open.
 bool holdsOpen(qint64 pid, const QString &ending) {
-  QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid), QDir::System);
+  QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid),
+                  QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
   while (it.hasNext())
     if (QFileInfo(it.next()).symLinkTarget().endsWith(ending))
       return true;
