@@ -62,12 +62,16 @@ ChildProcess::Ended ChildProcess::wait() {
   return Ended{WIFEXITED(status) ? WEXITSTATUS(status) : -1, double(usage.ru_maxrss) / 1024};
 }
 
-double proportionalMiB(pid_t pid) {
+Memory memoryOf(pid_t pid) {
   QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
   if (!rollup.open(QIODevice::ReadOnly))
     throw Error(QStringLiteral("cannot read %1").arg(rollup.fileName()));
-  static const QRegularExpression line(QStringLiteral("\\nPss:\\s+(\\d+) kB"));
-  return line.match(QString::fromLatin1(rollup.readAll())).captured(1).toDouble() / 1024;
+  const QString text = QString::fromLatin1(rollup.readAll());
+  const auto mib = [&text](const char *field) {
+    const QRegularExpression line(QStringLiteral("\\n%1:\\s+(\\d+) kB").arg(QLatin1String(field)));
+    return line.match(text).captured(1).toDouble() / 1024;
+  };
+  return {mib("Pss"), mib("Rss")};
 }
 
 } // namespace pontelo::bench

@@ -32,8 +32,12 @@ private:
   pid_t pid_ = -1;
 };
 
-// The proportional set size of a running process, in MiB: its private memory and its share of what
-// it maps together with others.
-double proportionalMiB(pid_t pid);
+struct Memory {
+  // Its private memory and its share of what it maps together with others.
+  double proportionalMiB = 0;
+  double residentMiB = 0;
+};
+// A running process's memory now.
+Memory memoryOf(pid_t pid);
 
 } // namespace pontelo::bench

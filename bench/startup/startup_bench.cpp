@@ -2,8 +2,11 @@
 //  - the peak memory of "pontelo --once" against isql-fb running the same statements (those of the
 //    document, as the document benchmark records them) on the same database;
 //  - the time from starting the tray program to its icon in the tray, and its proportional memory
-//    (PSS) once idle, against a minimal Qt tray program (minimal_tray).
-// Prints the medians of the runs and their ratios. Needs an X display with a tray host (the
+//    (PSS) once idle, against a minimal Qt tray program (minimal_tray); the time also against the
+//    window program started directly, which is what "pontelo" costs before it hands over.
+// Prints the medians of the runs and their ratios. PSS divides each shared page among the processes
+// that map it, so other Qt programs running on the machine lower it; the resident size is printed
+// beside it. Needs an X display with a tray host (the
 // desktop session of scripts/desktop-session.sh) and the dashboard service.
 //
 //   startup_bench <database file> <dashboard address, http://127.0.0.1:port> [runs, 3]
@@ -65,6 +68,7 @@ public:
   }
   QString path(const QString &name) const { return dir_.filePath(name); }
   QString program() const { return path(QStringLiteral("pontelo")); }
+  QString windowProgram() const { return path(QStringLiteral("pontelo-tray")); }
   // The log, the status and the single-instance lock stay in the folder.
   QStringList environment() const {
     return {QStringLiteral("XDG_STATE_HOME=") + path(QStringLiteral("state")),
@@ -120,7 +124,8 @@ PeakMemory peakMemory(const ProgramCopy &copy, const QString &database, int runs
 
 struct TrayFigures {
   double msToIcon = 0;
-  double idleMiB = 0;
+  double idlePss = 0; // MiB
+  double idleRss = 0; // MiB
 };
 
 // Starts a tray program, times it to its icon, leaves it to settle and reads its memory.
@@ -138,37 +143,52 @@ TrayFigures trayRun(TrayWatch &watch, const QString &program, const QByteArray &
   }
   const double ms = double(timer.nsecsElapsed()) / 1e6;
   QThread::msleep(kSettleMs);
-  return {ms, proportionalMiB(child.pid())};
+  const Memory memory = memoryOf(child.pid());
+  return {ms, memory.proportionalMiB, memory.residentMiB};
 }
 
 struct Trays {
   TrayFigures pontelo;
+  TrayFigures windowProgram; // started directly, without "pontelo" before it
   TrayFigures minimal;
+};
+
+// The medians of the runs' figures.
+class TrayRuns {
+public:
+  void add(const TrayFigures &run) {
+    ms_.push_back(run.msToIcon);
+    pss_.push_back(run.idlePss);
+    rss_.push_back(run.idleRss);
+  }
+  TrayFigures medians() const { return {median(ms_), median(pss_), median(rss_)}; }
+
+private:
+  std::vector<double> ms_, pss_, rss_;
 };
 
 Trays trays(const ProgramCopy &copy, int runs) {
   TrayWatch watch;
-  std::vector<double> ms, idle, minimalMs, minimalIdle;
+  TrayRuns pontelo, windowProgram, minimal;
   for (int i = 0; i < runs; ++i) {
-    const TrayFigures minimal =
-        trayRun(watch, QStringLiteral(PONTELO_MINIMAL_TRAY), "minimal_tray", {});
-    minimalMs.push_back(minimal.msToIcon);
-    minimalIdle.push_back(minimal.idleMiB);
-    const TrayFigures pontelo = trayRun(watch, copy.program(), "pontelo", copy.environment());
-    ms.push_back(pontelo.msToIcon);
-    idle.push_back(pontelo.idleMiB);
+    minimal.add(trayRun(watch, QStringLiteral(PONTELO_MINIMAL_TRAY), "minimal_tray", {}));
+    pontelo.add(trayRun(watch, copy.program(), "pontelo", copy.environment()));
+    windowProgram.add(trayRun(watch, copy.windowProgram(), "pontelo-tray", copy.environment()));
   }
-  return {{median(ms), median(idle)}, {median(minimalMs), median(minimalIdle)}};
+  return {pontelo.medians(), windowProgram.medians(), minimal.medians()};
 }
 
+// A figure against its baseline; a goal of 0 is none.
 void row(const QString &what, double figure, double baseline, const char *unit, double goal) {
-  out << QStringLiteral("%1 %2 %3 against %4 %3: %5x (goal at most %6x)\n")
-             .arg(what, -44)
+  out << QStringLiteral("%1 %2 %3 against %4 %3: %5x")
+             .arg(what, -48)
              .arg(figure, 7, 'f', 1)
              .arg(QLatin1StringView(unit))
              .arg(baseline, 7, 'f', 1)
-             .arg(figure / baseline, 0, 'f', 2)
-             .arg(goal, 0, 'f', 1);
+             .arg(figure / baseline, 0, 'f', 2);
+  if (goal > 0)
+    out << QStringLiteral(" (goal at most %1x)").arg(goal, 0, 'f', 1);
+  out << '\n';
 }
 
 int run(const QString &database, const QString &service, int runs) {
@@ -182,8 +202,12 @@ int run(const QString &database, const QString &service, int runs) {
   const Trays measured = trays(copy, runs);
   row(QStringLiteral("tray, start to icon, against a minimal tray"), measured.pontelo.msToIcon,
       measured.minimal.msToIcon, "ms", 1.5);
-  row(QStringLiteral("tray, idle PSS, against a minimal tray"), measured.pontelo.idleMiB,
-      measured.minimal.idleMiB, "MiB", 2.0);
+  row(QStringLiteral("tray, start to icon, against pontelo-tray alone"), measured.pontelo.msToIcon,
+      measured.windowProgram.msToIcon, "ms", 0);
+  row(QStringLiteral("tray, idle PSS, against a minimal tray"), measured.pontelo.idlePss,
+      measured.minimal.idlePss, "MiB", 2.0);
+  row(QStringLiteral("tray, idle resident, against a minimal tray"), measured.pontelo.idleRss,
+      measured.minimal.idleRss, "MiB", 0);
   return 0;
 }
 
