@@ -7,6 +7,7 @@
 #include "page_queries.h"
 #include "scratch_store.h"
 #include "sessions.h"
+#include "shop_clock.h"
 #include "support/missing_service.h"
 #include "support/qt_print.h"
 
@@ -219,7 +220,8 @@ TEST(CompanyStore, ThePageReadsOnlyTheRowsItShows) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plano");
     db.setDatabaseName(QDir(dir.path()).filePath("painel.sqlite"));
     ASSERT_TRUE(db.open());
-    for (const char *statement : {kLastDocumentIdentity, kLastDocument, kArrivals, kDailySales}) {
+    for (const char *statement :
+         {kLastDocumentIdentity, kLastDocument, kArrivals, kDailySales, kHeadlineAt}) {
       SCOPED_TRACE(statement);
       const QString whole = planReadingNoTableWhole(db, statement);
       EXPECT_TRUE(whole.contains(QStringLiteral("(email=?")) ||
@@ -251,6 +253,46 @@ TEST_P(StoreCases, DailySalesAreTheLastPostOfEachDay) {
     EXPECT_EQ(sales[day].amount, 100.0 * day + 30);
   }
   EXPECT_EQ(store.arrivals(kEmail, 100).size(), 90);
+}
+
+// A day is the shop's: a post at 21:30 in São Paulo, already the next day in UTC, is stored under
+// the shop's day, and the headline of a day is read as it stood by an hour.
+TEST_P(StoreCases, DaysAreTheShopsAndHeadlinesAreReadByTheHour) {
+  const QTimeZone shop("America/Sao_Paulo");
+  FixedClock server(QDateTime(QDate(2026, 12, 9), QTime(12, 0), QTimeZone::utc()));
+  const ShopClock clock(server, shop);
+  CompanyStore store(*database, clock);
+  registerWithoutKey(store);
+  const auto postAt = [&](const QDateTime &at, double sales) {
+    server.set(at.toUTC());
+    ASSERT_EQ(store.saveDocument(kEmail, "{}", {sales, sales / 4}, kNoKey),
+              DocumentOutcome::Stored);
+  };
+  const QDate day(2026, 12, 9);
+  postAt(QDateTime(day, QTime(9, 0), shop), 100);
+  postAt(QDateTime(day, QTime(14, 0), shop), 400);
+  postAt(QDateTime(day, QTime(21, 30), shop), 900);
+  EXPECT_EQ(clock.now().date(), day) << "already the 10th in UTC";
+  ASSERT_EQ(store.dailySales(kEmail).size(), 1);
+  EXPECT_EQ(store.dailySales(kEmail).front().day, day);
+  EXPECT_EQ(store.dailySales(kEmail).front().amount, 900);
+
+  struct Case {
+    QTime at;
+    std::optional<double> sales;
+  };
+  for (const Case &c :
+       {Case{QTime(8, 59), std::nullopt}, Case{QTime(9, 0), 100.0}, Case{QTime(13, 59), 100.0},
+        Case{QTime(14, 30), 400.0}, Case{QTime(23, 59), 900.0}}) {
+    SCOPED_TRACE(c.at.toString().toStdString());
+    const std::optional<Headline> headline = store.headlineAt(kEmail, QDateTime(day, c.at, shop));
+    ASSERT_EQ(headline.has_value(), c.sales.has_value());
+    if (headline) {
+      EXPECT_EQ(headline->daySales, c.sales);
+      EXPECT_EQ(headline->dayProfit, *c.sales / 4);
+    }
+  }
+  EXPECT_FALSE(store.headlineAt(kEmail, QDateTime(day.addDays(1), QTime(12, 0), shop)));
 }
 
 // A file written before keys and headlines existed opens with its companies and documents.

@@ -39,6 +39,14 @@ TEST(MoneyText, ShowsADashForWhatIsOutOfRange) {
   EXPECT_EQ(countText(12.9), "12");
 }
 
+TEST(MoneyText, WritesChangesInPerCentWithTheirSign) {
+  const std::pair<double, const char *> cases[] = {
+      {25, "+25,0%"}, {-10, "-10,0%"},        {0, "0,0%"},
+      {0.04, "0,0%"}, {1234.56, "+1.234,6%"}, {-0.06, "-0,1%"}};
+  for (const auto &[percent, text] : cases)
+    EXPECT_EQ(percentText(percent), QString::fromUtf8(text)) << percent;
+}
+
 TEST(MoneyText, GroupsCounts) {
   EXPECT_EQ(countText(0), "0");
   EXPECT_EQ(countText(999), "999");

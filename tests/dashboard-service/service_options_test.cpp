@@ -83,5 +83,18 @@ TEST(ServiceOptions, TheStoreIsNamedByAnAddressAndItsPasswordByAFile) {
   }
 }
 
+// The shop's zone decides the day of each post; São Paulo unless told, and a zone that does not
+// exist is a mistake on the command line.
+TEST(ServiceOptions, TheShopsTimeZone) {
+  EXPECT_EQ(parseOptions({"dashboard-service", "--data", "/tmp/p"}).shopZone.id(),
+            QByteArray("America/Sao_Paulo"));
+  EXPECT_EQ(parseOptions({"dashboard-service", "--data", "/tmp/p", "--fuso", "America/Manaus"})
+                .shopZone.id(),
+            QByteArray("America/Manaus"));
+  EXPECT_THROW(parseOptions({"dashboard-service", "--data", "/tmp/p", "--fuso", "Marte/Olimpo"}),
+               UsageError);
+  EXPECT_TRUE(serviceUsage().contains(QStringLiteral("--fuso")));
+}
+
 } // namespace
 } // namespace pontelo::service

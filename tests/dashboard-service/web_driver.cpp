@@ -121,4 +121,17 @@ QByteArray WebDriver::screenshotPng() {
   return QByteArray::fromBase64(command("GET", "/screenshot", QJsonValue()).toString().toLatin1());
 }
 
+void WebDriver::addCookie(const QString &name, const QString &value) {
+  command("POST", "/cookie",
+          QJsonObject{{"cookie", QJsonObject{{"name", name}, {"value", value}, {"path", "/"}}}});
+}
+
+QByteArray WebDriver::printA4Pdf() {
+  const QJsonObject a4{{"width", 21.0}, {"height", 29.7}};
+  return QByteArray::fromBase64(
+      command("POST", "/print", QJsonObject{{"page", a4}, {"background", true}})
+          .toString()
+          .toLatin1());
+}
+
 } // namespace pontelo::test

@@ -25,6 +25,10 @@ public:
   // The value the script returns.
   QJsonValue run(const QString &script);
   QByteArray screenshotPng();
+  // For the site open now, as if it had set it.
+  void addCookie(const QString &name, const QString &value);
+  // The page as Chromium prints it on A4 paper, as a PDF.
+  QByteArray printA4Pdf();
 
 private:
   QJsonValue command(const QByteArray &method, const QString &path, const QJsonValue &body);

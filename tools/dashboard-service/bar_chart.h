@@ -3,12 +3,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace pontelo::service {
 
+enum class ChartUnit { Money, Count };
+
 struct ChartSeries {
   QString name;
-  QList<double> values; // one per label
+  QList<std::optional<double>> values; // one per label; empty: nothing known, no bar
 };
 
 // Bars grouped by label, one colour per series, drawn from a zero line so that negative values
@@ -17,10 +20,26 @@ struct BarChart {
   QString title;
   QStringList labels;
   QList<ChartSeries> series;
+  ChartUnit unit = ChartUnit::Money;
+  // Long runs of labels show one in so many under the bars, the last always; the table has all.
+  int labelEvery = 1;
 };
 
-// Inline SVG, no script: a <title> for screen readers on the chart and on every bar; each bar
-// carries its value in data-valor and its series in data-serie.
-QString barChartSvg(const BarChart &chart);
+// A value axis with rounded ticks, from zero and round values on either side.
+struct ChartAxis {
+  double low = 0;
+  double high = 0;
+  double step = 1;
+  QList<double> ticks() const;
+};
+ChartAxis chartAxis(double lowest, double highest, ChartUnit unit);
+// A tick's text: "R$ 1.500", "R$ 25 mil", "R$ 1,5 mi", "12".
+QString tickText(double value, ChartUnit unit);
+
+// Inline SVG, no script, with its value axis, then a legend and the table of every bar's value
+// for whoever does not see the chart or uses no mouse. The chart and every bar have a <title>;
+// each bar carries its value in data-valor, its series in data-serie and its label in
+// data-rotulo.
+QString barChartHtml(const BarChart &chart);
 
 } // namespace pontelo::service

@@ -3,10 +3,13 @@
 #include "bar_chart.h"
 #include "money_text.h"
 #include "page_frame.h"
+#include "page_parts.h"
+#include "trend_sections.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <algorithm>
 
 namespace pontelo::service {
@@ -18,24 +21,21 @@ const char *const kMonthKeys[] = {"janeiro",  "feveiro", "marco",    "abril",
 const QStringList kMonthLabels{"jan", "fev", "mar", "abr", "mai", "jun",
                                "jul", "ago", "set", "out", "nov", "dez"};
 
-QString html(const QString &text) {
-  return text.toHtmlEscaped();
-}
-
 // Numbers arrive bare or, in a few sections, quoted.
 double amount(const QJsonValue &value) {
   return value.isString() ? value.toString().toDouble() : value.toDouble();
 }
 
-QList<double> months(const QJsonValue &object) {
-  QList<double> values;
+QList<std::optional<double>> months(const QJsonValue &object) {
+  QList<std::optional<double>> values;
   for (const char *key : kMonthKeys)
     values.append(amount(object[QLatin1String(key)]));
   return values;
 }
 
-QString when(const QDateTime &at) {
-  return at.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+// Times are shown in the shop's zone, the one "now" carries.
+QString when(const QDateTime &at, const QDateTime &now) {
+  return at.toTimeZone(now.timeZone()).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
 // A clock moved back between two posts must not make a negative interval.
@@ -50,26 +50,23 @@ QString duration(qint64 signedSeconds) {
   return QStringLiteral("%1 dias").arg(seconds / 86400);
 }
 
-QString card(const QString &label, const QString &value) {
-  return QStringLiteral("<div class=\"cartao\">%1<b>%2</b></div>").arg(html(label), html(value));
+QString monthlyChart(const QString &title, const QList<ChartSeries> &series,
+                     ChartUnit unit = ChartUnit::Money) {
+  return barChartHtml({title, kMonthLabels, series, unit});
 }
 
-QString section(const QString &title, const QString &content) {
-  return QStringLiteral("<section>\n<h2>%1</h2>\n%2\n</section>\n").arg(html(title), content);
-}
-
-QString monthlyChart(const QString &title, const QList<ChartSeries> &series) {
-  return barChartSvg({title, kMonthLabels, series});
-}
+const QString kYearPeriod = QStringLiteral("Mês a mês, no ano do último envio.");
+const QString kMonthPeriod = QStringLiteral("Do 1º dia do mês até o último envio.");
 
 QString arrivalSection(const CompanyView &view) {
   const ArrivalCheck &check = view.arrivals;
+  const QString period = QStringLiteral("Quando o programa da loja enviou os números.");
   if (!check.last.isValid())
-    return section(QStringLiteral("Último documento"),
+    return section(QStringLiteral("Último envio"), period,
                    QStringLiteral("<p class=\"aviso\" role=\"alert\">Nenhum documento recebido "
                                   "ainda.</p>"));
   QString text = QStringLiteral("<p>Recebido em <b id=\"ultimo\">%1</b>, há %2.")
-                     .arg(when(check.last), duration(check.last.secsTo(view.now)));
+                     .arg(when(check.last, view.now), duration(check.last.secsTo(view.now)));
   if (check.usualSeconds)
     text += QStringLiteral(" Costuma chegar a cada %1.").arg(duration(*check.usualSeconds));
   text += QStringLiteral("</p>");
@@ -77,7 +74,7 @@ QString arrivalSection(const CompanyView &view) {
     text += QStringLiteral("<p class=\"aviso\" role=\"alert\" id=\"atraso\">Atrasado: o programa "
                            "da loja não envia dados há %1. Verifique se ele está ligado.</p>")
                 .arg(duration(check.last.secsTo(view.now)));
-  return section(QStringLiteral("Último documento"), text);
+  return section(QStringLiteral("Último envio"), period, text, true);
 }
 
 // Who may write this company's figures, and the owner's way to let a reinstalled program in.
@@ -93,59 +90,17 @@ QString installationSection(const CompanyView &view) {
   if (view.newInstallationUntil.isValid() && view.now < view.newInstallationUntil)
     text += QStringLiteral("<p id=\"janela\">Nova instalação permitida até %1: clique agora em "
                            "\"Enviar dados da Empresa\" no programa da loja.</p>\n")
-                .arg(view.newInstallationUntil.toString(QStringLiteral("HH:mm")));
+                .arg(view.newInstallationUntil.toTimeZone(view.now.timeZone())
+                         .toString(QStringLiteral("HH:mm")));
   else
     text += QStringLiteral(
         "<p>Reinstalou o programa da loja? Permita a nova instalação; o próximo cadastro enviado "
         "por ela nos próximos 15 minutos passa a ser o único que envia dados.</p>\n"
         "<form method=\"post\" action=\"/nova-instalacao\"><button type=\"submit\">Permitir "
         "nova instalação</button></form>\n");
-  return section(QStringLiteral("Instalação do programa"), text);
-}
-
-QString todaySection(const QJsonObject &doc, const QList<DaySales> &days) {
-  const QJsonValue report = doc[u"lucrosPresumidos"][u"relatorioVendas"];
-  QString cards =
-      QStringLiteral("<div class=\"cartoes\">") +
-      card(QStringLiteral("Vendas hoje"), moneyText(amount(report[u"diario"][u"vendasDia"]))) +
-      card(QStringLiteral("Lucro hoje"), moneyText(amount(report[u"diario"][u"lucroDia"]))) +
-      card(QStringLiteral("Vendas no mês"),
-           moneyText(amount(report[u"concluidas"][u"valorVendas"]))) +
-      QStringLiteral("</div>");
-  if (days.size() > 1) {
-    ChartSeries sales{QStringLiteral("Vendas do dia"), {}};
-    QStringList labels;
-    for (const DaySales &day : days) {
-      labels.append(day.day.toString(QStringLiteral("dd/MM")));
-      sales.values.append(day.amount);
-    }
-    cards += barChartSvg({QStringLiteral("Vendas por dia, últimos dias"), labels, {sales}});
-  }
-  return section(QStringLiteral("Hoje"), cards);
-}
-
-QString cashSection(const QJsonValue &cash) {
-  return section(QStringLiteral("Caixa"),
-                 QStringLiteral("<div class=\"cartoes\">") +
-                     card(QStringLiteral("Saldo do mês"), moneyText(amount(cash[u"saldoAtual"]))) +
-                     card(QStringLiteral("Entradas"), moneyText(amount(cash[u"EntradaAtual"]))) +
-                     card(QStringLiteral("Saídas"), moneyText(amount(cash[u"SaidaAtual"]))) +
-                     QStringLiteral("</div>") +
-                     monthlyChart(QStringLiteral("Saldo do caixa por mês"),
-                                  {{QStringLiteral("Saldo"), months(cash[u"saldo"])}}));
-}
-
-QString accountsSection(const QString &title, const QJsonValue &accounts, const char *dueKey,
-                        const QString &dueName, const char *doneKey, const QString &doneName) {
-  return section(
-      title, QStringLiteral("<div class=\"cartoes\">") +
-                 card(QStringLiteral("Vencidas"), moneyText(amount(accounts[u"vencidasAtual"]))) +
-                 card(QStringLiteral("Pendentes"), moneyText(amount(accounts[u"pendentesAtual"]))) +
-                 card(QStringLiteral("Pagas no mês"), moneyText(amount(accounts[u"pagasAtual"]))) +
-                 QStringLiteral("</div>") +
-                 monthlyChart(title + QStringLiteral(" por mês"),
-                              {{dueName, months(accounts[QLatin1String(dueKey)])},
-                               {doneName, months(accounts[QLatin1String(doneKey)])}}));
+  return section(QStringLiteral("Instalação do programa"),
+                 QStringLiteral("Qual instalação do programa envia os números desta empresa."),
+                 text, true);
 }
 
 QString paymentSection(const QJsonValue &forms) {
@@ -165,57 +120,30 @@ QString paymentSection(const QJsonValue &forms) {
     const double value = amount(forms[QLatin1String(key)]);
     series.values.append(value);
     labels.append(QString::fromUtf8(name));
-    rows += QStringLiteral("<tr><td>%1</td><td class=\"v\">%2</td><td class=\"v\">%3%</td></tr>")
+    rows += QStringLiteral("<tr><th scope=\"row\">%1</th><td class=\"v\">%2</td>"
+                           "<td class=\"v\">%3%</td></tr>")
                 .arg(QString::fromUtf8(name), moneyText(value),
                      total > 0 && showable(value) ? QString::number(value / total * 100, 'f', 0)
                                                   : QStringLiteral("0"));
   }
   return section(QStringLiteral("Formas de pagamento hoje"),
-                 barChartSvg({QStringLiteral("Formas de pagamento hoje"), labels, {series}}) +
-                     QStringLiteral("<table>") + rows + QStringLiteral("</table>"));
-}
-
-QString registersSection(const QJsonArray &registers) {
-  if (registers.isEmpty())
-    return section(QStringLiteral("Caixas abertos"), QStringLiteral("<p>Nenhum caixa aberto.</p>"));
-  QString rows;
-  for (const QJsonValue &r : registers)
-    rows += QStringLiteral("<tr><td>%1</td><td>%2 %3</td><td class=\"v\">%4</td>"
-                           "<td class=\"v\">%5</td><td class=\"v\">%6</td><td class=\"v\">%7</td>"
-                           "<td class=\"v\">%8</td></tr>")
-                .arg(html(r[u"usuario"].toString()), html(r[u"dataAbertura"].toString()),
-                     html(r[u"horaAbertura"].toString()), moneyText(amount(r[u"saldoInicial"])),
-                     moneyText(amount(r[u"saldoAtual"])), moneyText(amount(r[u"dinheiro"])),
-                     moneyText(amount(r[u"credito"])), moneyText(amount(r[u"debito"])));
-  return section(QStringLiteral("Caixas abertos"),
-                 QStringLiteral("<div class=\"rolagem\"><table><tr><th>Operador</th><th>Aberto em"
-                                "</th><th class=\"v\">Saldo inicial</th><th class=\"v\">Saldo atual"
-                                "</th><th class=\"v\">Dinheiro</th><th class=\"v\">Crédito</th>"
-                                "<th class=\"v\">Débito</th></tr>") +
-                     rows + QStringLiteral("</table></div>"));
-}
-
-QString productsSection(const QJsonArray &products) {
-  QString items;
-  for (const QJsonValue &p : products)
-    if (!p[u"produto"].toString().isEmpty())
-      items += QStringLiteral("<tr><td>%1</td><td class=\"v\">%2</td></tr>")
-                   .arg(html(p[u"produto"].toString()), countText(amount(p[u"quantidade"])));
-  return section(QStringLiteral("Produtos mais vendidos"),
-                 items.isEmpty() ? QStringLiteral("<p>Nenhuma venda ainda.</p>")
-                                 : QStringLiteral("<table><tr><th>Produto</th><th class=\"v\">"
-                                                  "Quantidade</th></tr>") +
-                                       items + QStringLiteral("</table>"));
+                 QStringLiteral("Do início do dia até o último envio."),
+                 barChartHtml({QStringLiteral("Formas de pagamento hoje"), labels, {series}}) +
+                     QStringLiteral("<table><tr><th scope=\"col\">Forma</th>"
+                                    "<th scope=\"col\" class=\"v\">Valor</th>"
+                                    "<th scope=\"col\" class=\"v\">Parte</th></tr>") +
+                     rows + QStringLiteral("</table>"));
 }
 
 QString reportSection(const QJsonValue &report) {
   const QJsonValue done = report[u"concluidas"];
   const QJsonValue cancelled = report[u"canceladas"];
   const auto row = [](const QString &label, const QString &value) {
-    return QStringLiteral("<tr><td>%1</td><td class=\"v\">%2</td></tr>").arg(label, value);
+    return QStringLiteral("<tr><th scope=\"row\">%1</th><td class=\"v\">%2</td></tr>")
+        .arg(label, value);
   };
   return section(
-      QStringLiteral("Relatório de vendas do mês"),
+      QStringLiteral("Relatório de vendas do mês"), kMonthPeriod,
       QStringLiteral("<table>") +
           row(QStringLiteral("Vendas concluídas"), moneyText(amount(done[u"valorVendas"]))) +
           row(QStringLiteral("Quantidade de vendas"),
@@ -236,35 +164,127 @@ QString usersSection(const QJsonArray &users) {
     rows += QStringLiteral("<tr><td>%1</td><td class=\"v\">%2</td><td class=\"v\">%3</td></tr>")
                 .arg(html(u[u"usuario"].toString()), moneyText(amount(u[u"totalVendas"])),
                      countText(amount(u[u"quantidadeVendas"])));
-  return section(QStringLiteral("Vendas por usuário no mês"),
-                 QStringLiteral("<table><tr><th>Usuário</th><th class=\"v\">Total</th>"
-                                "<th class=\"v\">Vendas</th></tr>") +
+  return section(QStringLiteral("Vendas por usuário no mês"), kMonthPeriod,
+                 QStringLiteral("<table><tr><th scope=\"col\">Usuário</th>"
+                                "<th scope=\"col\" class=\"v\">Total</th>"
+                                "<th scope=\"col\" class=\"v\">Vendas</th></tr>") +
                      rows + QStringLiteral("</table>"));
 }
 
-QString figures(const QJsonObject &doc, const QList<DaySales> &days) {
+QString productsSection(const QJsonArray &products) {
+  QString items;
+  for (const QJsonValue &p : products)
+    if (!p[u"produto"].toString().isEmpty())
+      items += QStringLiteral("<tr><td>%1</td><td class=\"v\">%2</td></tr>")
+                   .arg(html(p[u"produto"].toString()), countText(amount(p[u"quantidade"])));
+  return section(QStringLiteral("Produtos mais vendidos"), kMonthPeriod,
+                 items.isEmpty() ? QStringLiteral("<p>Nenhuma venda ainda.</p>")
+                                 : QStringLiteral("<table><tr><th scope=\"col\">Produto</th>"
+                                                  "<th scope=\"col\" class=\"v\">Quantidade</th>"
+                                                  "</tr>") +
+                                       items + QStringLiteral("</table>"));
+}
+
+QString yearSections(const QJsonObject &doc) {
   const QJsonValue notes = doc[u"notasFiscais"];
   const QJsonValue sales = doc[u"vendas"];
-  const QJsonValue report = doc[u"lucrosPresumidos"][u"relatorioVendas"];
-  return todaySection(doc, days) + QStringLiteral("<div class=\"grade\">\n") +
-         section(QStringLiteral("Vendas por mês"),
+  return section(QStringLiteral("Vendas por mês"), kYearPeriod,
                  monthlyChart(QStringLiteral("Vendas por mês"),
                               {{QStringLiteral("Concluídas"), months(sales[u"concluidas"])},
                                {QStringLiteral("Canceladas"), months(sales[u"canceladas"])}})) +
-         section(QStringLiteral("NF-e por mês"),
-                 monthlyChart(
-                     QStringLiteral("NF-e por mês"),
-                     {{QStringLiteral("Enviadas"), months(notes[u"TotalEnviadas"])},
-                      {QStringLiteral("Canceladas"), months(notes[u"TotalCanceladas"])},
-                      {QStringLiteral("Em contingência"), months(notes[u"TotalContigencia"])}})) +
-         cashSection(doc[u"caixa"]) + paymentSection(doc[u"f_pagamentos"]) +
+         section(
+             QStringLiteral("NF-e por mês"), kYearPeriod,
+             monthlyChart(QStringLiteral("NF-e por mês"),
+                          {{QStringLiteral("Enviadas"), months(notes[u"TotalEnviadas"])},
+                           {QStringLiteral("Canceladas"), months(notes[u"TotalCanceladas"])},
+                           {QStringLiteral("Em contingência"), months(notes[u"TotalContigencia"])}},
+                          ChartUnit::Count)) +
+         section(QStringLiteral("Saldo do caixa por mês"), kYearPeriod,
+                 monthlyChart(QStringLiteral("Saldo do caixa por mês"),
+                              {{QStringLiteral("Saldo"), months(doc[u"caixa"][u"saldo"])}}));
+}
+
+QString accountsSection(const QString &title, const QJsonValue &accounts, const char *dueKey,
+                        const QString &dueName, const char *doneKey, const QString &doneName) {
+  return section(
+      title, QStringLiteral("Em aberto hoje e pagas neste mês; o gráfico, mês a mês no ano."),
+      QStringLiteral("<div class=\"cartoes\">") +
+          figure(QStringLiteral("Vencidas"), moneyText(amount(accounts[u"vencidasAtual"]))) +
+          figure(QStringLiteral("Pendentes"), moneyText(amount(accounts[u"pendentesAtual"]))) +
+          figure(QStringLiteral("Pagas no mês"), moneyText(amount(accounts[u"pagasAtual"]))) +
+          QStringLiteral("</div>") +
+          monthlyChart(title + QStringLiteral(" por mês"),
+                       {{dueName, months(accounts[QLatin1String(dueKey)])},
+                        {doneName, months(accounts[QLatin1String(doneKey)])}}));
+}
+
+QString recordsSection(const QJsonValue &records) {
+  return section(
+      QStringLiteral("Cadastros"), QStringLiteral("Quantos há no último envio."),
+      QStringLiteral("<div class=\"cartoes\">") +
+          figure(QStringLiteral("Produtos"), countText(amount(records[u"produtos"]))) +
+          figure(QStringLiteral("Clientes"), countText(amount(records[u"clientes"]))) +
+          figure(QStringLiteral("Fornecedores"), countText(amount(records[u"fornecedores"]))) +
+          figure(QStringLiteral("Usuários"), countText(amount(records[u"usuarios"]))) +
+          QStringLiteral("</div>"));
+}
+
+// On a narrow screen each register becomes a block of labelled lines (the labels come from
+// data-rotulo), so the table never scrolls sideways; the scroll box stays reachable by keyboard
+// should a long name still overflow.
+QString registersSection(const QJsonArray &registers) {
+  const QString period = QStringLiteral("Abertos no momento do último envio.");
+  if (registers.isEmpty())
+    return section(QStringLiteral("Caixas abertos"), period,
+                   QStringLiteral("<p>Nenhum caixa aberto.</p>"), true);
+  const QStringList headers{QStringLiteral("Operador"),      QStringLiteral("Aberto em"),
+                            QStringLiteral("Saldo inicial"), QStringLiteral("Saldo atual"),
+                            QStringLiteral("Dinheiro"),      QStringLiteral("Crédito"),
+                            QStringLiteral("Débito")};
+  QString head;
+  for (qsizetype i = 0; i < headers.size(); ++i)
+    head += QStringLiteral("<th scope=\"col\"%1>%2</th>")
+                .arg(i >= 2 ? QStringLiteral(" class=\"v\"") : QString(), headers[i]);
+  QString rows;
+  for (const QJsonValue &r : registers) {
+    const QStringList cells{
+        html(r[u"usuario"].toString()),
+        html(r[u"dataAbertura"].toString() + u' ' + r[u"horaAbertura"].toString()),
+        moneyText(amount(r[u"saldoInicial"])),
+        moneyText(amount(r[u"saldoAtual"])),
+        moneyText(amount(r[u"dinheiro"])),
+        moneyText(amount(r[u"credito"])),
+        moneyText(amount(r[u"debito"]))};
+    rows += QStringLiteral("<tr>");
+    for (qsizetype i = 0; i < cells.size(); ++i)
+      rows += QStringLiteral("<td data-rotulo=\"%1\"%2>%3</td>")
+                  .arg(headers[i], i >= 2 ? QStringLiteral(" class=\"v\"") : QString(), cells[i]);
+    rows += QStringLiteral("</tr>");
+  }
+  return section(QStringLiteral("Caixas abertos"), period,
+                 QStringLiteral("<div class=\"rolagem\" tabindex=\"0\" role=\"region\" "
+                                "aria-label=\"Tabela dos caixas abertos\"><table class=\"caixas\">"
+                                "<thead><tr>") +
+                     head + QStringLiteral("</tr></thead><tbody>") + rows +
+                     QStringLiteral("</tbody></table></div>"),
+                 true);
+}
+
+// The owner's reading order: today, this month, the year, the accounts, then the records and the
+// open registers.
+QString figures(const QJsonObject &doc, const SalesHistory &history) {
+  const QJsonValue report = doc[u"lucrosPresumidos"][u"relatorioVendas"];
+  return QStringLiteral("<div class=\"grade\">\n") + todaySection(doc, history) +
+         paymentSection(doc[u"f_pagamentos"]) + lastDaysSection(history) +
+         monthSection(doc, history) + reportSection(report) +
+         usersSection(report[u"vendasUsuarios"].toArray()) +
+         productsSection(doc[u"topProdutos"].toArray()) + yearSections(doc) +
          accountsSection(QStringLiteral("Contas a receber"), doc[u"contasReceber"], "receber",
                          QStringLiteral("A receber"), "recebidas", QStringLiteral("Recebidas")) +
          accountsSection(QStringLiteral("Contas a pagar"), doc[u"contasPagar"], "pendendentes",
                          QStringLiteral("Pendentes"), "pagas", QStringLiteral("Pagas")) +
-         registersSection(doc[u"caixasAbertos"].toArray()) +
-         productsSection(doc[u"topProdutos"].toArray()) + reportSection(report) +
-         usersSection(report[u"vendasUsuarios"].toArray()) + QStringLiteral("</div>\n");
+         recordsSection(doc[u"cadastros"]) + registersSection(doc[u"caixasAbertos"].toArray()) +
+         QStringLiteral("</div>\n");
 }
 
 QString heading(const CompanyView &view) {
@@ -284,18 +304,21 @@ QString heading(const CompanyView &view) {
 } // namespace
 
 QByteArray companyPage(const CompanyView &view) {
-  QString body = heading(view) + arrivalSection(view) + installationSection(view);
+  QString body = arrivalSection(view);
   if (view.figures)
     body += *view.figures;
-  return pageFrame(QStringLiteral("Painel - ") + view.email, body);
+  body += installationSection(view);
+  return pageFrame(QStringLiteral("Painel - ") + view.email,
+                   heading(view) + QStringLiteral("<main>\n") + body + QStringLiteral("</main>\n"));
 }
 
-QString documentFigures(const QByteArray &document, const QList<DaySales> &days) {
+QString documentFigures(const QByteArray &document, const SalesHistory &history) {
   const QJsonObject doc = QJsonDocument::fromJson(document).object();
-  return doc.isEmpty() ? section(QStringLiteral("Dados"),
+  return doc.isEmpty() ? section(QStringLiteral("Dados"), QStringLiteral("O último envio."),
                                  QStringLiteral("<p>O último documento não tem os dados do "
-                                                "painel.</p>"))
-                       : figures(doc, days);
+                                                "painel.</p>"),
+                                 true)
+                       : figures(doc, history);
 }
 
 } // namespace pontelo::service

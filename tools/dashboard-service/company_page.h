@@ -2,6 +2,7 @@
 
 #include "arrival_check.h"
 #include "company_store.h"
+#include "sales_trends.h"
 
 #include <QByteArray>
 #include <optional>
@@ -20,11 +21,11 @@ struct CompanyView {
   QDateTime now;
 };
 
-// The page a shop owner opens every morning: the last document's figures as cards, tables and
-// inline SVG charts, and whether the documents stopped arriving.
+// The page a shop owner opens every morning: whether the documents stopped arriving, then the
+// figures as cards, tables and inline SVG charts, today first, and the stored days' trends.
 QByteArray companyPage(const CompanyView &view);
-// The part of the page drawn from one document and the days' sales: the same until a newer
+// The part of the page drawn from one document and the stored days: the same until a newer
 // document is stored, so it can be kept.
-QString documentFigures(const QByteArray &document, const QList<DaySales> &days); // oldest first
+QString documentFigures(const QByteArray &document, const SalesHistory &history);
 
 } // namespace pontelo::service

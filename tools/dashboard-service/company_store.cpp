@@ -260,6 +260,21 @@ QList<DaySales> CompanyStore::dailySales(const QString &email) const {
   return found;
 }
 
+std::optional<Headline> CompanyStore::headlineAt(const QString &email, const QDateTime &at) const {
+  std::optional<Headline> found;
+  database_.read([&](const QSqlDatabase &db) {
+    QSqlQuery query = prepared(db, kHeadlineAt);
+    runQuery(query, {key(email), at.date().toString(Qt::ISODate), timeText(at)});
+    const auto figure = [&](int column) {
+      return query.value(column).isNull() ? std::nullopt
+                                          : std::optional<double>(query.value(column).toDouble());
+    };
+    if (query.next())
+      found = Headline{figure(0), figure(1)};
+  });
+  return found;
+}
+
 QList<Company> CompanyStore::companies() const {
   QStringList emails;
   database_.read([&](const QSqlDatabase &db) {

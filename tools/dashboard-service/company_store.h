@@ -124,6 +124,9 @@ public:
   // Oldest day first. Read from the one document kept for each day, so its cost follows the days
   // kept, not the posts.
   QList<DaySales> dailySales(const QString &email) const;
+  // The headline of the last post of at's day (in at's zone) received by `at`; none when that day
+  // had no post by then.
+  std::optional<Headline> headlineAt(const QString &email, const QDateTime &at) const;
   // Every company that posted a document or registered, by e-mail, with its last document.
   QList<Company> companies() const;
   // The newest document of every company that has one; one index lookup per company.

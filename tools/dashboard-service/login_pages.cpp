@@ -17,7 +17,7 @@ QString messageLine(const QString &message) {
 QByteArray loginPage(const QString &message) {
   return pageFrame(
       QStringLiteral("Painel - entrar"),
-      QStringLiteral("<form class=\"entrada\" method=\"post\" action=\"/entrar\">\n"
+      QStringLiteral("<main>\n<form class=\"entrada\" method=\"post\" action=\"/entrar\">\n"
                      "<h1>Painel da empresa</h1>\n%1"
                      "<label for=\"email\">E-mail da empresa</label>\n"
                      "<input id=\"email\" name=\"email\" type=\"email\" autocomplete=\"username\" "
@@ -25,14 +25,14 @@ QByteArray loginPage(const QString &message) {
                      "<label for=\"senha\">Senha do painel</label>\n"
                      "<input id=\"senha\" name=\"senha\" type=\"password\" "
                      "autocomplete=\"current-password\" required>\n"
-                     "<button type=\"submit\">Entrar</button>\n</form>\n")
+                     "<button type=\"submit\">Entrar</button>\n</form>\n</main>\n")
           .arg(messageLine(message)));
 }
 
 QByteArray newPasswordPage(const QString &email, const QString &message) {
   return pageFrame(
       QStringLiteral("Painel - nova senha"),
-      QStringLiteral("<form class=\"entrada\" method=\"post\" action=\"/senha\">\n"
+      QStringLiteral("<main>\n<form class=\"entrada\" method=\"post\" action=\"/senha\">\n"
                      "<h1>Escolha uma nova senha</h1>\n"
                      "<p>A senha recebida no cadastro é a mesma em toda instalação do programa; "
                      "escolha uma só sua para %1 (%2).</p>\n%3"
@@ -47,7 +47,7 @@ QByteArray newPasswordPage(const QString &email, const QString &message) {
                      "autocomplete=\"new-password\" minlength=\"8\" required>\n"
                      "<button type=\"submit\">Trocar a senha</button>\n</form>\n"
                      "<form method=\"post\" action=\"/sair\" class=\"entrada\">"
-                     "<button type=\"submit\">Sair</button></form>\n")
+                     "<button type=\"submit\">Sair</button></form>\n</main>\n")
           .arg(email.toHtmlEscaped(), Accounts::passwordRule(), messageLine(message)));
 }
 

@@ -1,5 +1,6 @@
 #include "money_text.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace pontelo::service {
@@ -43,6 +44,17 @@ QString countText(double count) {
   if (!whole)
     return kUnknown;
   return (*whole < 0 ? QStringLiteral("-") : QString()) + grouped(std::llabs(*whole));
+}
+
+QString percentText(double percent) {
+  const double rounded = std::round(percent * 10) / 10;
+  if (!std::isfinite(rounded))
+    return kUnknown;
+  const QString sign = rounded > 0   ? QStringLiteral("+")
+                       : rounded < 0 ? QStringLiteral("-")
+                                     : QString();
+  return sign + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(std::fabs(rounded), 'f', 1) +
+         u'%';
 }
 
 } // namespace pontelo::service

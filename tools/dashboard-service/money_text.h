@@ -11,6 +11,8 @@ namespace pontelo::service {
 QString moneyText(double amount);
 // A count with thousands grouped: "12.345"; a fraction is cut off.
 QString countText(double count);
+// A change in per cent with its sign and one decimal: "+12,5%", "-3,0%", "0,0%".
+QString percentText(double percent);
 // Whether moneyText shows the amount as a number.
 bool showable(double amount);
 // The value rounded to a whole number, when it fits in 64 bits.

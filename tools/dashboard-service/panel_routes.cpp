@@ -2,9 +2,11 @@
 
 #include "common/error.h"
 #include "company_page.h"
+#include "days_csv.h"
 #include "form_body.h"
 #include "login_pages.h"
 
+#include <QTimeZone>
 #include <spdlog/spdlog.h>
 
 namespace pontelo::service {
@@ -31,6 +33,10 @@ bool sameOrigin(const HttpRequest &request) {
   const std::string origin = request.header("Origin");
   return origin.empty() ||
          origin == (request.https ? "https://" : "http://") + request.header("Host");
+}
+
+std::optional<double> daySales(const std::optional<Headline> &headline) {
+  return headline ? headline->daySales : std::nullopt;
 }
 
 HttpResponse page(int status, const QByteArray &html) {
@@ -85,6 +91,23 @@ void PanelRoutes::onNewInstallation(const HttpRequest &request, const Reply &rep
   browserPost(request, reply, [&](const Reply &answer) { answer(openNewInstallation(request)); });
 }
 
+HttpResponse PanelRoutes::onDaysCsv(const HttpRequest &request) {
+  return guarded(daysCsv(request));
+}
+
+HttpResponse PanelRoutes::daysCsv(const HttpRequest &request) {
+  const std::optional<Session> session =
+      sessions_.find(QString::fromStdString(sessionToken(request)));
+  if (!session || session->mustChangePassword)
+    return page(401, loginPage(QStringLiteral("Entre de novo.")));
+  HttpResponse response;
+  response.contentType = "text/csv; charset=utf-8";
+  response.body = storedDaysCsv(store_.dailySales(session->email));
+  response.headers.emplace_back("Content-Disposition",
+                                "attachment; filename=\"vendas-por-dia.csv\"");
+  return response;
+}
+
 HttpResponse PanelRoutes::show(const HttpRequest &request) {
   const std::optional<Session> session =
       sessions_.find(QString::fromStdString(sessionToken(request)));
@@ -114,9 +137,16 @@ std::optional<QString> PanelRoutes::newestFigures(const QString &email) {
   const std::optional<StoredDocument> document = store_.lastDocument(email);
   if (!document)
     return std::nullopt;
-  const QString figures = documentFigures(document->body, store_.dailySales(email));
+  const QString figures = documentFigures(document->body, salesHistory(email, *document));
   drawn_.keep(email, document->identity, figures);
   return figures;
+}
+
+// Anchored to the newest post, so the figures kept with it stay right until the next one.
+SalesHistory PanelRoutes::salesHistory(const QString &email, const StoredDocument &document) const {
+  const QDateTime at = document.receivedAt.toTimeZone(clock_.now().timeZone());
+  return {at, store_.dailySales(email), daySales(store_.headlineAt(email, at.addDays(-7))),
+          daySales(store_.headlineAt(email, at.addDays(-1)))};
 }
 
 void PanelRoutes::later(const Reply &reply, std::function<HttpResponse()> job) {

@@ -5,6 +5,7 @@
 #include "drawn_documents.h"
 #include "http_exchange.h"
 #include "login_throttle.h"
+#include "sales_trends.h"
 #include "service_metrics.h"
 #include "sessions.h"
 #include "work_queue.h"
@@ -12,6 +13,7 @@
 namespace pontelo::service {
 
 // The shop owner's side: GET / (the login, the new-password form or the company's page),
+// GET /dias.csv (the stored days, behind the same login),
 // POST /entrar, POST /senha, POST /sair, POST /nova-instalacao (lets a reinstalled program bind
 // its new key for a short while). Browsers only: posts from another site are refused, the
 // session cookie is HttpOnly, SameSite=Strict and, over HTTPS, Secure.
@@ -27,6 +29,8 @@ public:
   // site are refused.
   //   GET /: the page, slow for a large document, so the caller draws it off the network threads.
   HttpResponse onPage(const HttpRequest &request);
+  //   GET /dias.csv: the stored days' sales, for the same session as the page.
+  HttpResponse onDaysCsv(const HttpRequest &request);
   //   POST /entrar, POST /senha, POST /sair, POST /nova-instalacao.
   void onLogin(const HttpRequest &request, const Reply &reply);
   void onPasswordChange(const HttpRequest &request, const Reply &reply);
@@ -35,6 +39,8 @@ public:
 
 private:
   HttpResponse show(const HttpRequest &request);
+  HttpResponse daysCsv(const HttpRequest &request);
+  SalesHistory salesHistory(const QString &email, const StoredDocument &document) const;
   void login(const HttpRequest &request, const Reply &reply);
   void changePassword(const HttpRequest &request, const Reply &reply);
   HttpResponse logout(const HttpRequest &request);

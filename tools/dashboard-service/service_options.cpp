@@ -14,7 +14,7 @@ namespace {
 const QString kUsage = QStringLiteral(
     "uso: dashboard-service --data PASTA [--listen ENDEREÇO]... [--http-port N]\n"
     "                       [--https-port N --cert ARQ --key ARQ] [--behind-proxy ENDEREÇO]\n"
-    "                       [--ports-file ARQ] [--registro aprovado|aberto]\n"
+    "                       [--ports-file ARQ] [--registro aprovado|aberto] [--fuso ZONA]\n"
     "                       [--metrics-from ENDEREÇO]\n"
     "                       [--store mariadb://USUÁRIO@SERVIDOR:PORTA/BANCO\n"
     "                        --store-password-file ARQ]\n"
@@ -28,7 +28,9 @@ const QString kUsage = QStringLiteral(
     "Sem --store tudo fica num arquivo SQLite em PASTA; com --store, num banco MariaDB que\n"
     "vários processos do serviço compartilham (a senha só num arquivo, nunca na linha).\n"
     "GET /saude responde 200 enquanto o banco responde; GET /metrics (formato do Prometheus)\n"
-    "só para clientes em 127.0.0.1 ou no endereço de --metrics-from.");
+    "só para clientes em 127.0.0.1 ou no endereço de --metrics-from.\n"
+    "--fuso: o fuso horário da loja (padrão America/Sao_Paulo), que decide o dia de cada\n"
+    "envio e o \"hoje\" do painel.");
 
 int port(const QCommandLineParser &parser, const QString &name) {
   if (!parser.isSet(name))
@@ -75,6 +77,15 @@ std::optional<RegistrationMode> registration(const QCommandLineParser &parser) {
   if (value == u"aberto")
     return RegistrationMode::Open;
   throw UsageError(QStringLiteral("--registro é aprovado ou aberto."));
+}
+
+QTimeZone shopZone(const QCommandLineParser &parser, const QTimeZone &fallback) {
+  if (!parser.isSet(QStringLiteral("fuso")))
+    return fallback;
+  const QByteArray id = parser.value(QStringLiteral("fuso")).toUtf8();
+  if (!QTimeZone::isTimeZoneIdAvailable(id))
+    throw UsageError(QStringLiteral("fuso horário desconhecido: %1").arg(QString::fromUtf8(id)));
+  return QTimeZone(id);
 }
 
 } // namespace
@@ -148,6 +159,7 @@ ServiceOptions parseOptions(const QStringList &arguments) {
       {QStringLiteral("ports-file"), QString(), QStringLiteral("arquivo")},
       {QStringLiteral("registro"), QString(), QStringLiteral("modo")},
       {QStringLiteral("metrics-from"), QString(), QStringLiteral("endereço")},
+      {QStringLiteral("fuso"), QString(), QStringLiteral("zona")},
   });
   addStoreOptions(parser);
   if (!parser.parse(arguments))
@@ -167,6 +179,7 @@ ServiceOptions parseOptions(const QStringList &arguments) {
   options.behindProxy = parser.value(QStringLiteral("behind-proxy"));
   options.portsFile = parser.value(QStringLiteral("ports-file"));
   options.registration = registration(parser);
+  options.shopZone = shopZone(parser, options.shopZone);
   if (options.dataFolder.isEmpty())
     throw UsageError(QStringLiteral("Falta --data."));
   options.store = storeLocation(parser, options.dataFolder);

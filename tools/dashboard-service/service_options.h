@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <optional>
 
 namespace pontelo::service {
@@ -27,6 +28,8 @@ struct ServiceOptions {
   // Besides loopback clients, the address that may read /metrics (a Prometheus server); empty
   // when none.
   QString metricsFrom;
+  // --fuso: the shop's time zone, which decides what "today" and each stored day are.
+  QTimeZone shopZone{QByteArrayLiteral("America/Sao_Paulo")};
 
   // The one asked for; otherwise approval whenever clients beyond this machine reach the service.
   RegistrationMode registrationMode() const;

@@ -9,6 +9,7 @@
 #include "program_routes.h"
 #include "service_log.h"
 #include "service_routes.h"
+#include "shop_clock.h"
 #include "version.h"
 #include "work_queue.h"
 
@@ -112,7 +113,8 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   const sigset_t stopSignals = blockStopSignals();
   QDir().mkpath(options.dataFolder);
   startServiceLog(options.dataFolder);
-  const SystemClock clock;
+  const SystemClock systemClock;
+  const ShopClock clock(systemClock, options.shopZone);
   const StoreDatabase database(options.store);
   spdlog::info("dados em {}", options.store.describe().toStdString());
   CompanyStore store(database, clock);

@@ -55,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   CompanyView view;
   view.email = QStringLiteral("loja@exemplo.com.br");
   view.keyBound = true;
-  view.figures = documentFigures(document, days);
+  // The first two stored amounts stand for where last week and yesterday stood by this hour.
+  const auto stored = [&days](qsizetype i) {
+    return i < days.size() ? std::optional<double>(days[i].amount) : std::nullopt;
+  };
+  view.figures = documentFigures(document, {now, days, stored(0), stored(1)});
   view.now = now;
   const QByteArray page = companyPage(view);
   require(page.startsWith("<!DOCTYPE html>"), "a page", QString::fromUtf8(page.left(40)));
