@@ -14,7 +14,6 @@
 // isql-fb.
 
 #include "common/clock.h"
-#include "common/controls.h"
 #include "common/error.h"
 #include "common/local_database.h"
 #include "common/log.h"
@@ -53,11 +52,11 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-MemoryControls bothSources() {
-  MemoryControls controls;
-  controls.setChecked(Control::chkSincVendas, true);
-  controls.setChecked(Control::chkSincNFe, true);
-  return controls;
+Options bothSources() {
+  Options options;
+  options.set(option::SincVendas, true);
+  options.set(option::SincNFe, true);
+  return options;
 }
 
 QSqlDatabase connect(const QString &database) {
@@ -89,7 +88,7 @@ QByteArray readFile(const QString &name) {
 // (<prefix>.own.sql) and in their reference form (<prefix>.reference.sql); prints the number of
 // statements and the document's length.
 int record(const QString &database, const QString &prefix) {
-  const MemoryControls controls = bothSources();
+  const Options options = bothSources();
   const SystemClock clock;
   MemoryLog log;
   QList<Recorded> ran;
@@ -101,7 +100,7 @@ int record(const QString &database, const QString &prefix) {
         Query::setStatementTap(db, [&](const QString &sql, const QVariantList &p) {
           ran.append(Recorded{sql, p});
         }));
-    document = GerarJSON(qryAux, db, controls, clock, log);
+    document = GerarJSON(qryAux, db, options, clock, log);
   }
   if (document.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(log.lines().join(u'\n')));
@@ -122,14 +121,14 @@ int record(const QString &database, const QString &prefix) {
 // Child: attaches, builds the document (unless only attaching), detaches; prints the seconds of
 // GerarJSON alone.
 int build(const QString &database, bool attachOnly) {
-  const MemoryControls controls = bothSources();
+  const Options options = bothSources();
   const SystemClock clock;
   MemoryLog log;
   const QSqlDatabase db = connect(database);
   Query qryAux(db);
   QElapsedTimer timer;
   timer.start();
-  if (!attachOnly && GerarJSON(qryAux, db, controls, clock, log).isEmpty()) {
+  if (!attachOnly && GerarJSON(qryAux, db, options, clock, log).isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(log.lines().join(u'\n')));
     return 1;
   }
@@ -140,7 +139,7 @@ int build(const QString &database, bool attachOnly) {
 // Child: times, five times each, the statements of the document whose period is all history (a
 // single date bound: everything due before today); prints a line "<table> <median ms>" for each.
 int alone(const QString &database) {
-  const MemoryControls controls = bothSources();
+  const Options options = bothSources();
   const SystemClock clock;
   MemoryLog log;
   const QSqlDatabase db = connect(database);
@@ -151,7 +150,7 @@ int alone(const QString &database) {
         Query::setStatementTap(db, [&](const QString &sql, const QVariantList &p) {
           ran.append(Recorded{sql, p});
         }));
-    if (GerarJSON(qryAux, db, controls, clock, log).isEmpty())
+    if (GerarJSON(qryAux, db, options, clock, log).isEmpty())
       return 1;
   }
   Query q(db);

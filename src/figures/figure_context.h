@@ -1,18 +1,18 @@
 #pragma once
 
 #include "common/clock.h"
-#include "common/controls.h"
+#include "settings/options.h"
 
 namespace pontelo::uConsultas {
 
-// What every figure function reads besides the database: "now", and the two source options, asked
-// of the window at each call.
+// What every figure function reads besides the database: "now", and the two source options, read
+// at each call.
 struct FigureContext {
   const Clock &clock;
-  const Controls &controls;
+  const Options &options;
 
-  bool sincVendas() const { return controls.checked(Control::chkSincVendas); }
-  bool sincNFe() const { return controls.checked(Control::chkSincNFe); }
+  bool sincVendas() const { return options[option::SincVendas]; }
+  bool sincNFe() const { return options[option::SincNFe]; }
 };
 
 } // namespace pontelo::uConsultas

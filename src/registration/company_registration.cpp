@@ -4,24 +4,24 @@
 
 namespace pontelo {
 
-CompanyRegistration::CompanyRegistration(const Controls &controls, FormPoster &poster, LogPane &log,
-                                         const Clock &clock, QString senhaPainel)
-    : controls_(controls), poster_(poster), log_(log), clock_(clock),
-      senhaPainel_(std::move(senhaPainel)) {}
+CompanyRegistration::CompanyRegistration(Company company, QString address, FormPoster &poster,
+                                         LogPane &log, const Clock &clock, QString senhaPainel)
+    : company_(std::move(company)), address_(std::move(address)), poster_(poster), log_(log),
+      clock_(clock), senhaPainel_(std::move(senhaPainel)) {}
 
 bool CompanyRegistration::insere_empresa() {
   const QString failure = QStringLiteral("Falha ao cadastrar a empresa - ");
   try {
     // The CNPJ and e-mail fields show their text in lower case, and that is what is sent.
     const FormFields fields{
-        {QStringLiteral("CNPJ"), controls_.text(Control::DBEdit_cnpj).toLower()},
-        {QStringLiteral("razao_social"), controls_.text(Control::DBEdit_razao)},
-        {QStringLiteral("fantasia"), controls_.text(Control::DBEdit_fantasia)},
-        {QStringLiteral("proprietario"), controls_.text(Control::DBEdit_responsavel)},
-        {QStringLiteral("email"), controls_.text(Control::DBEdit_email).toLower()},
+        {QStringLiteral("CNPJ"), company_.cnpj.toLower()},
+        {QStringLiteral("razao_social"), company_.razao},
+        {QStringLiteral("fantasia"), company_.fantasia},
+        {QStringLiteral("proprietario"), company_.responsavel},
+        {QStringLiteral("email"), company_.email.toLower()},
         {QStringLiteral("pass"), senhaPainel_},
     };
-    return poster_.post(controls_.text(Control::edt_api2), fields) == u"1";
+    return poster_.post(address_, fields) == u"1";
   } catch (const Error &e) {
     logFailure(log_, clock_, failure, e.message());
   } catch (const std::exception &e) {

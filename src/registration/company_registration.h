@@ -1,17 +1,25 @@
 #pragma once
 
 #include "common/clock.h"
-#include "common/controls.h"
 #include "common/log.h"
 #include "post/form_post.h"
 
 namespace pontelo {
 
-// Registers the company shown on the "Empresa" tab with the dashboard service (edt_api2), with
-// the initial web-panel password of the settings.
+// The company as tab "Empresa" shows it.
+struct Company {
+  QString fantasia;
+  QString razao;
+  QString cnpj;
+  QString responsavel;
+  QString email;
+};
+
+// Registers the company with the dashboard service at the registration address (option "api2"),
+// with the initial web-panel password of the settings.
 class CompanyRegistration final {
 public:
-  CompanyRegistration(const Controls &controls, FormPoster &poster, LogPane &log,
+  CompanyRegistration(Company company, QString address, FormPoster &poster, LogPane &log,
                       const Clock &clock, QString senhaPainel);
 
   // True exactly when the service answered "1"; a failure to get an answer is logged here.
@@ -20,7 +28,8 @@ public:
   void cxButton_enviar_empresaClick();
 
 private:
-  const Controls &controls_;
+  const Company company_;
+  const QString address_;
   FormPoster &poster_;
   LogPane &log_;
   const Clock &clock_;

@@ -1,7 +1,6 @@
 #include "settings/app_settings.h"
 
 #include "settings/ini_file.h"
-#include "settings/option_table.h"
 
 namespace pontelo {
 namespace {
@@ -10,22 +9,20 @@ const QString kSection = QStringLiteral("config");
 
 } // namespace
 
-Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Controls &controls,
+Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Options &options,
                      PrincipalValues &values) {
   const IniFile ini(iniPath);
   values.ligado = ini.readString(kSection, QStringLiteral("ligado"), {}) == u"S";
-  for (const OptionSpec &option : optionTable()) {
-    const QString key = QLatin1String(option.readKey);
-    if (option.kind == OptionKind::Switch) {
-      const bool fallback = QLatin1String(option.fallback) == u"1";
-      controls.setChecked(option.control, ini.readBool(kSection, key, fallback));
-      continue;
-    }
-    const QString text = ini.readString(kSection, key, QLatin1String(option.fallback));
-    if (option.value)
-      values.*option.value = text;
-    controls.setText(option.control, text);
+  const auto table = optionTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const OptionSpec &spec = table[i];
+    const QString key = QLatin1String(spec.readKey);
+    if (spec.kind == OptionKind::Switch)
+      options.set(SwitchOption{i}, ini.readBool(kSection, key, spec.switchFallback));
+    else
+      options.set(TextOption{i}, ini.readString(kSection, key, spec.textFallback));
   }
+  values.tempo = options[option::tempo];
   return Passwords{
       .senhaConfig = ini.readString(kSection, QStringLiteral("senhaConfig"), defaults.unlockCode),
       .senhaPainel =
@@ -34,23 +31,24 @@ Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Controls 
 }
 
 void salvaConfiguracoes(const QString &iniPath, bool ligado, const Defaults &defaults,
-                        Controls &controls, const std::function<void(bool)> &inciarComWindows) {
+                        Options &options, const std::function<void(bool)> &inciarComWindows) {
   IniFile ini(iniPath);
   ini.writeString(kSection, QStringLiteral("ligado"),
                   ligado ? QStringLiteral("S") : QStringLiteral("N"));
-  for (const OptionSpec &option : optionTable()) {
-    const QString key = QLatin1String(option.writeKey);
-    if (option.kind == OptionKind::Switch)
-      ini.writeBool(kSection, key, controls.checked(option.control));
+  const auto table = optionTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const QString key = QLatin1String(table[i].writeKey);
+    if (table[i].kind == OptionKind::Switch)
+      ini.writeBool(kSection, key, options[SwitchOption{i}]);
     else
-      ini.writeString(kSection, key, controls.text(option.control));
+      ini.writeString(kSection, key, options[TextOption{i}]);
   }
 
-  if (controls.text(Control::edt_api).isEmpty()) {
-    controls.setText(Control::edt_api, defaults.dashboardAddress);
-    controls.setText(Control::edt_api2, defaults.registrationAddress);
+  if (options[option::api].isEmpty()) {
+    options.set(option::api, defaults.dashboardAddress);
+    options.set(option::api2, defaults.registrationAddress);
   }
-  inciarComWindows(controls.checked(Control::chkIniciarWindows));
+  inciarComWindows(options[option::inciarwindows]);
 }
 
 } // namespace pontelo

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/controls.h"
 #include "common/principal.h"
 #include "settings/defaults.h"
+#include "settings/options.h"
 
 #include <functional>
 
@@ -14,13 +14,13 @@ struct Passwords {
   QString senhaPainel; // initial web-panel password of the company registration
 };
 
-// Loads app.ini into the values and the controls.
-Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Controls &controls,
+// Loads app.ini into the options, and "ligado" and "tempo" into the values.
+Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Options &options,
                      PrincipalValues &values);
 
-// Saves the controls into app.ini with "ligado" S or N, then applies the start with the system.
+// Saves the options into app.ini with "ligado" S or N, then applies the start with the system.
 // A refused write raises Error naming the file and skips everything after it.
 void salvaConfiguracoes(const QString &iniPath, bool ligado, const Defaults &defaults,
-                        Controls &controls, const std::function<void(bool)> &inciarComWindows);
+                        Options &options, const std::function<void(bool)> &inciarComWindows);
 
 } // namespace pontelo

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "common/controls.h"
-#include "common/principal.h"
-
 #include <QString>
+#include <cstddef>
 #include <span>
 
 namespace pontelo {
@@ -12,23 +10,46 @@ namespace pontelo {
 // whole number where anything but 0 is ticked.
 enum class OptionKind { Text, Switch };
 
-// What the settings lock does to an option's control: nothing, enable it, or show it.
+// What the settings lock does to an option's widget: nothing, enable it, or show it.
 enum class Lock { None, Enable, Show };
 
-// One option of the settings, described once: its key in app.ini (names compare without case, so
-// the read and the written spelling are one key), its kind, what a missing key reads as, the
-// control that shows it, the value of the main unit it is also loaded into, and the lock.
+// One line of the option table (settings/option_table.def).
 struct OptionSpec {
+  const char *name;
   const char *readKey;
   const char *writeKey;
   OptionKind kind;
-  const char *fallback; // a text as is; for a switch, "1" ticked
-  Control control;
-  QString PrincipalValues::*value; // nullptr: only the control holds it
+  QString textFallback; // a text option's value when its key is missing
+  bool switchFallback;  // a switch's
   Lock lock;
 };
 
-// Every option, in the order app.ini is written after "ligado".
+// An option as the jobs name it: its place in the table, typed by its kind, so that a switch is
+// never read as a text.
+template <OptionKind K> struct OptionOf { std::size_t index; };
+using TextOption = OptionOf<OptionKind::Text>;
+using SwitchOption = OptionOf<OptionKind::Switch>;
+
+namespace detail {
+enum class OptionIndex : std::size_t {
+#define OPTION(kind, name, ...) name,
+#include "settings/option_table.def"
+#undef OPTION
+  count
+};
+} // namespace detail
+
+inline constexpr std::size_t kOptionCount = std::size_t(detail::OptionIndex::count);
+
+// option::VendasApp, option::tempo ...: each option of the table by its name.
+namespace option {
+#define OPTION(kind, name, ...)                                                                    \
+  inline constexpr kind##Option name{std::size_t(detail::OptionIndex::name)};
+#include "settings/option_table.def"
+#undef OPTION
+} // namespace option
+
+// Every option, in table order: an option's index is its place here.
 std::span<const OptionSpec> optionTable();
 
 } // namespace pontelo

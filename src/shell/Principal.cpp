@@ -42,7 +42,8 @@ TForm1::TForm1(FormEnvironment environment)
                                   .log = *this,
                                   .stop = stop_,
                                   .outcomes = *health_},
-                 *this, *this);
+                 *this);
+  connectOptions();
   edt_api->setText(defaults().dashboardAddress);
   edt_api2->setText(defaults().registrationAddress);
   qryEmpresa_.emplace(Conexao());
@@ -94,7 +95,7 @@ void TForm1::FormCreate() {
 
   if (!bIniciado) {
     bIniciado = true;
-    if (chkIniciarWindows->isChecked())
+    if (options()[option::inciarwindows])
       tmrIniciar->setEnabled(true);
   }
   try {
@@ -133,7 +134,7 @@ void TForm1::automaticSyncStart() {
   btnDesligar->show();
   editMinutos->setEnabled(false);
   ApplicationEvents1Minimize();
-  editMinutos->setText(values().tempo);
+  options().set(option::tempo, values().tempo);
   const auto interval = syncInterval(values().tempo);
   TimeGo->setInterval(interval.count());
   TimeGo->setEnabled(true);
@@ -167,7 +168,7 @@ void TForm1::salvaConfiguracoes(bool ligado) {
 }
 
 void TForm1::editSenhaChange() {
-  pontelo::editSenhaChange(*this, editSenha->text(), passwords().senhaConfig);
+  pontelo::editSenhaChange(guarded_, editSenha->text(), passwords().senhaConfig);
 }
 
 void TForm1::InciarComWindows(bool Iniciar) {

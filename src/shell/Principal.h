@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/clock.h"
-#include "common/controls.h"
 #include "common/dialogs.h"
 #include "common/file_log.h"
 #include "common/log.h"
@@ -13,12 +12,13 @@
 #include "settings/defaults.h"
 #include "settings/program_folders.h"
 #include "shell/application.h"
+#include "shell/settings_lock.h"
 #include "sync/sync_agent.h"
 #include "sync/sync_health.h"
 
-#include <QHash>
 #include <QSqlDatabase>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,13 +54,9 @@ struct FormEnvironment {
   Dialogs *dialogs = nullptr; // message boxes over the window when not given
 };
 
-// The main window: the agent's front-end, and what the jobs see as the controls, the log pane and
-// the dialogs.
-class TForm1 final : public QWidget,
-                     public Controls,
-                     public LogPane,
-                     public AgentFrontEnd,
-                     public HealthListener {
+// The main window: the agent's front-end, its options' widgets, and what the jobs see as the log
+// pane and the dialogs.
+class TForm1 final : public QWidget, public LogPane, public AgentFrontEnd, public HealthListener {
   Q_OBJECT
 public:
   // Raises Error when the defaults file is missing or incomplete.
@@ -100,23 +96,15 @@ public:
   void restart() override;
   bool hasWindow() const override { return true; }
   void localDatabaseReopened() override;
+  void showDocument(const QString &document) override;
+  QString shownDocument() const override;
+  void showSwitchedOn() override;
 
   PrincipalValues &values() { return agent_->values(); }
+  Options &options() { return agent_->options(); }
   const Passwords &passwords() const { return agent_->passwords(); }
   const Defaults &defaults() const { return agent_->defaults(); }
   QSqlDatabase Conexao() { return agent_->connection().database(); }
-
-  // Controls. The window's own show and enable stay reachable beside them.
-  using QWidget::setEnabled;
-  using QWidget::setVisible;
-  bool checked(Control control) const override;
-  void setChecked(Control control, bool value) override;
-  QString text(Control control) const override;
-  void setText(Control control, const QString &value) override;
-  bool enabled(Control control) const override;
-  void setEnabled(Control control, bool value) override;
-  bool visible(Control control) const override;
-  void setVisible(Control control, bool value) override;
 
   // LogPane: the pane Memo_log and the log file.
   void append(const QString &line) override;
@@ -141,13 +129,13 @@ private:
   void createJsonTab(QWidget *page);
   void createEmpresaTab(QWidget *page);
   void createTray();
-  // The widget the jobs know as control; a box only jobs read needs no member of its own.
-  template <typename W> W *bind(Control control, W *w) {
-    widgets_.insert(control, w);
-    return w;
-  }
-  void bindNamedControls();
-  QWidget *widget(Control control) const;
+  // The widget that shows an option; a box only jobs read needs no member of its own.
+  QCheckBox *bind(SwitchOption option, QCheckBox *box);
+  QLineEdit *bind(TextOption option, QLineEdit *edit);
+  // Once the agent's options exist: each widget's design state goes into its option, a person's
+  // change goes in the moment it is made, and a change the core makes shows in the widget.
+  void connectOptions();
+  void showOption(std::size_t index);
 
   void FormClose();
   void ChangeStatusWindow();
@@ -177,7 +165,9 @@ private:
   std::optional<SyncHealth> health_;
   std::optional<SyncAgent> agent_;
   std::optional<Query> qryEmpresa_;
-  QHash<Control, QWidget *> widgets_;
+  std::array<QCheckBox *, kOptionCount> optionBoxes_{};
+  std::array<QLineEdit *, kOptionCount> optionEdits_{};
+  QList<Guarded> guarded_; // what the settings lock enables or shows
 
   QLabel *Label3 = nullptr;
   QLabel *Image1 = nullptr;

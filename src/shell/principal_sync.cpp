@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace pontelo {
@@ -41,7 +42,13 @@ void TForm1::btnDesligarClick() {
 
 void TForm1::cxButton_enviar_empresaClick() {
   handle([this] {
-    CompanyRegistration(*this, agent_->poster(), *this, clock_, passwords().senhaPainel)
+    const Company company{.fantasia = DBEdit_fantasia->text(),
+                          .razao = DBEdit_razao->text(),
+                          .cnpj = DBEdit_cnpj->text(),
+                          .responsavel = DBEdit_responsavel->text(),
+                          .email = DBEdit_email->text()};
+    CompanyRegistration(company, options()[option::api2], agent_->poster(), *this, clock_,
+                        passwords().senhaPainel)
         .cxButton_enviar_empresaClick();
   });
 }

@@ -5,7 +5,6 @@
 #include "shell/tray_icon.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -61,7 +60,7 @@ void TForm1::healthChanged(const SyncStatus &status) {
 }
 
 void TForm1::mensagens(const QString &mensagem) {
-  if (chk_notificacao->isChecked())
+  if (options()[option::notificacao])
     TrayIcon1->setVisible(true);
   TrayIcon1->setBalloonHint(mensagem);
   TrayIcon1->ShowBalloonHint();

@@ -1,14 +1,23 @@
 #pragma once
 
-#include "common/controls.h"
+#include "settings/option_table.h"
 
 #include <QString>
+#include <QWidget>
+#include <span>
 
 namespace pontelo {
 
+// A widget the settings lock guards, and what unlocking does to it.
+struct Guarded {
+  QWidget *widget;
+  Lock lock;
+};
+
 // The settings lock, a matter of what the window lets a person touch: the typed text unlocks
-// exactly when it equals the unlock code; the options the lock guards (settings/option_table.h)
-// and the registration's button and labels are enabled or shown, or disabled or hidden again.
-void editSenhaChange(Controls &controls, const QString &typed, const QString &unlockCode);
+// exactly when it equals the unlock code; the guarded widgets are enabled or shown, or disabled
+// or hidden again.
+void editSenhaChange(std::span<const Guarded> guarded, const QString &typed,
+                     const QString &unlockCode);
 
 } // namespace pontelo

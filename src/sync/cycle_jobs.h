@@ -65,6 +65,12 @@ public:
   virtual bool hasWindow() const = 0;
   // The local database was opened again after start-up: read what start-up reads from it.
   virtual void localDatabaseOpened() = 0;
+  // The document a cycle built, shown where a person may read and edit it; the re-send posts what
+  // is shown.
+  virtual void showDocument(const QString &document) = 0;
+  virtual QString shownDocument() const = 0;
+  // Automatic synchronisation was switched on: the switch shows "DESLIGAR".
+  virtual void showSwitchedOn() = 0;
 };
 
 } // namespace pontelo

@@ -294,12 +294,12 @@ struct Builder {
 
 } // namespace
 
-QString GerarJSON(Query &qryAux, const QSqlDatabase &Conexao, const Controls &controls,
+QString GerarJSON(Query &qryAux, const QSqlDatabase &Conexao, const Options &options,
                   const Clock &clock, LogPane &log) {
   const QString falha = QStringLiteral("Falha ao Criar JSON - ");
   try {
     DocumentTransaction transaction(Conexao);
-    const FigureContext ctx{clock, controls};
+    const FigureContext ctx{clock, options};
     Builder builder{qryAux, Conexao, ctx, Relatorio::compute(qryAux, ctx), {}};
     const QString document = builder.build();
     qryAux.close();

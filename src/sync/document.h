@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/clock.h"
-#include "common/controls.h"
 #include "common/log.h"
 #include "common/query.h"
+#include "settings/options.h"
 
 #include <QSqlDatabase>
 
@@ -12,7 +12,7 @@ namespace pontelo {
 // Builds the dashboard document: every figure runs on qryAux except the open registers, which
 // read through Conexao. Returns an empty text after any failure, which it logs in two lines;
 // qryAux is closed when the document is complete.
-QString GerarJSON(Query &qryAux, const QSqlDatabase &Conexao, const Controls &controls,
+QString GerarJSON(Query &qryAux, const QSqlDatabase &Conexao, const Options &options,
                   const Clock &clock, LogPane &log);
 
 } // namespace pontelo

@@ -18,7 +18,7 @@ HeadlessSession::HeadlessSession(const ProgramFolders &folders, QString executab
                               .log = log,
                               .stop = stop,
                               .outcomes = health},
-             *this, controls_) {
+             *this) {
   start();
 }
 

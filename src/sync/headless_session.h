@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/clock.h"
-#include "common/controls.h"
 #include "common/log.h"
 #include "common/stop_request.h"
 #include "platform/platform.h"
@@ -49,10 +48,12 @@ private:
   bool hasWindow() const override { return false; }
   void showMessage(const QString &text) override;
   bool askYesNo(const QString &title, const QString &question) override;
+  void showDocument(const QString &document) override { document_ = document; }
+  QString shownDocument() const override { return document_; }
 
   LogPane &log_;
   SyncHealth &health_;
-  MemoryControls controls_;
+  QString document_; // the document the last cycle built
   SyncAgent agent_;
   QTimer timeGo_;
 };

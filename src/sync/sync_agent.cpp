@@ -17,19 +17,18 @@ QString connectionName(const void *agent, const char *kind) {
 
 } // namespace
 
-SyncAgent::SyncAgent(AgentEnvironment environment, AgentFrontEnd &frontEnd, Controls &controls)
+SyncAgent::SyncAgent(AgentEnvironment environment, AgentFrontEnd &frontEnd)
     : folders_(environment.folders), executablePath_(std::move(environment.executablePath)),
       platform_(environment.platform), clock_(environment.clock), log_(environment.log),
-      frontEnd_(frontEnd), controls_(controls),
-      defaults_(Defaults::load(environment.folders.defaults)),
+      frontEnd_(frontEnd), defaults_(Defaults::load(environment.folders.defaults)),
       passwords_{.senhaConfig = defaults_.unlockCode, .senhaPainel = defaults_.panelPassword},
       conexao_(LocalDatabaseParams{}, connectionName(this, "Conexao"), environment.stop),
       qryAux_(conexao_.database()), conexaoApp_(connectionName(this, "ConexaoAPP")),
       secret_(environment.folders.settings),
       keys_([this] { return secret_.value(); }, log_, clock_),
       poster_({}, &environment.stop, &keys_),
-      jobs_(qryAux_, conexao_, conexaoApp_, controls_, poster_, log_, clock_, frontEnd_),
-      cycle_(jobs_, *this, controls_, values_,
+      jobs_(qryAux_, conexao_, conexaoApp_, options_, poster_, log_, clock_, frontEnd_),
+      cycle_(jobs_, *this, options_, values_,
              CycleContext{.platform = platform_,
                           .clock = clock_,
                           .log = log_,
@@ -58,7 +57,7 @@ void SyncAgent::connectLocalDatabase() {
 }
 
 void SyncAgent::abreConfig() {
-  passwords_ = pontelo::abreConfig(appIniPath(), defaults_, controls_, values_);
+  passwords_ = pontelo::abreConfig(appIniPath(), defaults_, options_, values_);
 }
 
 // Like a query that connects on first use: a connection that failed at start-up is tried again,
@@ -81,7 +80,7 @@ void SyncAgent::localDatabaseOpened() {
 }
 
 void SyncAgent::salvaConfiguracoes(bool ligado) {
-  pontelo::salvaConfiguracoes(appIniPath(), ligado, defaults_, controls_, [this](bool iniciar) {
+  pontelo::salvaConfiguracoes(appIniPath(), ligado, defaults_, options_, [this](bool iniciar) {
     InciarComWindows(platform_, iniciar, executablePath_);
   });
 }

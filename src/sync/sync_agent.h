@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/clock.h"
-#include "common/controls.h"
 #include "common/dialogs.h"
 #include "common/local_database.h"
 #include "common/log.h"
@@ -14,6 +13,7 @@
 #include "settings/app_settings.h"
 #include "settings/defaults.h"
 #include "settings/installation_secret.h"
+#include "settings/options.h"
 #include "settings/program_folders.h"
 #include "sync/cycle_jobs.h"
 #include "sync/sync_cycle.h"
@@ -32,6 +32,9 @@ public:
   // The local database was opened again after start-up and the app parameters were read again;
   // whatever else the front-end shows from it is read here.
   virtual void localDatabaseReopened() {}
+  virtual void showDocument(const QString &document) = 0;
+  virtual QString shownDocument() const = 0;
+  virtual void showSwitchedOn() {}
 };
 
 struct AgentEnvironment {
@@ -49,14 +52,14 @@ struct AgentEnvironment {
 class SyncAgent final : private CycleHost {
 public:
   // Raises Error when the defaults file is missing or incomplete.
-  SyncAgent(AgentEnvironment environment, AgentFrontEnd &frontEnd, Controls &controls);
+  SyncAgent(AgentEnvironment environment, AgentFrontEnd &frontEnd);
   ~SyncAgent() override;
   SyncAgent(const SyncAgent &) = delete;
   SyncAgent &operator=(const SyncAgent &) = delete;
 
   // Start-up: Banco.ini names the database, which is opened; a failure is logged.
   void connectLocalDatabase();
-  // Loads app.ini into the controls and the values.
+  // Loads app.ini into the options and the values.
   void abreConfig();
   // Reads the app database parameters from the local database. Raises Error.
   void readAppParameters();
@@ -66,6 +69,7 @@ public:
   const Defaults &defaults() const { return defaults_; }
   const Passwords &passwords() const { return passwords_; }
   PrincipalValues &values() { return values_; }
+  Options &options() { return options_; }
   LocalConnection &connection() { return conexao_; }
   FormPoster &poster() { return poster_; }
 
@@ -76,6 +80,9 @@ private:
   void restart() override { frontEnd_.restart(); }
   bool hasWindow() const override { return frontEnd_.hasWindow(); }
   void localDatabaseOpened() override;
+  void showDocument(const QString &document) override { frontEnd_.showDocument(document); }
+  QString shownDocument() const override { return frontEnd_.shownDocument(); }
+  void showSwitchedOn() override { frontEnd_.showSwitchedOn(); }
   QString appIniPath() const;
 
   const ProgramFolders folders_; // the settings
@@ -84,10 +91,10 @@ private:
   const Clock &clock_;
   LogPane &log_;
   AgentFrontEnd &frontEnd_;
-  Controls &controls_;
   const Defaults defaults_;
   Passwords passwords_;
   PrincipalValues values_;
+  Options options_;
   LocalConnection conexao_;
   Query qryAux_;
   AppConnection conexaoApp_;

@@ -23,9 +23,9 @@ private:
 
 } // namespace
 
-SyncCycle::SyncCycle(CycleJobs &jobs, CycleHost &host, Controls &controls, PrincipalValues &values,
+SyncCycle::SyncCycle(CycleJobs &jobs, CycleHost &host, Options &options, PrincipalValues &values,
                      CycleContext context)
-    : jobs_(jobs), host_(host), controls_(controls), values_(values), platform_(context.platform),
+    : jobs_(jobs), host_(host), options_(options), values_(values), platform_(context.platform),
       clock_(context.clock), log_(context.log), dialogs_(context.dialogs), stop_(context.stop),
       outcomes_(context.outcomes) {}
 
@@ -106,7 +106,7 @@ bool SyncCycle::runJobsAndUpload(bool timed) {
   const BuiltDocument built = jobs_.GerarJSON();
   note(QStringLiteral("GerarJSON"), built.failure);
   values_.json = built.text;
-  controls_.setText(Control::Memo1, values_.json);
+  host_.showDocument(values_.json);
   // A document that could not be built is never posted: its failure is already in the log.
   if (values_.json.isEmpty() || stop_.requested())
     return false;
@@ -126,19 +126,19 @@ void SyncCycle::runMirrorJobs(bool timed) {
     run(deleteImplausibleSales);
   if (stop_.requested())
     return;
-  if (controls_.checked(Control::chkVendasApp))
+  if (options_[option::VendasApp])
     for (const MirrorJob job :
          {TotalVendas, TotalVendasFICAL, TotalVendasDIA, lucratividade, formadepagamento})
       run(job);
   if (stop_.requested())
     return;
-  if (controls_.checked(Control::chkPagareReceber))
+  if (options_[option::PagareReceber])
     for (const MirrorJob job : {contasapagar, receber, ficha_cliente})
       run(job);
   if (stop_.requested())
     return;
-  const bool und = controls_.checked(Control::chkEstoqueUn);
-  const bool geral = controls_.checked(Control::chkEstoqueGeral);
+  const bool und = options_[option::Estoque_UND];
+  const bool geral = options_[option::Estoque_GERAL];
   if (und && geral) {
     stockConflict();
     // The window's manual cycle switches automatic synchronisation off; without a window the
@@ -157,8 +157,8 @@ void SyncCycle::run(MirrorJob job) {
 void SyncCycle::stockConflict() {
   dialogs_.showMessage(
       QStringLiteral("Não é permitido selecionar ambos os estoques ao mesmo tempo."));
-  controls_.setChecked(Control::chkEstoqueUn, false);
-  controls_.setChecked(Control::chkEstoqueGeral, false);
+  options_.set(option::Estoque_UND, false);
+  options_.set(option::Estoque_GERAL, false);
   host_.setTimeGoEnabled(false);
 }
 
@@ -168,12 +168,12 @@ void SyncCycle::InsereAcerto() {
 
 // The document last shown, which before the first cycle is the sample one.
 void SyncCycle::Label3Click() {
-  jobs_.insere_dados(controls_.text(Control::Memo1));
+  jobs_.insere_dados(host_.shownDocument());
 }
 
 void SyncCycle::btn_ligarClick() {
   host_.salvaConfiguracoes(true);
-  controls_.setVisible(Control::btnDesligar, true);
+  host_.showSwitchedOn();
 }
 
 void SyncCycle::btnDesligarClick() {

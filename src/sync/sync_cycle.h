@@ -1,18 +1,18 @@
 #pragma once
 
 #include "common/clock.h"
-#include "common/controls.h"
 #include "common/dialogs.h"
 #include "common/log.h"
 #include "common/principal.h"
 #include "common/stop_request.h"
 #include "platform/platform.h"
+#include "settings/options.h"
 #include "sync/cycle_jobs.h"
 
 namespace pontelo {
 
 // The manual and timed synchronisation cycles, the re-send, and switching automatic
-// synchronisation on and off. Options are read from the controls when the cycle reaches them.
+// synchronisation on and off. Options are read when the cycle reaches them.
 // Each cycle first opens the local database again when it was lost, and gives up between steps
 // once the program is asked to end.
 struct CycleContext {
@@ -34,7 +34,7 @@ enum class ManualResult {
 
 class SyncCycle final {
 public:
-  SyncCycle(CycleJobs &jobs, CycleHost &host, Controls &controls, PrincipalValues &values,
+  SyncCycle(CycleJobs &jobs, CycleHost &host, Options &options, PrincipalValues &values,
             CycleContext context);
 
   // The manual cycle. Its outcome is reported even when an error leaves it, and the error goes on.
@@ -66,7 +66,7 @@ private:
 
   CycleJobs &jobs_;
   CycleHost &host_;
-  Controls &controls_;
+  Options &options_;
   PrincipalValues &values_;
   Platform &platform_;
   const Clock &clock_;

@@ -9,9 +9,9 @@
 namespace pontelo {
 
 SyncJobs::SyncJobs(Query &qryAux, LocalConnection &conexao, AppConnection &conexaoApp,
-                   Controls &controls, FormPoster &poster, LogPane &log, const Clock &clock,
+                   const Options &options, FormPoster &poster, LogPane &log, const Clock &clock,
                    Dialogs &dialogs)
-    : qryAux_(qryAux), conexao_(conexao), controls_(controls), poster_(poster), log_(log),
+    : qryAux_(qryAux), conexao_(conexao), options_(options), poster_(poster), log_(log),
       clock_(clock), watch_(log, dialogs), mirror_(qryAux, conexaoApp, watch_, clock, watch_) {}
 
 // Logged as start-up logs a connection that failed.
@@ -44,7 +44,7 @@ JobResult SyncJobs::watched(const std::function<bool()> &job) {
 BuiltDocument SyncJobs::GerarJSON() {
   BuiltDocument built;
   built.failure = watched([&] {
-    built.text = pontelo::GerarJSON(qryAux_, conexao_.database(), controls_, clock_, watch_);
+    built.text = pontelo::GerarJSON(qryAux_, conexao_.database(), options_, clock_, watch_);
     return !built.text.isEmpty();
   });
   return built;
@@ -52,7 +52,7 @@ BuiltDocument SyncJobs::GerarJSON() {
 
 JobResult SyncJobs::insere_dados(const QString &document) {
   return watched(
-      [&] { return pontelo::insere_dados(document, controls_, poster_, watch_, clock_); });
+      [&] { return pontelo::insere_dados(document, options_, poster_, watch_, clock_); });
 }
 
 } // namespace pontelo

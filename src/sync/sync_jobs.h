@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/clock.h"
-#include "common/controls.h"
 #include "common/dialogs.h"
 #include "common/local_database.h"
 #include "common/log.h"
@@ -9,6 +8,7 @@
 #include "mirror/app_connection.h"
 #include "mirror/mirror_jobs.h"
 #include "post/form_post.h"
+#include "settings/options.h"
 #include "sync/cycle_jobs.h"
 #include "sync/job_watch.h"
 
@@ -20,8 +20,9 @@ namespace pontelo {
 // The real work of a cycle: the mirror jobs, the document and its upload.
 class SyncJobs final : public CycleJobs {
 public:
-  SyncJobs(Query &qryAux, LocalConnection &conexao, AppConnection &conexaoApp, Controls &controls,
-           FormPoster &poster, LogPane &log, const Clock &clock, Dialogs &dialogs);
+  SyncJobs(Query &qryAux, LocalConnection &conexao, AppConnection &conexaoApp,
+           const Options &options, FormPoster &poster, LogPane &log, const Clock &clock,
+           Dialogs &dialogs);
 
   LocalDatabaseState openLocalDatabase() override;
   JobResult run(MirrorJob job) override;
@@ -34,7 +35,7 @@ private:
 
   Query &qryAux_;
   LocalConnection &conexao_;
-  Controls &controls_;
+  const Options &options_;
   FormPoster &poster_;
   LogPane &log_;
   const Clock &clock_;

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "common/clock.h"
-#include "common/controls.h"
 #include "common/log.h"
 #include "post/form_post.h"
+#include "settings/options.h"
 
 namespace pontelo {
 
-// Posts the company e-mail (pnEmail) and the document to the address in edt_api, both read when it
-// runs. True exactly when the service answered "1". A failure to get an answer is logged here; an
-// answer other than "1" is not.
-bool insere_dados(const QString &document, const Controls &controls, FormPoster &poster,
-                  LogPane &log, const Clock &clock);
+// Posts the company e-mail (option "email") and the document to the address in option "api",
+// both read when it runs. True exactly when the service answered "1". A failure to get an answer is
+// logged here; an answer other than "1" is not.
+bool insere_dados(const QString &document, const Options &options, FormPoster &poster, LogPane &log,
+                  const Clock &clock);
 
 } // namespace pontelo

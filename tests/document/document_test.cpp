@@ -1,7 +1,7 @@
-#include "common/controls.h"
 #include "common/log.h"
 #include "common/query.h"
 #include "server_db.h"
+#include "settings/options.h"
 #include "small_shop.h"
 #include "support/local_db.h"
 #include "support/missing_service.h"
@@ -28,16 +28,16 @@ QString fixture(const QString &name) {
   return QString::fromUtf8(file.readAll()).remove(u'\n');
 }
 
-struct Options {
+struct Sources {
   bool vendas;
   bool nfe;
 };
 
-MemoryControls controlsWith(Options options) {
-  MemoryControls controls;
-  controls.setChecked(Control::chkSincVendas, options.vendas);
-  controls.setChecked(Control::chkSincNFe, options.nfe);
-  return controls;
+Options optionsWith(Sources sources) {
+  Options options;
+  options.set(option::SincVendas, sources.vendas);
+  options.set(option::SincNFe, sources.nfe);
+  return options;
 }
 
 // Compared as text so that a mismatch prints readably.
@@ -68,11 +68,11 @@ void expectValidJson(const QString &document) {
 TEST(Document, EmptyDatabaseIsCompleteAndParses) {
   test::LocalDb local;
   Query qryAux(local.db());
-  const MemoryControls controls = controlsWith({true, true});
+  const Options options = optionsWith({true, true});
   const FixedClock clock(leapDay);
   MemoryLog log;
 
-  const QString document = GerarJSON(qryAux, local.db(), controls, clock, log);
+  const QString document = GerarJSON(qryAux, local.db(), options, clock, log);
 
   expectDocument(document, QStringLiteral("empty_both.txt"));
   expectValidJson(document);
@@ -85,7 +85,7 @@ TEST(Document, EmptyDatabaseIsCompleteAndParses) {
 TEST(Document, RunsInsideTheCallersTransaction) {
   test::LocalDb local;
   Query qryAux(local.db());
-  const MemoryControls controls = controlsWith({true, true});
+  const Options options = optionsWith({true, true});
   const FixedClock clock(leapDay);
   MemoryLog log;
   ASSERT_TRUE(local.db().transaction());
@@ -93,7 +93,7 @@ TEST(Document, RunsInsideTheCallersTransaction) {
       .exec(QStringLiteral(
           "insert into caixa (codigo, entrada, saida, emissao) values (1, 5, 0, '2024-02-29')"));
 
-  const QString document = GerarJSON(qryAux, local.db(), controls, clock, log);
+  const QString document = GerarJSON(qryAux, local.db(), options, clock, log);
 
   EXPECT_TRUE(document.contains(QStringLiteral("\"EntradaAtual\": 5.00, ")));
   EXPECT_TRUE(local.db().rollback());
@@ -105,7 +105,7 @@ TEST(Document, RunsInsideTheCallersTransaction) {
 
 struct SmallShopCase {
   const char *fixture;
-  Options options;
+  Sources sources;
 };
 
 class SmallShop : public ::testing::TestWithParam<SmallShopCase> {};
@@ -114,11 +114,11 @@ TEST_P(SmallShop, DocumentMatchesByteForByte) {
   test::LocalDb local;
   local.exec(test::smallShopRows());
   Query qryAux(local.db());
-  const MemoryControls controls = controlsWith(GetParam().options);
+  const Options options = optionsWith(GetParam().sources);
   const FixedClock clock(leapDay);
   MemoryLog log;
 
-  const QString document = GerarJSON(qryAux, local.db(), controls, clock, log);
+  const QString document = GerarJSON(qryAux, local.db(), options, clock, log);
 
   expectDocument(document, QLatin1StringView(GetParam().fixture));
   expectValidJson(document);
@@ -159,11 +159,11 @@ TEST(Document, AwkwardTextsAreEscaped) {
       "id_usuario) values (1, 1, 50.00, 0, '07:00:00', 1, 'ABERTURA DE CAIXA', 1)",
   });
   Query qryAux(local.db());
-  const MemoryControls controls = controlsWith({true, true});
+  const Options options = optionsWith({true, true});
   const FixedClock clock(leapDay);
   MemoryLog log;
 
-  const QString document = GerarJSON(qryAux, local.db(), controls, clock, log);
+  const QString document = GerarJSON(qryAux, local.db(), options, clock, log);
 
   expectDocument(document, QStringLiteral("awkward_texts.txt"));
   expectValidJson(document);
@@ -186,11 +186,11 @@ TEST(Document, BytesThatAreNotUtf8StillGiveValidUtf8) {
               "insert into contas (codigo, data_abertura, id_usuario, lote, tipo, situacao) "
               "values (1, '2024-02-29', 1, 1, 'S', 'A')"});
   Query qryAux(local.db());
-  const MemoryControls controls = controlsWith({true, true});
+  const Options options = optionsWith({true, true});
   const FixedClock clock(leapDay);
   MemoryLog log;
 
-  const QString document = GerarJSON(qryAux, local.db(), controls, clock, log);
+  const QString document = GerarJSON(qryAux, local.db(), options, clock, log);
 
   ASSERT_FALSE(document.isEmpty()) << log.lines().join(u'\n').toStdString();
   expectValidJson(document);
@@ -214,7 +214,7 @@ TEST_P(DocumentFailure, LeavesNoDocumentAndTwoLogLines) {
   test::LocalDb local;
   local.exec(GetParam().rows);
   Query qryAux(local.db());
-  const MemoryControls controls = controlsWith({true, true});
+  const Options options = optionsWith({true, true});
   const FixedClock clock(leapDay);
   MemoryLog log;
   QStringList cashStatements;
@@ -224,7 +224,7 @@ TEST_P(DocumentFailure, LeavesNoDocumentAndTwoLogLines) {
       if (sql.contains(QStringLiteral(" from caixa cx ")))
         cashStatements << sql;
     });
-    document = GerarJSON(qryAux, local.db(), controls, clock, log);
+    document = GerarJSON(qryAux, local.db(), options, clock, log);
   }
 
   EXPECT_TRUE(document.isEmpty());
@@ -257,11 +257,11 @@ TEST(DocumentOverServer, SmallShopMatches) {
     PONTELO_MISSING_SERVICE("PONTELO_TEST_FIREBIRD is not set (run scripts/test.sh)");
   server.exec(test::smallShopRows());
   Query qryAux(server.db());
-  const MemoryControls controls = controlsWith({true, true});
+  const Options options = optionsWith({true, true});
   const FixedClock clock(leapDay);
   MemoryLog log;
 
-  const QString document = GerarJSON(qryAux, server.db(), controls, clock, log);
+  const QString document = GerarJSON(qryAux, server.db(), options, clock, log);
 
   expectDocument(document, QStringLiteral("small_both.txt"));
   EXPECT_TRUE(log.lines().isEmpty());

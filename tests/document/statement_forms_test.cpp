@@ -1,8 +1,8 @@
-#include "common/controls.h"
 #include "common/error.h"
 #include "common/local_database.h"
 #include "common/log.h"
 #include "common/query.h"
+#include "settings/options.h"
 #include "small_shop.h"
 #include "support/demo_database.h"
 #include "support/isql_script.h"
@@ -32,16 +32,16 @@ struct Ran {
 
 // Every statement of one document with both sources on, as the document runs it.
 QList<Ran> documentStatements(const QSqlDatabase &db, const Clock &clock) {
-  MemoryControls controls;
-  controls.setChecked(Control::chkSincVendas, true);
-  controls.setChecked(Control::chkSincNFe, true);
+  Options options;
+  options.set(option::SincVendas, true);
+  options.set(option::SincNFe, true);
   MemoryLog log;
   Query qryAux(db);
   QList<Ran> ran;
   const test::LocalStatementTap tap(db, [&](const QString &sql, const QVariantList &parameters) {
     ran.append(Ran{sql, parameters});
   });
-  if (GerarJSON(qryAux, db, controls, clock, log).isEmpty())
+  if (GerarJSON(qryAux, db, options, clock, log).isEmpty())
     ADD_FAILURE() << log.lines().join(u'\n').toStdString();
   return ran;
 }

@@ -1,4 +1,3 @@
-#include "common/controls.h"
 #include "common/query.h"
 #include "figures/account_figures.h"
 #include "figures/cash_figures.h"
@@ -6,6 +5,7 @@
 #include "figures/records.h"
 #include "figures/sales_figures.h"
 #include "figures/sales_report.h"
+#include "settings/options.h"
 #include "support/local_db.h"
 
 #include <functional>
@@ -41,11 +41,11 @@ TEST_P(FigureOnDatabase, GivesTheFigureForItsPeriod) {
   test::LocalDb local;
   local.exec(c.rows);
   Query qry(local.db());
-  MemoryControls controls;
-  controls.setChecked(Control::chkSincVendas, c.sincVendas);
-  controls.setChecked(Control::chkSincNFe, c.sincNFe);
+  Options options;
+  options.set(option::SincVendas, c.sincVendas);
+  options.set(option::SincNFe, c.sincNFe);
   const FixedClock clock(c.now);
-  const FigureContext ctx{clock, controls};
+  const FigureContext ctx{clock, options};
 
   EXPECT_EQ(c.figure(qry, ctx).toStdString(), c.expected);
 }

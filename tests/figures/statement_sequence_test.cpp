@@ -1,6 +1,6 @@
-#include "common/controls.h"
 #include "common/log.h"
 #include "common/query.h"
+#include "settings/options.h"
 #include "support/local_db.h"
 #include "support/reference_forms.h"
 #include "support/statement_taps.h"
@@ -286,9 +286,9 @@ TEST_P(StatementSequence, IsTheDocumentOrderWithExactTexts) {
               "insert into contas (codigo, data_abertura, id_usuario, lote, tipo, situacao) "
               "values (7, '2024-02-29', 1, 3, 'S', 'A')"});
   Query qryAux(local.db());
-  MemoryControls controls;
-  controls.setChecked(Control::chkSincVendas, GetParam().vendas);
-  controls.setChecked(Control::chkSincNFe, GetParam().nfe);
+  Options options;
+  options.set(option::SincVendas, GetParam().vendas);
+  options.set(option::SincNFe, GetParam().nfe);
   const FixedClock clock(QDateTime(QDate(2024, 2, 29), QTime(10, 0)));
   MemoryLog log;
   QStringList ran;
@@ -301,7 +301,7 @@ TEST_P(StatementSequence, IsTheDocumentOrderWithExactTexts) {
                                           dates << p.toDate().toString(u"yyyy-MM-dd");
                                         ran << step(forms.referenceOf(sql), dates);
                                       });
-    document = GerarJSON(qryAux, local.db(), controls, clock, log);
+    document = GerarJSON(qryAux, local.db(), options, clock, log);
   }
 
   ASSERT_FALSE(document.isEmpty()) << log.lines().join(u'\n').toStdString();

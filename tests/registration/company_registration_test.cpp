@@ -1,5 +1,4 @@
 #include "common/clock.h"
-#include "common/controls.h"
 #include "common/log.h"
 #include "registration/company_registration.h"
 #include "service_test.h"
@@ -14,20 +13,20 @@ class CompanyRegistrationTest : public ServiceTest {
 protected:
   // The "Empresa" tab as the window fills it from the company record.
   void showCompany(const QString &email) {
-    controls.setText(Control::DBEdit_cnpj, "12.ABC.345/0001-XY");
-    controls.setText(Control::DBEdit_razao, "Padaria Pão & Mel Ltda");
-    controls.setText(Control::DBEdit_fantasia, "Pão+Mel 100%");
-    controls.setText(Control::DBEdit_responsavel, "José da Silva");
-    controls.setText(Control::DBEdit_email, email);
+    company = Company{.fantasia = "Pão+Mel 100%",
+                      .razao = "Padaria Pão & Mel Ltda",
+                      .cnpj = "12.ABC.345/0001-XY",
+                      .responsavel = "José da Silva",
+                      .email = email};
   }
 
   void click(const QString &address, const QString &senhaPainel = "807391") {
-    controls.setText(Control::edt_api2, address);
     CurlFormPoster poster(trusting());
-    CompanyRegistration(controls, poster, log, clock, senhaPainel).cxButton_enviar_empresaClick();
+    CompanyRegistration(company, address, poster, log, clock, senhaPainel)
+        .cxButton_enviar_empresaClick();
   }
 
-  MemoryControls controls;
+  Company company;
   MemoryLog log;
   FixedClock clock{QDateTime(QDate(2025, 12, 14), QTime(16, 5, 3))};
 };

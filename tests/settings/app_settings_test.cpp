@@ -20,7 +20,7 @@ const Defaults kDefaults{.firebirdPassword = "k%730264",
 struct Fixture {
   QTemporaryDir dir;
   QString path = dir.filePath(QStringLiteral("app.ini"));
-  MemoryControls controls;
+  Options options;
   PrincipalValues values;
 
   void write(const QByteArray &content) {
@@ -37,44 +37,45 @@ struct Fixture {
 
 TEST(AbreConfig, LoadsTextsIntoValuesAndFieldsAndBoxes) {
   Fixture f;
-  f.controls.setText(Control::editMinutos, "10");
-  f.controls.setChecked(Control::chkQualidade, false);
+  f.options.set(option::tempo, "10");
   f.write("[CONFIG]\nemail=loja@x.com\nligado=S\ntempo=15\napi=http://a/app.php\napi2=\n"
           "VendasAPP=1\nSincNFe=0x1\nSincVendas=yes\nEstoque_GERAL=2\nQualidade=1\n");
-  const Passwords pw = abreConfig(f.path, kDefaults, f.controls, f.values);
+  const Passwords pw = abreConfig(f.path, kDefaults, f.options, f.values);
 
   EXPECT_TRUE(f.values.ligado);
   EXPECT_EQ(f.values.tempo, "15");
-  EXPECT_EQ(f.controls.text(Control::editMinutos), "15");
-  EXPECT_EQ(f.controls.text(Control::pnEmail), "loja@x.com");
-  EXPECT_EQ(f.controls.text(Control::edt_api), "http://a/app.php");
-  EXPECT_EQ(f.controls.text(Control::edt_api2), "");
-  EXPECT_TRUE(f.controls.checked(Control::chkVendasApp));
-  EXPECT_TRUE(f.controls.checked(Control::chkSincNFe));
-  EXPECT_FALSE(f.controls.checked(Control::chkSincVendas));
-  EXPECT_TRUE(f.controls.checked(Control::chkEstoqueGeral));
-  EXPECT_FALSE(f.controls.checked(Control::chkEstoqueUn));
-  EXPECT_FALSE(f.controls.checked(Control::chkQualidade));
+  EXPECT_EQ(f.options[option::tempo], "15");
+  EXPECT_EQ(f.options[option::email], "loja@x.com");
+  EXPECT_EQ(f.options[option::api], "http://a/app.php");
+  EXPECT_EQ(f.options[option::api2], "");
+  EXPECT_TRUE(f.options[option::VendasApp]);
+  EXPECT_TRUE(f.options[option::SincNFe]);
+  EXPECT_FALSE(f.options[option::SincVendas]);
+  EXPECT_TRUE(f.options[option::Estoque_GERAL]);
+  EXPECT_FALSE(f.options[option::Estoque_UND]);
+  // "Qualidade" is no option: nothing in app.ini reaches a box that is never used.
+  for (const OptionSpec &spec : optionTable())
+    EXPECT_NE(QString::fromLatin1(spec.readKey).toLower(), "qualidade");
   EXPECT_EQ(pw.senhaConfig, "9317");
   EXPECT_EQ(pw.senhaPainel, "807391");
 }
 
 TEST(AbreConfig, NoFileEmptiesEveryTextAndUnticksEveryBox) {
   Fixture f;
-  f.controls.setText(Control::editMinutos, "10");
-  f.controls.setText(Control::edt_api, "https://dashboard.example.com/app.php");
-  f.controls.setChecked(Control::chkPagareReceber, true);
-  abreConfig(f.path, kDefaults, f.controls, f.values);
-  EXPECT_EQ(f.controls.text(Control::editMinutos), "");
-  EXPECT_EQ(f.controls.text(Control::edt_api), "");
-  EXPECT_FALSE(f.controls.checked(Control::chkPagareReceber));
+  f.options.set(option::tempo, "10");
+  f.options.set(option::api, "https://dashboard.example.com/app.php");
+  f.options.set(option::PagareReceber, true);
+  abreConfig(f.path, kDefaults, f.options, f.values);
+  EXPECT_EQ(f.options[option::tempo], "");
+  EXPECT_EQ(f.options[option::api], "");
+  EXPECT_FALSE(f.options[option::PagareReceber]);
   EXPECT_FALSE(f.values.ligado);
 }
 
 TEST(AbreConfig, PasswordsComeFromTheFileWhenPresent) {
   Fixture f;
   f.write("[config]\nsenhaConfig=abc\nsenhaPainel=xyz\n");
-  const Passwords pw = abreConfig(f.path, kDefaults, f.controls, f.values);
+  const Passwords pw = abreConfig(f.path, kDefaults, f.options, f.values);
   EXPECT_EQ(pw.senhaConfig, "abc");
   EXPECT_EQ(pw.senhaPainel, "xyz");
 }
@@ -82,14 +83,14 @@ TEST(AbreConfig, PasswordsComeFromTheFileWhenPresent) {
 TEST(SalvaConfiguracoes, WritesTheKeysInOrderAndKeepsTheRest) {
   Fixture f;
   f.write("; kept\n[config]\nVendasApp=0\nsenhaConfig=abc\n");
-  f.controls.setText(Control::editMinutos, "5");
-  f.controls.setText(Control::pnEmail, "e@x");
-  f.controls.setText(Control::edt_api, "http://h/app.php");
-  f.controls.setText(Control::edt_api2, "http://h/app2.php");
-  f.controls.setChecked(Control::chkVendasApp, true);
-  f.controls.setChecked(Control::chkIniciarWindows, true);
+  f.options.set(option::tempo, "5");
+  f.options.set(option::email, "e@x");
+  f.options.set(option::api, "http://h/app.php");
+  f.options.set(option::api2, "http://h/app2.php");
+  f.options.set(option::VendasApp, true);
+  f.options.set(option::inciarwindows, true);
   std::optional<bool> applied;
-  salvaConfiguracoes(f.path, true, kDefaults, f.controls, [&](bool on) { applied = on; });
+  salvaConfiguracoes(f.path, true, kDefaults, f.options, [&](bool on) { applied = on; });
   EXPECT_EQ(f.read(), "; kept\n[config]\nVendasApp=1\nsenhaConfig=abc\nligado=S\ntempo=5\n"
                       "email=e@x\napi=http://h/app.php\napi2=http://h/app2.php\n"
                       "inciarwindows=1\nSincVendas=0\nSincNFe=0\nnotificacao=0\n"
@@ -97,17 +98,17 @@ TEST(SalvaConfiguracoes, WritesTheKeysInOrderAndKeepsTheRest) {
   EXPECT_EQ(applied, true);
 
   PrincipalValues reloaded;
-  MemoryControls again;
+  Options again;
   abreConfig(f.path, kDefaults, again, reloaded);
-  EXPECT_TRUE(again.checked(Control::chkVendasApp));
+  EXPECT_TRUE(again[option::VendasApp]);
 }
 
 TEST(SalvaConfiguracoes, EmptyAddressIsSavedThenReplacedByTheDefaults) {
   Fixture f;
-  salvaConfiguracoes(f.path, false, kDefaults, f.controls, [](bool) {});
+  salvaConfiguracoes(f.path, false, kDefaults, f.options, [](bool) {});
   EXPECT_TRUE(f.read().contains("\napi=\n"));
-  EXPECT_EQ(f.controls.text(Control::edt_api), kDefaults.dashboardAddress);
-  EXPECT_EQ(f.controls.text(Control::edt_api2), kDefaults.registrationAddress);
+  EXPECT_EQ(f.options[option::api], kDefaults.dashboardAddress);
+  EXPECT_EQ(f.options[option::api2], kDefaults.registrationAddress);
 }
 
 TEST(SalvaConfiguracoes, RefusedWriteSkipsTheRest) {
@@ -115,50 +116,78 @@ TEST(SalvaConfiguracoes, RefusedWriteSkipsTheRest) {
   QDir().mkpath(f.path);
   bool applied = false;
   EXPECT_ANY_THROW(
-      salvaConfiguracoes(f.path, true, kDefaults, f.controls, [&](bool) { applied = true; }));
+      salvaConfiguracoes(f.path, true, kDefaults, f.options, [&](bool) { applied = true; }));
   EXPECT_FALSE(applied);
-  EXPECT_EQ(f.controls.text(Control::edt_api), "");
+  EXPECT_EQ(f.options[option::api], "");
 }
 
-// Each option both ways: its key in app.ini loads into its control (and no other), and its control
-// is saved under its key; each key and each control belongs to one option only.
-TEST(OptionTable, EachKeyLoadsIntoItsControlAndIsSavedFromIt) {
+// Each option both ways: its key in app.ini loads into its option (and no other), and its option
+// is saved under its key; each key and each option belongs to one line of the table only. An
+// option's text is kept as typed, whatever it holds.
+TEST(OptionTable, EachKeyLoadsIntoItsOptionAndIsSavedFromIt) {
   QSet<QString> keys;
-  QSet<Control> controls;
-  for (const OptionSpec &option : optionTable()) {
-    SCOPED_TRACE(option.readKey);
-    EXPECT_EQ(QString::fromLatin1(option.readKey).toLower(),
-              QString::fromLatin1(option.writeKey).toLower());
-    keys.insert(QString::fromLatin1(option.readKey).toLower());
-    controls.insert(option.control);
-    const bool isSwitch = option.kind == OptionKind::Switch;
-    const QByteArray value = isSwitch ? "1" : "valor de " + QByteArray(option.readKey);
+  QSet<QString> names;
+  const auto table = optionTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const OptionSpec &spec = table[i];
+    SCOPED_TRACE(spec.readKey);
+    EXPECT_EQ(QString::fromLatin1(spec.readKey).toLower(),
+              QString::fromLatin1(spec.writeKey).toLower());
+    keys.insert(QString::fromLatin1(spec.readKey).toLower());
+    names.insert(QString::fromLatin1(spec.name));
+    const bool isSwitch = spec.kind == OptionKind::Switch;
+    const QByteArray value = isSwitch ? "1" : "valor de " + QByteArray(spec.readKey);
 
     Fixture load;
-    load.write("[config]\n" + QByteArray(option.readKey) + "=" + value + "\n");
-    abreConfig(load.path, kDefaults, load.controls, load.values);
-    for (const OptionSpec &other : optionTable()) {
-      const bool mine = other.control == option.control;
-      if (other.kind == OptionKind::Switch)
-        EXPECT_EQ(load.controls.checked(other.control), mine) << other.readKey;
+    load.write("[config]\n" + QByteArray(spec.readKey) + "=" + value + "\n");
+    abreConfig(load.path, kDefaults, load.options, load.values);
+    for (std::size_t other = 0; other < table.size(); ++other) {
+      const bool mine = other == i;
+      if (table[other].kind == OptionKind::Switch)
+        EXPECT_EQ(load.options[SwitchOption{other}], mine) << table[other].readKey;
       else
-        EXPECT_EQ(load.controls.text(other.control), mine ? QString::fromUtf8(value) : QString())
-            << other.readKey;
+        EXPECT_EQ(load.options[TextOption{other}], mine ? QString::fromUtf8(value) : QString())
+            << table[other].readKey;
     }
-    if (option.value)
-      EXPECT_EQ(load.values.*option.value, QString::fromUtf8(value));
 
     Fixture save;
     if (isSwitch)
-      save.controls.setChecked(option.control, true);
+      save.options.set(SwitchOption{i}, true);
     else
-      save.controls.setText(option.control, QString::fromUtf8(value));
-    salvaConfiguracoes(save.path, false, kDefaults, save.controls, [](bool) {});
-    EXPECT_TRUE(save.read().contains("\n" + QByteArray(option.writeKey) + "=" + value + "\n"))
+      save.options.set(TextOption{i}, QString::fromUtf8(value));
+    salvaConfiguracoes(save.path, false, kDefaults, save.options, [](bool) {});
+    EXPECT_TRUE(save.read().contains("\n" + QByteArray(spec.writeKey) + "=" + value + "\n"))
         << save.read().toStdString();
   }
-  EXPECT_EQ(keys.size(), qsizetype(optionTable().size()));
-  EXPECT_EQ(controls.size(), qsizetype(optionTable().size()));
+  EXPECT_EQ(keys.size(), qsizetype(table.size()));
+  EXPECT_EQ(names.size(), qsizetype(table.size()));
+}
+
+// A text that a job could not use is still kept as typed: the interval "abc" is saved as "abc"
+// and read back as "abc"; only the job that needs a number fails on it.
+TEST(OptionTable, AnIntervalThatIsNoNumberIsKeptAsTyped) {
+  Fixture f;
+  f.options.set(option::tempo, "abc");
+  salvaConfiguracoes(f.path, false, kDefaults, f.options, [](bool) {});
+  EXPECT_TRUE(f.read().contains("\ntempo=abc\n"));
+  Options reloaded;
+  abreConfig(f.path, kDefaults, reloaded, f.values);
+  EXPECT_EQ(reloaded[option::tempo], "abc");
+  EXPECT_EQ(f.values.tempo, "abc");
+}
+
+// The window shows each change the core makes; a value set again unchanged tells nobody.
+TEST(Options, TellOfEachChangeOnce) {
+  Options options;
+  QList<std::size_t> told;
+  options.onChange([&](std::size_t index) { told << index; });
+  options.set(option::VendasApp, true);
+  options.set(option::VendasApp, true);
+  options.set(option::email, "e@x");
+  options.set(option::email, "e@x");
+  options.set(option::VendasApp, false);
+  EXPECT_EQ(told, QList<std::size_t>(
+                      {option::VendasApp.index, option::email.index, option::VendasApp.index}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "common/log.h"
+#include "settings/option_table.h"
 #include "shell/log_memo.h"
 #include "shell/message_timer.h"
 #include "shell/tray_icon.h"
@@ -192,55 +193,78 @@ TEST(Layout, FrameIsFixedAt702By553) {
   EXPECT_EQ(form.maximumSize(), QSize(702, 553));
 }
 
-// The jobs reach each control by its name on the window: a state set through the jobs' view is
-// the state of the widget with that name, and the other way round.
-TEST(Layout, JobsSeeEachControlAsTheWidgetOfItsName) {
-  const std::pair<Control, const char *> controls[] = {
-      {Control::chkIniciarWindows, "chkIniciarWindows"},
-      {Control::chk_notificacao, "chk_notificacao"},
-      {Control::chkSincVendas, "chkSincVendas"},
-      {Control::chkSincNFe, "chkSincNFe"},
-      {Control::chkVendasApp, "chkVendasApp"},
-      {Control::chkPagareReceber, "chkPagareReceber"},
-      {Control::chkEstoqueUn, "chkEstoqueUn"},
-      {Control::chkEstoqueGeral, "chkEstoqueGeral"},
-      {Control::chkQualidade, "chkQualidade"},
-      {Control::edt_api, "edt_api"},
-      {Control::lb_api, "lb_api"},
-      {Control::pnEmail, "pnEmail"},
-      {Control::editMinutos, "editMinutos"},
-      {Control::edt_api2, "edt_api2"},
-      {Control::Label4, "Label4"},
-      {Control::editSenha, "editSenha"},
-      {Control::cxButton_enviar_empresa, "cxButton_enviar_empresa"},
-      {Control::btn_ligar, "btn_ligar"},
-      {Control::btnDesligar, "btnDesligar"},
-      {Control::Memo1, "Memo1"},
-      {Control::DBEdit_fantasia, "DBEdit_fantasia"},
-      {Control::DBEdit_razao, "DBEdit_razao"},
-      {Control::DBEdit_cnpj, "DBEdit_cnpj"},
-      {Control::DBEdit_responsavel, "DBEdit_responsavel"},
-      {Control::DBEdit_email, "DBEdit_email"},
+// Each option of the table has its widget, by its name on the window, both ways: a person's
+// change is in the option at once (a job reads it as it is when the cycle reaches it), and a change
+// the core makes shows in the widget. Together with the settings' table test, each app.ini key
+// reaches its widget and back.
+TEST(Layout, EachOptionIsTheWidgetOfItsName) {
+  const std::pair<const char *, const char *> widgets[] = {
+      {"tempo", "editMinutos"},
+      {"email", "pnEmail"},
+      {"api", "edt_api"},
+      {"api2", "edt_api2"},
+      {"inciarwindows", "chkIniciarWindows"},
+      {"SincVendas", "chkSincVendas"},
+      {"SincNFe", "chkSincNFe"},
+      {"notificacao", "chk_notificacao"},
+      {"VendasApp", "chkVendasApp"},
+      {"PagareReceber", "chkPagareReceber"},
+      {"Estoque_UND", "chkEstoqueUn"},
+      {"Estoque_GERAL", "chkEstoqueGeral"},
   };
+  const auto table = optionTable();
+  ASSERT_EQ(std::size(widgets), table.size());
   Window w;
   TForm1 &form = w.create();
-  for (const auto &[control, name] : controls) {
+  Options &options = form.options();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto &[name, widgetName] = widgets[i];
     SCOPED_TRACE(name);
-    auto *widget = w.find<QWidget>(name);
-    form.setEnabled(control, true);
-    EXPECT_TRUE(widget->isEnabled());
-    widget->setEnabled(false);
-    EXPECT_FALSE(form.enabled(control));
+    EXPECT_STREQ(table[i].name, name);
+    auto *widget = w.find<QWidget>(widgetName);
+    widget->setEnabled(true); // as the lock leaves it open
     if (auto *box = qobject_cast<QCheckBox *>(widget)) {
-      form.setChecked(control, true);
-      EXPECT_TRUE(box->isChecked());
-      box->setChecked(false);
-      EXPECT_FALSE(form.checked(control));
+      ASSERT_EQ(table[i].kind, OptionKind::Switch);
+      box->setChecked(true);
+      EXPECT_TRUE(options[SwitchOption{i}]);
+      options.set(SwitchOption{i}, false);
+      EXPECT_FALSE(box->isChecked());
     } else {
-      form.setText(control, QStringLiteral("texto"));
-      EXPECT_EQ(form.text(control), "texto");
+      ASSERT_EQ(table[i].kind, OptionKind::Text);
+      auto *edit = qobject_cast<QLineEdit *>(widget);
+      ASSERT_NE(edit, nullptr);
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, "42");
+      EXPECT_EQ(options[TextOption{i}], "42");
+      options.set(TextOption{i}, QStringLiteral("texto"));
+      EXPECT_EQ(edit->text(), "texto");
     }
+    // No other option moved.
+    for (std::size_t other = 0; other < table.size(); ++other)
+      if (other != i && table[other].kind == OptionKind::Switch)
+        EXPECT_FALSE(options[SwitchOption{other}]) << table[other].name;
   }
+}
+
+// A box without an option: whatever app.ini holds, it stays unticked.
+TEST(Layout, QualidadeIsNoOption) {
+  Window w;
+  w.writeFile("app.ini", "[config]\r\nQualidade=1\r\nqualidade=1\r\n");
+  w.create().abreConfig();
+  EXPECT_FALSE(w.find<QCheckBox>("chkQualidade")->isChecked());
+}
+
+// The document a cycle built is shown in Memo1, and the re-send posts what Memo1 holds, a
+// person's edits included.
+TEST(Layout, Memo1ShowsTheDocumentAndHoldsWhatIsSentAgain) {
+  Window w;
+  TForm1 &form = w.create();
+  form.showDocument(QStringLiteral("{\"doc\":1}"));
+  auto *memo1 = w.find<QPlainTextEdit>("Memo1");
+  EXPECT_EQ(memo1->toPlainText(), "{\"doc\":1}");
+  memo1->setPlainText(QStringLiteral("{\"editado\":1}"));
+  EXPECT_EQ(form.shownDocument(), "{\"editado\":1}");
 }
 
 TEST(Layout, TrayIconStartsHiddenWithItsHintAndMenu) {

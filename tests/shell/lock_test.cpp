@@ -149,31 +149,33 @@ TEST(SettingsLock, SaveWritesTheControlsAndAppliesTheStartWithTheSystem) {
 }
 
 TEST(EditSenhaChange, OnlyTheExactCodeUnlocksExactlyTheTableControls) {
-  const Control lockedControls[] = {Control::cxButton_enviar_empresa,
-                                    Control::chkSincNFe,
-                                    Control::chk_notificacao,
-                                    Control::chkSincVendas,
-                                    Control::chkIniciarWindows,
-                                    Control::editMinutos,
-                                    Control::chkVendasApp,
-                                    Control::chkPagareReceber,
-                                    Control::chkEstoqueUn,
-                                    Control::chkEstoqueGeral};
-  const Control hiddenControls[] = {Control::edt_api2, Control::Label4, Control::edt_api,
-                                    Control::lb_api};
+  const char *lockedControls[] = {"cxButton_enviar_empresa",
+                                  "chkSincNFe",
+                                  "chk_notificacao",
+                                  "chkSincVendas",
+                                  "chkIniciarWindows",
+                                  "editMinutos",
+                                  "chkVendasApp",
+                                  "chkPagareReceber",
+                                  "chkEstoqueUn",
+                                  "chkEstoqueGeral"};
+  const char *hiddenControls[] = {"edt_api2", "Label4", "edt_api", "lb_api"};
   const std::pair<const char *, bool> typed[] = {
       {"9317", true}, {"93170", false}, {"931", false}, {"", false}, {" 9317", false}};
+  Window w;
+  w.create().abreConfig();
   for (const auto &[text, unlocked] : typed) {
-    MemoryControls c;
-    c.setEnabled(Control::pnEmail, true);
-    editSenhaChange(c, text, "9317");
-    for (const Control control : lockedControls)
-      EXPECT_EQ(c.enabled(control), unlocked) << text;
-    for (const Control control : hiddenControls)
-      EXPECT_EQ(c.visible(control), unlocked) << text;
-    EXPECT_TRUE(c.enabled(Control::pnEmail));
-    EXPECT_FALSE(c.enabled(Control::chkQualidade));
-    EXPECT_FALSE(c.enabled(Control::btn_ligar));
+    w.find<QLineEdit>("editSenha")->setText("-");
+    w.find<QLineEdit>("editSenha")->setText(text);
+    for (const char *control : lockedControls)
+      EXPECT_EQ(w.find<QWidget>(control)->isEnabled(), unlocked) << text << " " << control;
+    for (const char *control : hiddenControls)
+      EXPECT_EQ(!w.find<QWidget>(control)->isHidden(), unlocked) << text << " " << control;
+    EXPECT_TRUE(w.find<QWidget>("pnEmail")->isEnabled());
+    EXPECT_FALSE(w.find<QWidget>("chkQualidade")->isEnabled());
+    // "LIGAR" is none of the lock's: it keeps its own state.
+    EXPECT_TRUE(w.find<QWidget>("btn_ligar")->isEnabled());
+    EXPECT_TRUE(w.find<QWidget>("btn_ligar")->isHidden());
   }
 }
 

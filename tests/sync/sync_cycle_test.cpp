@@ -64,6 +64,11 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
   void restart() override { events << "restart"; }
   bool hasWindow() const override { return window; }
   void localDatabaseOpened() override { events << "localDatabaseOpened"; }
+  QString shown; // the document a person sees
+  bool desligarShown = false;
+  void showDocument(const QString &document) override { shown = document; }
+  QString shownDocument() const override { return shown; }
+  void showSwitchedOn() override { desligarShown = true; }
 
   void showMessage(const QString &text) override {
     events << "box: " + text;
@@ -92,14 +97,14 @@ struct Outcomes final : CycleOutcomes {
 
 struct Fixture {
   Recorder rec;
-  MemoryControls controls;
+  Options options;
   test::OnlinePlatform platform;
   FixedClock clock{QDateTime(QDate(2025, 6, 25), QTime(14, 3, 7))};
   MemoryLog log;
   PrincipalValues values;
   StopRequest stop;
   Outcomes outcomes;
-  SyncCycle cycle{rec, rec, controls, values,
+  SyncCycle cycle{rec, rec, options, values,
                   CycleContext{.platform = platform,
                                .clock = clock,
                                .log = log,
@@ -119,7 +124,7 @@ TEST(ManualCycle, NoOptionsOnlyBuildsAndPostsTheDocument) {
   EXPECT_EQ(f.rec.events,
             QStringList({"GerarJSON", "insere_dados", "mensagens: Nova sincronização :)"}));
   EXPECT_EQ(f.log.lines(), kSuccessLog);
-  EXPECT_EQ(f.controls.text(Control::Memo1), "{\"doc\":1}");
+  EXPECT_EQ(f.rec.shown, "{\"doc\":1}");
   EXPECT_EQ(f.values.json, "{\"doc\":1}");
   EXPECT_EQ(f.rec.posted, QStringList({"{\"doc\":1}"}));
 }
@@ -133,10 +138,10 @@ TEST(ManualCycle, RunsTheTickedJobsInOrderAndNeverTheCleanup) {
                {false, false, false, true}};
   for (const auto &c : cases) {
     Fixture f;
-    f.controls.setChecked(Control::chkVendasApp, c.vendas);
-    f.controls.setChecked(Control::chkPagareReceber, c.contas);
-    f.controls.setChecked(Control::chkEstoqueUn, c.und);
-    f.controls.setChecked(Control::chkEstoqueGeral, c.geral);
+    f.options.set(option::VendasApp, c.vendas);
+    f.options.set(option::PagareReceber, c.contas);
+    f.options.set(option::Estoque_UND, c.und);
+    f.options.set(option::Estoque_GERAL, c.geral);
     f.cycle.cxBtn_syncClick();
     QStringList expected;
     if (c.vendas)
@@ -154,8 +159,8 @@ TEST(ManualCycle, RunsTheTickedJobsInOrderAndNeverTheCleanup) {
 
 TEST(ManualCycle, OptionsAreReadWhenTheCycleReachesThem) {
   Fixture f;
-  f.controls.setChecked(Control::chkVendasApp, true);
-  f.rec.duringJob = [&] { f.controls.setChecked(Control::chkPagareReceber, true); };
+  f.options.set(option::VendasApp, true);
+  f.rec.duringJob = [&] { f.options.set(option::PagareReceber, true); };
   f.cycle.cxBtn_syncClick();
   EXPECT_EQ(f.rec.events.mid(5, 3), kContasJobs);
 }
@@ -180,8 +185,8 @@ TEST(ManualCycle, StockConflictSwitchesOffAndStillPostsTheDocument) {
   for (const bool yes : {false, true}) {
     Fixture f;
     f.rec.answerYes = yes;
-    f.controls.setChecked(Control::chkEstoqueUn, true);
-    f.controls.setChecked(Control::chkEstoqueGeral, true);
+    f.options.set(option::Estoque_UND, true);
+    f.options.set(option::Estoque_GERAL, true);
     f.cycle.cxBtn_syncClick();
     QStringList expected{"box: Não é permitido selecionar ambos os estoques ao mesmo tempo.",
                          "TimeGo off", "salva N",
@@ -194,8 +199,8 @@ TEST(ManualCycle, StockConflictSwitchesOffAndStillPostsTheDocument) {
              << "insere_dados"
              << "mensagens: Nova sincronização :)";
     EXPECT_EQ(f.rec.events, expected);
-    EXPECT_FALSE(f.controls.checked(Control::chkEstoqueUn));
-    EXPECT_FALSE(f.controls.checked(Control::chkEstoqueGeral));
+    EXPECT_FALSE(f.options[option::Estoque_UND]);
+    EXPECT_FALSE(f.options[option::Estoque_GERAL]);
   }
 }
 
@@ -204,8 +209,8 @@ TEST(ManualCycle, StockConflictSwitchesOffAndStillPostsTheDocument) {
 TEST(ManualCycle, StockConflictWithoutAWindowLeavesTheSettingsAlone) {
   Fixture f;
   f.rec.window = false;
-  f.controls.setChecked(Control::chkEstoqueUn, true);
-  f.controls.setChecked(Control::chkEstoqueGeral, true);
+  f.options.set(option::Estoque_UND, true);
+  f.options.set(option::Estoque_GERAL, true);
   EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::Accepted);
   EXPECT_EQ(
       f.rec.events,
@@ -229,9 +234,9 @@ TEST(Cycles, AnErrorThatLeavesACycleIsStillReported) {
     Fixture manual;
     manual.rec.saveFails = c.saveFails;
     manual.rec.jobFails = c.jobFails;
-    manual.controls.setChecked(Control::chkVendasApp, c.jobFails);
-    manual.controls.setChecked(Control::chkEstoqueUn, true);
-    manual.controls.setChecked(Control::chkEstoqueGeral, true);
+    manual.options.set(option::VendasApp, c.jobFails);
+    manual.options.set(option::Estoque_UND, true);
+    manual.options.set(option::Estoque_GERAL, true);
     EXPECT_THROW(manual.cycle.cxBtn_syncClick(), Error) << c.name;
     EXPECT_EQ(manual.outcomes.seen, QStringList({"started manual", c.reported})) << c.name;
     EXPECT_FALSE(manual.rec.events.contains("insere_dados")) << c.name;
@@ -268,9 +273,9 @@ TEST(TimedCycle, WorkingHoursDecideWhetherJobsRun) {
 
 TEST(TimedCycle, CleanupComesFirstOfAllJobs) {
   Fixture f;
-  f.controls.setChecked(Control::chkVendasApp, true);
-  f.controls.setChecked(Control::chkPagareReceber, true);
-  f.controls.setChecked(Control::chkEstoqueGeral, true);
+  f.options.set(option::VendasApp, true);
+  f.options.set(option::PagareReceber, true);
+  f.options.set(option::Estoque_GERAL, true);
   f.cycle.TimeGoTimer();
   const QStringList expected = QStringList{"TimeGo off", "delete"} + kVendasJobs + kContasJobs +
                                QStringList{"produtos", "GerarJSON", "insere_dados",
@@ -299,8 +304,8 @@ TEST(TimedCycle, OfflineTickRearmsTheTimer) {
 
 TEST(TimedCycle, StockConflictKeepsTheTimerRunning) {
   Fixture f;
-  f.controls.setChecked(Control::chkEstoqueUn, true);
-  f.controls.setChecked(Control::chkEstoqueGeral, true);
+  f.options.set(option::Estoque_UND, true);
+  f.options.set(option::Estoque_GERAL, true);
   f.cycle.TimeGoTimer();
   EXPECT_EQ(f.rec.events,
             QStringList({"TimeGo off", "delete",
@@ -311,8 +316,8 @@ TEST(TimedCycle, StockConflictKeepsTheTimerRunning) {
 
 TEST(Cycles, ATickOrClickInsideARunningCycleIsSkipped) {
   Fixture f;
-  f.controls.setChecked(Control::chkEstoqueUn, true);
-  f.controls.setChecked(Control::chkEstoqueGeral, true);
+  f.options.set(option::Estoque_UND, true);
+  f.options.set(option::Estoque_GERAL, true);
   f.rec.duringJob = [&] {
     f.cycle.TimeGoTimer();
     f.cycle.cxBtn_syncClick();
@@ -367,8 +372,8 @@ TEST(Cycles, FailuresBeforeTheUploadPostNothing) {
 // Asked to end in the middle of a cycle, the jobs still to come and the post are given up.
 TEST(Cycles, AStopRequestAbandonsTheRestOfTheCycle) {
   Fixture f;
-  f.controls.setChecked(Control::chkVendasApp, true);
-  f.controls.setChecked(Control::chkPagareReceber, true);
+  f.options.set(option::VendasApp, true);
+  f.options.set(option::PagareReceber, true);
   f.rec.duringJob = [&] { f.stop.request(); };
   EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::NotSent);
   EXPECT_EQ(f.rec.events, kVendasJobs + QStringList{"mensagens: Erro ao enviar os dados."});
@@ -396,8 +401,8 @@ TEST(Cycles, ReportTheirOutcome) {
 // jobs ran, whether the document went out or not.
 TEST(Cycles, ReportTheJobsThatFailed) {
   Fixture f;
-  f.controls.setChecked(Control::chkVendasApp, true);
-  f.controls.setChecked(Control::chkEstoqueGeral, true);
+  f.options.set(option::VendasApp, true);
+  f.options.set(option::Estoque_GERAL, true);
   f.rec.failing = QStringList{"TotalVendasDIA", "produtos"};
   EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::Accepted);
   f.rec.localDatabase = LocalDatabaseState::Unreachable;
@@ -414,7 +419,7 @@ TEST(Cycles, ReportTheJobsThatFailed) {
 TEST(Resend, OnlyPostsTheDocumentLastShown) {
   Fixture f;
   f.platform.online = false;
-  f.controls.setText(Control::Memo1, QStringLiteral("{\"mostrado\":1}"));
+  f.rec.shown = QStringLiteral("{\"mostrado\":1}");
   f.cycle.Label3Click();
   EXPECT_EQ(f.rec.events, QStringList({"insere_dados"}));
   EXPECT_EQ(f.rec.posted, QStringList({"{\"mostrado\":1}"}));
@@ -425,7 +430,7 @@ TEST(Switches, LigarSavesAndShowsDesligarWithoutStartingTheTimer) {
   Fixture f;
   f.cycle.btn_ligarClick();
   EXPECT_EQ(f.rec.events, QStringList({"salva S"}));
-  EXPECT_TRUE(f.controls.visible(Control::btnDesligar));
+  EXPECT_TRUE(f.rec.desligarShown);
 }
 
 TEST(Switches, RefusedSaveStopsDesligarBeforeTheQuestion) {

@@ -1,5 +1,4 @@
 #include "common/clock.h"
-#include "common/controls.h"
 #include "common/log.h"
 #include "service_test.h"
 #include "sync/upload.h"
@@ -15,17 +14,17 @@ namespace {
 
 class UploadTest : public ServiceTest {
 protected:
-  // Sets the two controls the upload reads, then runs it.
+  // Sets the two options the upload reads, then runs it.
   bool upload(const QString &address, const FormPostOptions &options,
               const QString &email = QStringLiteral("loja@teste.example"),
               const QString &document = QStringLiteral(R"({"vendas":1})")) {
-    controls.setText(Control::edt_api, address);
-    controls.setText(Control::pnEmail, email);
+    settings.set(option::api, address);
+    settings.set(option::email, email);
     CurlFormPoster poster(options);
-    return insere_dados(document, controls, poster, log, clock);
+    return insere_dados(document, settings, poster, log, clock);
   }
 
-  MemoryControls controls;
+  Options settings; // named so beside the post's own options
   MemoryLog log;
   FixedClock clock{QDateTime(QDate(2025, 12, 14), QTime(16, 5, 3))};
 };
@@ -112,7 +111,7 @@ TEST_F(UploadTest, EveryFailureToGetAnAnswerGivesFalseAndTwoLogLines) {
   }
 }
 
-TEST_F(UploadTest, PostsTheEmailThenTheDocumentAsTheControlsHoldThemWhenItRuns) {
+TEST_F(UploadTest, PostsTheEmailThenTheDocumentAsTheOptionsHoldThemWhenItRuns) {
   struct Case {
     QString email;
     QString document;
@@ -140,10 +139,10 @@ TEST_F(UploadTest, AnEmptyEmailFailsBeforeAnythingIsPostedAndNamesTheKey) {
     SCOPED_TRACE(email);
     MemoryLog fresh;
     const QString token = newToken();
-    controls.setText(Control::edt_api, testPath(http(), token, "corpo=1"));
-    controls.setText(Control::pnEmail, QString::fromLatin1(email));
+    settings.set(option::api, testPath(http(), token, "corpo=1"));
+    settings.set(option::email, QString::fromLatin1(email));
     CurlFormPoster poster(trusting());
-    EXPECT_FALSE(insere_dados(QStringLiteral("{}"), controls, poster, fresh, clock));
+    EXPECT_FALSE(insere_dados(QStringLiteral("{}"), settings, poster, fresh, clock));
     EXPECT_FALSE(received(token)) << "posted";
     EXPECT_EQ(fresh.lines(),
               QStringList({"Falha ao atualizar JSON - 14/12/2025 16:05:03",
