@@ -30,8 +30,10 @@ esac
 "$root/scripts/install-deps.sh" "$([ "$mirror" -eq 1 ] && echo mirror || echo demo)"
 cmake -S "$root" -B "$build" -G Ninja -DBUILD_TESTING=OFF -DPONTELO_BUILD_BENCHMARKS=OFF \
   -DPONTELO_WINDOWS_CROSS_TEST=OFF
-# Only what the demo runs: the program, the data generator, the config row writer, the service.
-cmake --build "$build" --target pontelo pontelo-gendata pontelo-app-config dashboard-service
+# Only what the demo runs: the program, the data generator, the config row writer, the service and
+# the writer of the demo's earlier days.
+cmake --build "$build" --target pontelo pontelo-gendata pontelo-app-config dashboard-service \
+  dashboard-demo-days
 
 mkdir -p "$demo"
 database=$demo/demo.fdb
@@ -74,6 +76,12 @@ registered=$(curl -s --noproxy '*' -H "Authorization: Bearer $key" \
   --data-urlencode "fantasia=$fantasia" --data-urlencode "proprietario=$responsavel" \
   --data-urlencode "email=$email" --data-urlencode "pass=$panel_password" \
   "$PONTELO_TEST_SERVICE_HTTP/app2.php" || true)
+
+# Earlier days for the page's trends (hourly posts, Sundays closed), written straight into the
+# store file before today's first post; days already there are left alone.
+"$build/tools/dashboard-service/dashboard-demo-days" --data "$demo/service/dashboard-service/data" \
+  --email "$email" --chave "$key" ||
+  echo "The demo's earlier days were not written; the trend shows today only." >&2
 
 cat >"$build/app.ini" <<INI
 [config]
