@@ -38,7 +38,7 @@ td,th{padding:4px 6px;border-bottom:1px solid #dde;text-align:left}
 th[scope=row]{font-weight:normal}
 td.v,th.v{text-align:right;white-space:nowrap}
 .rolagem{overflow-x:auto}
-@media (max-width:720px){
+@media screen and (max-width:720px){
 table.caixas thead{display:none}
 table.caixas tr{display:block;border-bottom:2px solid #c5ccd6;padding:4px 0}
 table.caixas td{display:flex;justify-content:space-between;gap:8px;border:0;padding:2px 0}
@@ -51,7 +51,7 @@ button{padding:8px 14px;font-size:1rem;margin-top:12px}
 .erro{color:#8a1c1c}
 @media print{
 @page{size:A4;margin:10mm}
-body{background:#fff;padding:0;font-size:8pt}
+html{font-size:8pt}body{background:#fff;padding:0}
 h1{font-size:12pt;margin:0}h2{font-size:9pt}
 form,button,details,a[download]{display:none}
 section{box-shadow:none;border:1px solid #c5ccd6;break-inside:avoid;padding:4px 6px;margin:4px 0}
