@@ -11,38 +11,34 @@ TEST(BarChart, TheAxisHasRoundedTicks) {
   struct Case {
     double lowest;
     double highest;
-    ChartUnit unit;
     QList<double> ticks;
   };
   const std::vector<Case> cases{
-      {0, 210, ChartUnit::Money, {0, 100, 200, 300}},
-      {0, 1234.5, ChartUnit::Money, {0, 500, 1000, 1500}},
-      {-75, 1200, ChartUnit::Money, {-500, 0, 500, 1000, 1500}},
-      {0, 38, ChartUnit::Count, {0, 10, 20, 30, 40}},
-      {0, 3, ChartUnit::Count, {0, 1, 2, 3}},
-      {0, 0, ChartUnit::Money, {0, 0.25, 0.5, 0.75, 1}},
-      {0, 9, ChartUnit::Money, {0, 2.5, 5, 7.5, 10}},
+      {0, 210, {0, 100, 200, 300}},
+      {0, 1234.5, {0, 500, 1000, 1500}},
+      {-75, 1200, {-500, 0, 500, 1000, 1500}},
+      {0, 38, {0, 10, 20, 30, 40}},
+      {0, 3, {0, 1, 2, 3}},
+      {0, 0, {0, 0.25, 0.5, 0.75, 1}},
+      {0, 9, {0, 2.5, 5, 7.5, 10}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.lowest << ".." << c.highest);
-    EXPECT_EQ(chartAxis(c.lowest, c.highest, c.unit).ticks(), c.ticks);
+    EXPECT_EQ(chartAxis(c.lowest, c.highest).ticks(), c.ticks);
   }
 }
 
 TEST(BarChart, TicksReadTheBrazilianWay) {
   struct Case {
     double value;
-    ChartUnit unit;
     const char *text;
   };
   const std::vector<Case> cases{
-      {1500, ChartUnit::Money, "R$ 1.500"},   {2.5, ChartUnit::Money, "R$ 2,50"},
-      {25000, ChartUnit::Money, "R$ 25 mil"}, {12500, ChartUnit::Money, "R$ 12,5 mil"},
-      {1.5e6, ChartUnit::Money, "R$ 1,5 mi"}, {-500, ChartUnit::Money, "-R$ 500"},
-      {40, ChartUnit::Count, "40"},
+      {1500, "R$ 1.500"},     {2.5, "R$ 2,50"},     {25000, "R$ 25 mil"},
+      {12500, "R$ 12,5 mil"}, {1.5e6, "R$ 1,5 mi"}, {-500, "-R$ 500"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(tickText(c.value, c.unit), QString::fromUtf8(c.text)) << c.value;
+    EXPECT_EQ(tickText(c.value), QString::fromUtf8(c.text)) << c.value;
 }
 
 // Every bar has its value in the table under the chart; a gap has no bar and says so.
@@ -51,7 +47,6 @@ TEST(BarChart, EveryValueIsInTheTableAndAGapDrawsNoBar) {
       barChartHtml({QStringLiteral("Vendas"),
                     {"01/12", "02/12", "03/12"},
                     {{QStringLiteral("Vendas do dia"), {120.0, std::nullopt, 0.0}}},
-                    ChartUnit::Money,
                     1});
   EXPECT_EQ(html.count(QStringLiteral("<rect ")), 2);
   EXPECT_FALSE(html.contains(QStringLiteral("data-rotulo=\"02/12\"")));

@@ -34,10 +34,10 @@ std::optional<double> plotted(const std::optional<double> &value) {
   return value && showable(*value) ? value : std::nullopt;
 }
 
-QString valueText(const std::optional<double> &value, ChartUnit unit) {
+QString valueText(const std::optional<double> &value) {
   if (!value)
     return QStringLiteral("sem dados");
-  return unit == ChartUnit::Money ? moneyText(*value) : countText(*value);
+  return moneyText(*value);
 }
 
 double slotWidth(const BarChart &chart) {
@@ -60,7 +60,7 @@ Scale scaleOf(const BarChart &chart) {
         lowest = std::min(lowest, *value);
         highest = std::max(highest, *value);
       }
-  return {chartAxis(lowest, highest, chart.unit)};
+  return {chartAxis(lowest, highest)};
 }
 
 QString bar(const BarChart &chart, int label, int series, const Scale &scale) {
@@ -79,16 +79,16 @@ QString bar(const BarChart &chart, int label, int series, const Scale &scale) {
                         "<title>%7, %6: %9</title></rect>")
       .arg(series)
       .arg(number(x), number(top), number(width), number(height), html(chart.series[series].name),
-           html(chart.labels[label]), number(*value), valueText(given, chart.unit));
+           html(chart.labels[label]), number(*value), valueText(given));
 }
 
-QString axis(const Scale &scale, ChartUnit unit) {
+QString axis(const Scale &scale) {
   QString out = QStringLiteral("<g class=\"eixo\">");
   for (const double tick : scale.axis.ticks())
     out += QStringLiteral("<line x1=\"%1\" x2=\"%2\" y1=\"%3\" y2=\"%3\"/>"
                           "<text x=\"%4\" y=\"%5\" text-anchor=\"end\">%6</text>")
                .arg(number(kLeft), number(kWidth - kRight), number(scale.y(tick)),
-                    number(kLeft - 6), number(scale.y(tick) + 5), html(tickText(tick, unit)));
+                    number(kLeft - 6), number(scale.y(tick) + 5), html(tickText(tick)));
   return out + QStringLiteral("</g>");
 }
 
@@ -111,7 +111,7 @@ QString svg(const BarChart &chart) {
                     .arg(kWidth)
                     .arg(kHeight)
                     .arg(html(chart.title));
-  out += axis(scale, chart.unit);
+  out += axis(scale);
   for (int label = 0; label < chart.labels.size(); ++label)
     for (int series = 0; series < chart.series.size(); ++series)
       out += bar(chart, label, series, scale);
@@ -141,8 +141,7 @@ QString table(const BarChart &chart) {
   for (int label = 0; label < chart.labels.size(); ++label) {
     out += QStringLiteral("<tr><th scope=\"row\">%1</th>").arg(html(chart.labels[label]));
     for (const ChartSeries &s : chart.series)
-      out += QStringLiteral("<td class=\"v\">%1</td>")
-                 .arg(valueText(s.values.value(label), chart.unit));
+      out += QStringLiteral("<td class=\"v\">%1</td>").arg(valueText(s.values.value(label)));
     out += QStringLiteral("</tr>");
   }
   return out + QStringLiteral("</table></details>");
@@ -158,9 +157,8 @@ QList<double> ChartAxis::ticks() const {
   return found;
 }
 
-// Steps of 1, 2, 2.5 or 5 times a power of ten, about kIntervals of them; counts step by whole
-// numbers.
-ChartAxis chartAxis(double lowest, double highest, ChartUnit unit) {
+// Steps of 1, 2, 2.5 or 5 times a power of ten, about kIntervals of them.
+ChartAxis chartAxis(double lowest, double highest) {
   lowest = std::min(lowest, 0.0);
   highest = std::max(highest, 0.0);
   if (highest - lowest <= 0)
@@ -173,12 +171,10 @@ ChartAxis chartAxis(double lowest, double highest, ChartUnit unit) {
       step = factor * magnitude;
       break;
     }
-  if (unit == ChartUnit::Count)
-    step = std::max(1.0, std::ceil(step));
   return {std::floor(lowest / step) * step, std::ceil(highest / step - 1e-9) * step, step};
 }
 
-QString tickText(double value, ChartUnit unit) {
+QString tickText(double value) {
   const QString sign = value < 0 ? QStringLiteral("-") : QString();
   const double size = std::fabs(value);
   const auto decimal = [](double v) {
@@ -193,7 +189,7 @@ QString tickText(double value, ChartUnit unit) {
     text = brazil().toString(qint64(std::llround(size)));
   else
     text = brazil().toString(size, 'f', 2);
-  return sign + (unit == ChartUnit::Money ? QStringLiteral("R$ ") : QString()) + text;
+  return sign + QStringLiteral("R$ ") + text;
 }
 
 QString barChartHtml(const BarChart &chart) {

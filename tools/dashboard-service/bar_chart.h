@@ -7,8 +7,6 @@
 
 namespace pontelo::service {
 
-enum class ChartUnit { Money, Count };
-
 struct ChartSeries {
   QString name;
   QList<std::optional<double>> values; // one per label; empty: nothing known, no bar
@@ -20,21 +18,20 @@ struct BarChart {
   QString title;
   QStringList labels;
   QList<ChartSeries> series;
-  ChartUnit unit = ChartUnit::Money;
   // Long runs of labels show one in so many under the bars, the last always; the table has all.
   int labelEvery = 1;
 };
 
-// A value axis with rounded ticks, from zero and round values on either side.
+// A value axis in R$ with rounded ticks, from zero and round values on either side.
 struct ChartAxis {
   double low = 0;
   double high = 0;
   double step = 1;
   QList<double> ticks() const;
 };
-ChartAxis chartAxis(double lowest, double highest, ChartUnit unit);
-// A tick's text: "R$ 1.500", "R$ 25 mil", "R$ 1,5 mi", "12".
-QString tickText(double value, ChartUnit unit);
+ChartAxis chartAxis(double lowest, double highest);
+// A tick's text: "R$ 1.500", "R$ 25 mil", "R$ 1,5 mi".
+QString tickText(double value);
 
 // Inline SVG, no script, with its value axis, then a legend and the table of every bar's value
 // for whoever does not see the chart or uses no mouse. The chart and every bar have a <title>;

@@ -50,9 +50,8 @@ QString duration(qint64 signedSeconds) {
   return QStringLiteral("%1 dias").arg(seconds / 86400);
 }
 
-QString monthlyChart(const QString &title, const QList<ChartSeries> &series,
-                     ChartUnit unit = ChartUnit::Money) {
-  return barChartHtml({title, kMonthLabels, series, unit});
+QString monthlyChart(const QString &title, const QList<ChartSeries> &series) {
+  return barChartHtml({title, kMonthLabels, series});
 }
 
 const QString kYearPeriod = QStringLiteral("Mês a mês, no ano do último envio.");
@@ -192,13 +191,12 @@ QString yearSections(const QJsonObject &doc) {
                  monthlyChart(QStringLiteral("Vendas por mês"),
                               {{QStringLiteral("Concluídas"), months(sales[u"concluidas"])},
                                {QStringLiteral("Canceladas"), months(sales[u"canceladas"])}})) +
-         section(
-             QStringLiteral("NF-e por mês"), kYearPeriod,
-             monthlyChart(QStringLiteral("NF-e por mês"),
-                          {{QStringLiteral("Enviadas"), months(notes[u"TotalEnviadas"])},
-                           {QStringLiteral("Canceladas"), months(notes[u"TotalCanceladas"])},
-                           {QStringLiteral("Em contingência"), months(notes[u"TotalContigencia"])}},
-                          ChartUnit::Count)) +
+         section(QStringLiteral("NF-e por mês"), kYearPeriod,
+                 monthlyChart(
+                     QStringLiteral("NF-e por mês"),
+                     {{QStringLiteral("Enviadas"), months(notes[u"TotalEnviadas"])},
+                      {QStringLiteral("Canceladas"), months(notes[u"TotalCanceladas"])},
+                      {QStringLiteral("Em contingência"), months(notes[u"TotalContigencia"])}})) +
          section(QStringLiteral("Saldo do caixa por mês"), kYearPeriod,
                  monthlyChart(QStringLiteral("Saldo do caixa por mês"),
                               {{QStringLiteral("Saldo"), months(doc[u"caixa"][u"saldo"])}}));

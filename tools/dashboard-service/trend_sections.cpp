@@ -88,7 +88,6 @@ QString lastDaysSection(const SalesHistory &history) {
   BarChart chart{QStringLiteral("Vendas por dia, últimos %1 dias").arg(kTrendDays),
                  {},
                  {{QStringLiteral("Vendas do dia"), lastDays(history.days, last, kTrendDays)}},
-                 ChartUnit::Money,
                  5};
   for (int back = kTrendDays - 1; back >= 0; --back)
     chart.labels.append(last.addDays(-back).toString(QStringLiteral("dd/MM")));
