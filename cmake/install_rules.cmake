@@ -7,6 +7,9 @@
 # Installing (and cpack) takes what the last build made instead of building every target first: the
 # tests and benchmarks are no part of the package.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+# Two packages: the program (component "programa", the rules below) and the dashboard service
+# ("painel", cmake/service_install_rules.cmake).
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME programa)
 
 install(TARGETS pontelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS pontelo-tray RUNTIME DESTINATION ${PONTELO_WINDOW_PROGRAM_DIR})
@@ -22,7 +25,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${CMA
 # Manual pages and the changelog go compressed, as Debian's tools expect them: gzip -9n, so the
 # same text always gives the same bytes.
 function(pontelo_install_gzipped source destination)
+  cmake_parse_arguments(ARG "" "COMPONENT" "" ${ARGN})
   get_filename_component(name ${source} NAME)
+  if(NOT ARG_COMPONENT)
+    set(ARG_COMPONENT ${CMAKE_INSTALL_DEFAULT_COMPONENT_NAME})
+  endif()
   install(CODE "
     file(MAKE_DIRECTORY \"${PROJECT_BINARY_DIR}/packaging\")
     execute_process(COMMAND gzip -9nc \"${source}\"
@@ -30,7 +37,7 @@ function(pontelo_install_gzipped source destination)
                     COMMAND_ERROR_IS_FATAL ANY)
     file(INSTALL \"${PROJECT_BINARY_DIR}/packaging/${name}.gz\"
          DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\")
-  ")
+  " COMPONENT ${ARG_COMPONENT})
 endfunction()
 pontelo_install_gzipped(${PROJECT_SOURCE_DIR}/packaging/pontelo.1 ${CMAKE_INSTALL_MANDIR}/man1)
 pontelo_install_gzipped(${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_INSTALL_DOCDIR})

@@ -23,7 +23,11 @@ std::size_t collectCookie(char *data, std::size_t size, std::size_t count, void 
 
 } // namespace
 
-HttpClient::HttpClient(QByteArray base) : base_(std::move(base)), handle_(curl_easy_init()) {}
+HttpClient::HttpClient(QByteArray base, const QByteArray &sourceAddress)
+    : base_(std::move(base)), handle_(curl_easy_init()) {
+  if (!sourceAddress.isEmpty())
+    curl_easy_setopt(handle_, CURLOPT_INTERFACE, ("host!" + sourceAddress).constData());
+}
 
 HttpClient::~HttpClient() {
   curl_easy_cleanup(handle_);

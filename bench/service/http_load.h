@@ -19,7 +19,9 @@ struct HttpAnswer {
 // One client on one kept-alive connection to the service; one thread at a time.
 class HttpClient final {
 public:
-  explicit HttpClient(QByteArray base);
+  // sourceAddress: a loopback address to connect from, so that the service's per-address limits
+  // see one client per simulated shop; the system's choice when empty.
+  explicit HttpClient(QByteArray base, const QByteArray &sourceAddress = {});
   ~HttpClient();
   HttpClient(const HttpClient &) = delete;
   HttpClient &operator=(const HttpClient &) = delete;

@@ -96,5 +96,43 @@ TEST(ServiceOptions, TheShopsTimeZone) {
   EXPECT_TRUE(serviceUsage().contains(QStringLiteral("--fuso")));
 }
 
+// A configuration file gives the options as "name = value" lines; the command line wins over it.
+TEST(ServiceOptions, AConfigurationFileGivesOptionsTheCommandLineOverrides) {
+  QTemporaryDir dir;
+  const QString config = dir.filePath("painel.conf");
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("# comentário\n\ndata = /var/lib/painel\nlisten = 127.0.0.2\nhttp-port = 8080\n"
+             "registro = aprovado\n");
+  file.close();
+  const ServiceOptions fromFile = parseOptions({"dashboard-service", "--config", config});
+  EXPECT_EQ(fromFile.dataFolder, "/var/lib/painel");
+  EXPECT_EQ(fromFile.listen, QStringList{"127.0.0.2"});
+  EXPECT_EQ(fromFile.httpPort, 8080);
+  EXPECT_EQ(fromFile.registrationMode(), RegistrationMode::Approval);
+  const ServiceOptions overridden = parseOptions(
+      {"dashboard-service", "--http-port", "0", "--config", config, "--data", "/tmp/outra"});
+  EXPECT_EQ(overridden.dataFolder, "/tmp/outra");
+  EXPECT_EQ(overridden.httpPort, 0);
+
+  struct Case {
+    const char *what;
+    QByteArray text;
+  };
+  const Case refused[] = {
+      {"an unknown option", "data = /x\nsenha = 123\n"},
+      {"a line without a value", "data /x\n"},
+  };
+  for (const Case &c : refused) {
+    SCOPED_TRACE(c.what);
+    QFile bad(dir.filePath("ruim.conf"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bad.write(c.text);
+    bad.close();
+    EXPECT_THROW(parseOptions({"dashboard-service", "--config", bad.fileName()}), UsageError);
+  }
+  EXPECT_THROW(parseOptions({"dashboard-service", "--config", dir.filePath("nenhum")}), UsageError);
+}
+
 } // namespace
 } // namespace pontelo::service

@@ -11,9 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <unistd.h>
 
 namespace pontelo {
 namespace {
@@ -53,18 +57,30 @@ QStringList values(const QString &path, const QString &key) {
   return out;
 }
 
-// The package made once for every case, and its files unpacked under root().
-class Package {
-public:
-  Package() {
-    const QString out = dir_.filePath(QStringLiteral("out"));
+// The packages, made once by cpack for every case: the program's and the dashboard service's.
+const QString &packagesFolder() {
+  static const QTemporaryDir dir;
+  static const QString out = [] {
+    const QString folder = dir.filePath(QStringLiteral("out"));
     const Outcome made =
         run(QStringLiteral(PONTELO_CPACK),
-            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out},
+            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), folder},
             QProcessEnvironment::systemEnvironment(), QStringLiteral(PONTELO_BUILD_DIR));
     EXPECT_EQ(made.exitCode, 0) << made.out.toStdString() << made.err.toStdString();
-    const QStringList debs = QDir(out).entryList({QStringLiteral("*.deb")}, QDir::Files);
-    EXPECT_EQ(debs.size(), 1) << debs.join(u' ').toStdString();
+    const QStringList debs = QDir(folder).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    EXPECT_EQ(debs.size(), 2) << debs.join(u' ').toStdString();
+    return folder;
+  }();
+  return out;
+}
+
+// One of the packages, its files unpacked under root().
+class Package {
+public:
+  explicit Package(const QString &name) {
+    const QString out = packagesFolder();
+    const QStringList debs = QDir(out).entryList({name + QStringLiteral("_*.deb")}, QDir::Files);
+    EXPECT_EQ(debs.size(), 1) << name.toStdString();
     if (debs.isEmpty())
       return;
     deb_ = QDir(out).filePath(debs.first());
@@ -97,7 +113,12 @@ private:
 
 // Made by the first case that asks for it, for every case of the run.
 const Package &package() {
-  static const Package made;
+  static const Package made(QStringLiteral("pontelo"));
+  return made;
+}
+
+const Package &servicePackage() {
+  static const Package made(QStringLiteral("pontelo-painel"));
   return made;
 }
 
@@ -145,21 +166,63 @@ TEST_F(DebianPackage, HoldsTheProgramItsDefaultsADesktopEntryAnIconAndAUserUnit)
 // Debian's own checker: no error and no warning. Its informational notes are not held against the
 // package.
 TEST_F(DebianPackage, DebiansCheckerFindsNoErrorOrWarning) {
-  const Outcome checked = run(QStringLiteral("lintian"), {package().deb()});
-  QStringList findings;
-  for (const QString &line : checked.out.split(u'\n'))
-    if (line.startsWith(u"E: ") || line.startsWith(u"W: "))
-      findings << line;
-  EXPECT_EQ(findings.join(u'\n').toStdString(), "");
-  EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
+  for (const Package *made : {&package(), &servicePackage()}) {
+    SCOPED_TRACE(made->deb().toStdString());
+    const Outcome checked = run(QStringLiteral("lintian"), {made->deb()});
+    QStringList findings;
+    for (const QString &line : checked.out.split(u'\n'))
+      if (line.startsWith(u"E: ") || line.startsWith(u"W: "))
+        findings << line;
+    EXPECT_EQ(findings.join(u'\n').toStdString(), "");
+    EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
+  }
 }
 
-TEST_F(DebianPackage, ManualPageReadsAsOne) {
-  const Outcome checked =
-      run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("zcat \"$0\" | man -l -"),
-                                 package().installed("/usr/share/man/man1/pontelo.1.gz")});
-  EXPECT_EQ(checked.exitCode, 0) << checked.err.toStdString();
-  EXPECT_TRUE(checked.out.contains(u"--once")) << checked.out.toStdString();
+TEST_F(DebianPackage, ManualPagesReadAsOnes) {
+  struct Case {
+    const Package *made;
+    const char *page;
+    const char *option;
+  };
+  const Case cases[] = {
+      {&package(), "/usr/share/man/man1/pontelo.1.gz", "--once"},
+      {&servicePackage(), "/usr/share/man/man1/dashboard-service.1.gz", "--listen"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.page);
+    const Outcome checked =
+        run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("zcat \"$0\" | man -l -"),
+                                   c.made->installed(QLatin1String(c.page))});
+    EXPECT_EQ(checked.exitCode, 0) << checked.err.toStdString();
+    EXPECT_TRUE(checked.out.contains(QLatin1String(c.option))) << checked.out.toStdString();
+  }
+}
+
+TEST_F(DebianPackage, TheServicePackageHoldsTheServiceItsUnitAndItsConfiguration) {
+  EXPECT_EQ(servicePackage().field(QStringLiteral("Package")), QStringLiteral("pontelo-painel"));
+  const QString depends = servicePackage().field(QStringLiteral("Depends"));
+  for (const char *name :
+       {"libmicrohttpd12", "libqt6sql6 ", "libqt6sql6-sqlite", "libqt6sql6-mysql", "adduser"})
+    EXPECT_TRUE(depends.contains(QLatin1String(name))) << name << " in " << depends.toStdString();
+  EXPECT_EQ(servicePackage().files(),
+            QStringList({"/etc/pontelo-painel/painel.conf", "/usr/bin/dashboard-service",
+                         "/usr/lib/systemd/system/pontelo-painel.service",
+                         "/usr/share/doc/pontelo-painel/changelog.gz",
+                         "/usr/share/doc/pontelo-painel/copyright",
+                         "/usr/share/man/man1/dashboard-service.1.gz"}));
+  const QString control = QDir(servicePackage().root()).filePath(QStringLiteral("../control"));
+  const Outcome extracted =
+      run(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), servicePackage().deb(), control});
+  ASSERT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
+  EXPECT_EQ(fileBytes(control + "/conffiles").trimmed(), "/etc/pontelo-painel/painel.conf");
+  for (const char *script : {"postinst", "prerm", "postrm"}) {
+    SCOPED_TRACE(script);
+    EXPECT_EQ(
+        run(QStringLiteral("sh"), {QStringLiteral("-n"), control + u'/' + QLatin1String(script)})
+            .exitCode,
+        0);
+  }
+  EXPECT_TRUE(fileBytes(control + "/postinst").contains("adduser --system --group"));
 }
 
 // The demo's profile fetches only what the demo runs; the test profile holds all of it and more.
@@ -206,6 +269,90 @@ TEST_F(DebianPackage, UserUnitRunsTheServiceAndRestartsItOnFailure) {
   const Outcome checked = run(QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), copy});
   EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
   EXPECT_EQ(checked.err.trimmed(), QString()) << "no warnings";
+}
+
+// The system unit: valid to systemd's checker, hardened the way Debian's daemons are, and its
+// exposure as systemd scores it (recorded with the test's result).
+TEST_F(DebianPackage, TheServiceUnitIsValidAndHardened) {
+  const QString unit = servicePackage().installed("/usr/lib/systemd/system/pontelo-painel.service");
+  EXPECT_EQ(values(unit, QStringLiteral("ExecStart")),
+            QStringList{"/usr/bin/dashboard-service --config /etc/pontelo-painel/painel.conf"});
+  const std::pair<const char *, const char *> hardening[] = {
+      {"User", "pontelo-painel"},    {"StateDirectory", "pontelo-painel"},
+      {"ProtectSystem", "strict"},   {"NoNewPrivileges", "yes"},
+      {"PrivateTmp", "yes"},         {"RestrictAddressFamilies", "AF_INET AF_INET6 AF_UNIX"},
+      {"CapabilityBoundingSet", ""},
+  };
+  for (const auto &[key, value] : hardening)
+    EXPECT_EQ(values(unit, QLatin1String(key)), QStringList{QLatin1String(value)}) << key;
+  // The checker looks for the unit's program on this machine: a copy names the unpacked one.
+  QTemporaryDir copyDir;
+  const QString copy = copyDir.filePath(QStringLiteral("pontelo-painel.service"));
+  test::writeFile(copy, fileBytes(unit).replace(
+                            "ExecStart=/usr/",
+                            "ExecStart=" + QFile::encodeName(servicePackage().root()) + "/usr/"));
+  // It reads the unit's Documentation= page: the one the package holds.
+  QProcessEnvironment withPages = QProcessEnvironment::systemEnvironment();
+  withPages.insert(QStringLiteral("MANPATH"), servicePackage().installed("/usr/share/man"));
+  const Outcome checked =
+      run(QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), copy}, withPages);
+  EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
+  EXPECT_EQ(checked.err.trimmed(), QString()) << "no warnings";
+
+  const Outcome scored = run(QStringLiteral("systemd-analyze"),
+                             {QStringLiteral("security"), QStringLiteral("--offline=true"),
+                              QStringLiteral("--no-pager"), copy});
+  const QRegularExpression overall(
+      QStringLiteral("Overall exposure level for \\S+: ([0-9.]+) (\\S+)"));
+  const QRegularExpressionMatch score = overall.match(scored.out);
+  ASSERT_TRUE(score.hasMatch()) << scored.out.toStdString() << scored.err.toStdString();
+  RecordProperty("systemd_security_exposure", score.captured(1).toStdString());
+  std::cout << "systemd-analyze security: " << score.captured(1).toStdString() << ' '
+            << score.captured(2).toStdString() << std::endl;
+  EXPECT_LT(score.captured(1).toDouble(), 2.0) << scored.out.toStdString();
+}
+
+// The packaged service reads the configuration file it ships (the command line wins over it), and
+// its operator command run by root leaves the service's user owning every file it made.
+TEST_F(DebianPackage, TheServiceReadsItsConfigurationAndTheOperatorWorksAsItsUser) {
+  const QString program = servicePackage().installed("/usr/bin/dashboard-service");
+  const QString config = servicePackage().installed("/etc/pontelo-painel/painel.conf");
+  QTemporaryDir dir;
+  const QString data = dir.filePath(QStringLiteral("dados"));
+  const QString ports = dir.filePath(QStringLiteral("portas"));
+  QProcess service;
+  service.start(program, {QStringLiteral("--config"), config, QStringLiteral("--data"), data,
+                          QStringLiteral("--http-port"), QStringLiteral("0"),
+                          QStringLiteral("--ports-file"), ports});
+  ASSERT_TRUE(service.waitForStarted());
+  for (int i = 0; i < 100 && !QFileInfo::exists(ports); ++i)
+    QThread::msleep(100);
+  ::kill(pid_t(service.processId()), SIGTERM);
+  ASSERT_TRUE(service.waitForFinished(10000));
+  EXPECT_EQ(service.exitCode(), 0) << service.readAllStandardError().toStdString();
+  const QString said = QString::fromUtf8(service.readAllStandardOutput());
+  EXPECT_TRUE(said.startsWith(QStringLiteral("http://127.0.0.1:"))) << said.toStdString();
+  EXPECT_TRUE(QFileInfo(data + QStringLiteral("/painel.sqlite")).isFile());
+
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "the operator's switch to the service's user needs root";
+  // The service's user must reach its folder through the scratch one.
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner | QFile::ReadOther |
+                                                    QFile::ExeOther));
+  const QString owned = dir.filePath(QStringLiteral("do-servico"));
+  ASSERT_TRUE(QDir().mkpath(owned));
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(QFile::encodeName(owned).constData(), kNobody, kNobody), 0);
+  const Outcome added =
+      run(program, {QStringLiteral("empresa"), QStringLiteral("adicionar"),
+                    QStringLiteral("dono@padaria.example"), QStringLiteral("--config"), config,
+                    QStringLiteral("--data"), owned});
+  EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+  const QStringList made = QDir(owned).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_FALSE(made.isEmpty());
+  for (const QString &name : made)
+    EXPECT_EQ(QFileInfo(QDir(owned).filePath(name)).ownerId(), kNobody) << name.toStdString();
 }
 
 // The installed program on the demo database, its settings in the configuration folder of a

@@ -1,6 +1,7 @@
 #include "service_options.h"
 
 #include "common/error.h"
+#include "config_file.h"
 
 #include <QCommandLineParser>
 #include <QUrl>
@@ -15,7 +16,7 @@ const QString kUsage = QStringLiteral(
     "uso: dashboard-service --data PASTA [--listen ENDEREÇO]... [--http-port N]\n"
     "                       [--https-port N --cert ARQ --key ARQ] [--behind-proxy ENDEREÇO]\n"
     "                       [--ports-file ARQ] [--registro aprovado|aberto] [--fuso ZONA]\n"
-    "                       [--metrics-from ENDEREÇO]\n"
+    "                       [--metrics-from ENDEREÇO] [--config ARQ]\n"
     "                       [--store mariadb://USUÁRIO@SERVIDOR:PORTA/BANCO\n"
     "                        --store-password-file ARQ]\n"
     "       dashboard-service empresa adicionar EMAIL --data PASTA [--store ... ]\n"
@@ -30,7 +31,9 @@ const QString kUsage = QStringLiteral(
     "GET /saude responde 200 enquanto o banco responde; GET /metrics (formato do Prometheus)\n"
     "só para clientes em 127.0.0.1 ou no endereço de --metrics-from.\n"
     "--fuso: o fuso horário da loja (padrão America/Sao_Paulo), que decide o dia de cada\n"
-    "envio e o \"hoje\" do painel.");
+    "envio e o \"hoje\" do painel.\n"
+    "--config ARQ lê opções de um arquivo, uma \"nome = valor\" por linha (os nomes das\n"
+    "opções, sem os traços); a linha de comando vale sobre o arquivo.");
 
 int port(const QCommandLineParser &parser, const QString &name) {
   if (!parser.isSet(name))
@@ -146,7 +149,13 @@ RegistrationMode ServiceOptions::registrationMode() const {
   return reachableFromNetwork() ? RegistrationMode::Approval : RegistrationMode::Open;
 }
 
-ServiceOptions parseOptions(const QStringList &arguments) {
+ServiceOptions parseOptions(const QStringList &given) {
+  const QStringList arguments = withConfigFile(
+      given, {QStringLiteral("data"), QStringLiteral("listen"), QStringLiteral("http-port"),
+              QStringLiteral("https-port"), QStringLiteral("cert"), QStringLiteral("key"),
+              QStringLiteral("behind-proxy"), QStringLiteral("ports-file"),
+              QStringLiteral("registro"), QStringLiteral("fuso"), QStringLiteral("metrics-from"),
+              QStringLiteral("store"), QStringLiteral("store-password-file")});
   QCommandLineParser parser;
   parser.addOptions({
       {QStringLiteral("data"), QString(), QStringLiteral("pasta")},

@@ -1,0 +1,360 @@
+// The dashboard service under the load of many shops: each simulated shop posts its document from
+// a loopback address of its own (so the per-address limits see shops, not one client), back to
+// back, while a few owners load their pages; against one service process on SQLite, and one and
+// two processes sharing one MariaDB database. Beside each, the floor: the same bodies inserted
+// straight into the same store by this program, one transaction each, from as many threads.
+// Prints posts per second and the 50th and 99th percentile latency of both.
+//   shops_bench [shops] [seconds]   (64 and 10 unless given)
+// The MariaDB runs need PONTELO_TEST_MARIADB, PONTELO_TEST_MARIADB_USER and
+// PONTELO_TEST_MARIADB_PASSWORD, as scripts/mariadb-server.sh prints them; without them only the
+// SQLite run is made.
+#include "common/clock.h"
+#include "company_store.h"
+#include "http_load.h"
+#include "password_hash.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <curl/curl.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace pontelo::bench {
+namespace {
+
+using service::StoreLocation;
+
+const QByteArray kPassword = "bench-senha-2025";
+constexpr int kOwners = 8;
+constexpr std::chrono::milliseconds kPageInterval{500};
+
+// Documents the program wrote from generated databases of a few shapes (the test fixtures).
+QList<QByteArray> realDocuments() {
+  QList<QByteArray> documents;
+  for (const char *name : {"small_both", "small_sales", "awkward_texts", "empty_both"}) {
+    QFile file(QStringLiteral(PONTELO_SOURCE_DIR "/tests/document/fixtures/%1.txt")
+                   .arg(QLatin1String(name)));
+    if (!file.open(QIODevice::ReadOnly))
+      throw std::runtime_error("fixture missing");
+    documents.append(file.readAll());
+  }
+  return documents;
+}
+
+QByteArray shopEmail(int shop) {
+  return "loja" + QByteArray::number(shop) + "@bench.example";
+}
+
+// Shop n connects from 127.0.1.n+1, 127.0.2.x past 254 shops.
+QByteArray shopAddress(int shop) {
+  return "127.0." + QByteArray::number(1 + shop / 254) + '.' + QByteArray::number(1 + shop % 254);
+}
+
+// A fresh store: SQLite in a folder, or a database of the bench's own on the MariaDB server,
+// dropped when this goes.
+class BenchStore final {
+public:
+  BenchStore(StoreLocation::Kind kind) {
+    // SQLite lives in the (one) process's data folder.
+    if (kind == StoreLocation::Kind::SQLite) {
+      location_ = StoreLocation::sqlite(folder(0));
+      return;
+    }
+    location_ =
+        StoreLocation::mariadb(QStringLiteral("mariadb://%1@%2/pontelo_app_bench_%3")
+                                   .arg(qEnvironmentVariable("PONTELO_TEST_MARIADB_USER"),
+                                        qEnvironmentVariable("PONTELO_TEST_MARIADB"),
+                                        QUuid::createUuid().toString(QUuid::Id128).left(12)),
+                               qEnvironmentVariable("PONTELO_TEST_MARIADB_PASSWORD"));
+    administer(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(location_.database));
+    passwordFile_ = folder_.filePath(QStringLiteral("senha"));
+    QFile file(passwordFile_);
+    if (!file.open(QIODevice::WriteOnly) || file.write(location_.password.toUtf8()) < 0)
+      throw std::runtime_error("password file");
+  }
+  ~BenchStore() {
+    if (location_.kind == StoreLocation::Kind::MariaDB)
+      administer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(location_.database));
+  }
+
+  const StoreLocation &location() const { return location_; }
+  QStringList serviceArguments() const {
+    if (location_.kind == StoreLocation::Kind::SQLite)
+      return {};
+    return {QStringLiteral("--store"),
+            QStringLiteral("mariadb://%1@%2:%3/%4")
+                .arg(location_.user, location_.host)
+                .arg(location_.port)
+                .arg(location_.database),
+            QStringLiteral("--store-password-file"), passwordFile_};
+  }
+  QString folder(int process) const {
+    return folder_.filePath(QStringLiteral("processo-%1").arg(process));
+  }
+
+private:
+  void administer(const QString &statement) const {
+    const QString name = QUuid::createUuid().toString();
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+      db.setHostName(location_.host);
+      db.setPort(location_.port);
+      db.setUserName(location_.user);
+      db.setPassword(location_.password);
+      QSqlQuery query(db);
+      if (!db.open() || !query.exec(statement))
+        throw std::runtime_error(db.lastError().text().toStdString());
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+
+  QTemporaryDir folder_;
+  StoreLocation location_;
+  QString passwordFile_;
+};
+
+// A service process of the bench's own on a free loopback port, stopped when this goes.
+class Service final {
+public:
+  Service(const BenchStore &store, int index) {
+    const QString folder = store.folder(index);
+    const QString ports = folder + QStringLiteral("/ports");
+    QDir().mkpath(folder);
+    process_.setStandardOutputFile(folder + QStringLiteral("/stdout.log"));
+    process_.setStandardErrorFile(folder + QStringLiteral("/stderr.log"));
+    QStringList arguments{QStringLiteral("--data"),       folder,
+                          QStringLiteral("--ports-file"), ports,
+                          QStringLiteral("--registro"),   QStringLiteral("aberto")};
+    arguments += store.serviceArguments();
+    process_.start(QStringLiteral(PONTELO_SERVICE_BINARY), arguments);
+    if (!process_.waitForStarted())
+      throw std::runtime_error("the service did not start");
+    for (int wait = 0; wait < 200 && !QFile::exists(ports); ++wait)
+      QThread::msleep(50);
+    QFile file(ports);
+    if (!file.open(QIODevice::ReadOnly))
+      throw std::runtime_error("the service did not report its port");
+    for (const QByteArray &line : file.readAll().split('\n'))
+      if (line.startsWith("http="))
+        base_ = "http://127.0.0.1:" + line.mid(5);
+  }
+  ~Service() {
+    process_.terminate();
+    if (!process_.waitForFinished(10000))
+      process_.kill();
+    process_.waitForFinished();
+  }
+  const QByteArray &base() const { return base_; }
+
+private:
+  QProcess process_;
+  QByteArray base_;
+};
+
+// Latencies of one kind of request, from many threads.
+class Latencies final {
+public:
+  void add(qint64 nanoseconds) {
+    const std::lock_guard lock(mutex_);
+    all_.push_back(nanoseconds);
+  }
+  std::size_t count() const { return all_.size(); }
+  double percentileMs(double p) {
+    if (all_.empty())
+      return 0;
+    std::sort(all_.begin(), all_.end());
+    return double(all_[std::min(all_.size() - 1, std::size_t(p * double(all_.size())))]) / 1e6;
+  }
+
+private:
+  std::mutex mutex_;
+  std::vector<qint64> all_;
+};
+
+struct Figures {
+  double perSecond = 0;
+  double p50 = 0;
+  double p99 = 0;
+  double pageP99 = 0;
+  qint64 failed = 0;
+};
+
+// The companies, registered straight in the store with a password their owners already chose.
+void registerShops(const StoreLocation &location, int shops) {
+  const SystemClock clock;
+  const service::StoreDatabase database(location);
+  service::CompanyStore store(database, clock);
+  const QString hash = service::passwordHash(QString::fromUtf8(kPassword));
+  for (int shop = 0; shop < shops; ++shop) {
+    const QString email = QString::fromUtf8(shopEmail(shop));
+    store.saveRegistration({"12.345.678/0001-90", "Loja Ltda", "Loja", "Ana", email, {}, {}},
+                           {std::nullopt, hash, {}});
+    store.changePassword(email, hash, hash);
+  }
+}
+
+// Every shop posting back to back to its process, the first kOwners owners loading their page
+// every kPageInterval, for `span`.
+Figures loadTheService(const std::vector<std::unique_ptr<Service>> &processes, int shops,
+                       std::chrono::milliseconds span) {
+  const QList<QByteArray> documents = realDocuments();
+  Latencies posts;
+  Latencies pages;
+  std::atomic<qint64> failed = 0;
+  std::atomic<bool> stop = false;
+  std::vector<std::thread> threads;
+  for (int shop = 0; shop < shops; ++shop)
+    threads.emplace_back([&, shop] {
+      HttpClient client(processes[std::size_t(shop) % processes.size()]->base(), shopAddress(shop));
+      for (int post = 0; !stop; ++post) {
+        QElapsedTimer timer;
+        timer.start();
+        const HttpAnswer answer =
+            client.post("/app.php", {{"email", shopEmail(shop)},
+                                     {"json", documents[(shop + post) % documents.size()]}});
+        if (answer.body == "1")
+          posts.add(timer.nsecsElapsed());
+        else
+          ++failed;
+      }
+    });
+  for (int owner = 0; owner < std::min(kOwners, shops); ++owner)
+    threads.emplace_back([&, owner] {
+      HttpClient client(processes[std::size_t(owner + 1) % processes.size()]->base(),
+                        "127.0.9." + QByteArray::number(owner + 1));
+      const QByteArray cookie =
+          client.post("/entrar", {{"email", shopEmail(owner)}, {"senha", kPassword}}).cookie;
+      while (!stop) {
+        QElapsedTimer timer;
+        timer.start();
+        if (client.get("/", cookie).status == 200)
+          pages.add(timer.nsecsElapsed());
+        else
+          ++failed;
+        std::this_thread::sleep_for(kPageInterval);
+      }
+    });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  std::this_thread::sleep_for(span);
+  stop = true;
+  for (std::thread &thread : threads)
+    thread.join();
+  const double seconds = double(elapsed.elapsed()) / 1000.0;
+  return {double(posts.count()) / seconds, posts.percentileMs(0.5), posts.percentileMs(0.99),
+          pages.percentileMs(0.99), failed};
+}
+
+// The same bodies written straight into the store, one transaction each, from as many threads.
+Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::milliseconds span) {
+  const QList<QByteArray> documents = realDocuments();
+  const service::StoreDatabase database(location);
+  Latencies inserts;
+  std::atomic<bool> stop = false;
+  std::vector<std::thread> threads;
+  for (int shop = 0; shop < shops; ++shop)
+    threads.emplace_back([&, shop] {
+      for (int post = 0; !stop; ++post) {
+        QElapsedTimer timer;
+        timer.start();
+        database.write([&](const QSqlDatabase &db) {
+          QSqlQuery insert = service::prepared(
+              db, "INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
+                  " VALUES (?, ?, ?, 1, ?)");
+          const QDateTime now = QDateTime::currentDateTimeUtc();
+          service::runQuery(insert,
+                            {QString::fromUtf8(shopEmail(shop)), now.toString(Qt::ISODateWithMs),
+                             now.date().toString(Qt::ISODate),
+                             documents[(shop + post) % documents.size()]});
+        });
+        inserts.add(timer.nsecsElapsed());
+      }
+    });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  std::this_thread::sleep_for(span);
+  stop = true;
+  for (std::thread &thread : threads)
+    thread.join();
+  const double seconds = double(elapsed.elapsed()) / 1000.0;
+  return {double(inserts.count()) / seconds, inserts.percentileMs(0.5), inserts.percentileMs(0.99),
+          0, 0};
+}
+
+struct Run {
+  const char *store;
+  StoreLocation::Kind kind;
+  int processes;
+};
+
+} // namespace
+} // namespace pontelo::bench
+
+int main(int argc, char **argv) {
+  using namespace pontelo::bench;
+  const QCoreApplication application(argc, argv);
+  const int shops = argc > 1 ? std::atoi(argv[1]) : 64;
+  const std::chrono::milliseconds span{1000 * (argc > 2 ? std::atoi(argv[2]) : 10)};
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  std::vector<Run> runs{{"SQLite", StoreLocation::Kind::SQLite, 1}};
+  if (!qEnvironmentVariable("PONTELO_TEST_MARIADB").isEmpty()) {
+    runs.push_back({"MariaDB", StoreLocation::Kind::MariaDB, 1});
+    runs.push_back({"MariaDB", StoreLocation::Kind::MariaDB, 2});
+  } else {
+    std::printf("PONTELO_TEST_MARIADB is not set: the MariaDB runs are left out.\n");
+  }
+  std::printf("%d shops, %lld s per run; latencies in ms\n", shops,
+              static_cast<long long>(span.count() / 1000));
+  std::printf("%-8s %5s | %8s %6s %6s %9s %6s | %8s %6s %6s | %11s %s\n", "store", "procs",
+              "posts/s", "p50", "p99", "page p99", "fails", "floor/s", "p50", "p99", "floor/serv",
+              "goal");
+  std::map<pontelo::service::StoreLocation::Kind, double> onePerSecond;
+  bool twoServeMore = true;
+  try {
+    for (const Run &run : runs) {
+      const BenchStore store(run.kind);
+      registerShops(store.location(), shops);
+      Figures service;
+      {
+        std::vector<std::unique_ptr<Service>> processes;
+        for (int index = 0; index < run.processes; ++index)
+          processes.push_back(std::make_unique<Service>(store, index));
+        service = loadTheService(processes, shops, span);
+      }
+      const Figures floor = loadTheStore(store.location(), shops, span);
+      const double ratio = floor.perSecond / std::max(service.perSecond, 1e-9);
+      const bool goal = ratio <= 2.0 && service.p99 < 100.0;
+      if (run.processes == 1)
+        onePerSecond[run.kind] = service.perSecond;
+      else
+        twoServeMore = twoServeMore && service.perSecond > onePerSecond[run.kind];
+      std::printf("%-8s %5d | %8.1f %6.1f %6.1f %9.1f %6lld | %8.1f %6.1f %6.1f | %11.2f %s\n",
+                  run.store, run.processes, service.perSecond, service.p50, service.p99,
+                  service.pageP99, static_cast<long long>(service.failed), floor.perSecond,
+                  floor.p50, floor.p99, ratio, goal ? "met" : "missed");
+      std::fflush(stdout);
+    }
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "shops_bench: %s\n", e.what());
+    return 1;
+  }
+  if (runs.size() > 2)
+    std::printf("two processes serve more than one: %s\n", twoServeMore ? "yes" : "no");
+  curl_global_cleanup();
+  return 0;
+}
