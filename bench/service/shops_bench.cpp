@@ -229,8 +229,9 @@ Figures loadTheService(const std::vector<std::unique_ptr<Service>> &processes, i
                                      {"json", documents[(shop + post) % documents.size()]}});
         if (answer.body == "1")
           posts.add(timer.nsecsElapsed());
-        else
-          ++failed;
+        else if (++failed <= 3)
+          std::fprintf(stderr, "post answered %ld %s\n", answer.status,
+                       answer.body.left(80).constData());
       }
     });
   for (int owner = 0; owner < std::min(kOwners, shops); ++owner)
@@ -242,10 +243,12 @@ Figures loadTheService(const std::vector<std::unique_ptr<Service>> &processes, i
       while (!stop) {
         QElapsedTimer timer;
         timer.start();
-        if (client.get("/", cookie).status == 200)
+        const HttpAnswer page = client.get("/", cookie);
+        if (page.status == 200)
           pages.add(timer.nsecsElapsed());
-        else
-          ++failed;
+        else if (++failed <= 3)
+          std::fprintf(stderr, "page answered %ld %s\n", page.status,
+                       page.body.left(80).constData());
         std::this_thread::sleep_for(kPageInterval);
       }
     });

@@ -76,7 +76,8 @@ QString planReadingNoTableWhole(const QSqlDatabase &db, const char *statement) {
     ADD_FAILURE() << plan.lastError().text().toStdString();
     return {};
   }
-  for (const char *name : {":email", ":dia", ":mais_antigo", ":por_dia"})
+  for (const char *name :
+       {":email", ":dia", ":mais_antigo", ":por_dia", ":documento", ":excedente"})
     if (text.contains(QLatin1String(name)))
       plan.bindValue(QLatin1String(name), 1);
   for (qsizetype i = 0; i < text.count(u'?'); ++i)
@@ -199,7 +200,10 @@ TEST(CompanyStore, PruningSearchesByCompanyAndDay) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plano");
     db.setDatabaseName(QDir(dir.path()).filePath("painel.sqlite"));
     ASSERT_TRUE(db.open());
-    for (const char *statement : kHistoryPruning) {
+    std::vector<const char *> statements{kHeadlinesBeyondADay};
+    for (const PruningStep &step : kHistoryPruning)
+      statements.push_back(step.rows);
+    for (const char *statement : statements) {
       SCOPED_TRACE(statement);
       const QString whole = planReadingNoTableWhole(db, statement);
       EXPECT_TRUE(whole.contains(QStringLiteral("INDEX documentos_dia (email=? AND dia")) ||
@@ -401,6 +405,31 @@ TEST_P(StoreCases, PostsFromTwoProcessesAtOnceLeaveOneWholeDocument) {
   const int process = kept.front() - 'a';
   ASSERT_TRUE(process == 0 || process == 1);
   EXPECT_EQ(kept, body(process, kPosts - 1)) << "the last post of the process that wrote last";
+}
+
+// Many companies posting at once through two processes: every post is stored. A post's pruning
+// bounded by id alone walked the primary key through other companies' rows, and posts deadlocked.
+TEST_P(StoreCases, PostsForManyCompaniesAtOnceAreAllStored) {
+  const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  const StoreDatabase other(scratch.location());
+  CompanyStore stores[] = {{*database, clock}, {other, clock}};
+  constexpr int kCompanies = 12;
+  constexpr int kPosts = 25;
+  const auto email = [](int company) { return QStringLiteral("loja%1@x.com").arg(company); };
+  for (int company = 0; company < kCompanies; ++company)
+    registerWithoutKey(stores[0], email(company));
+  std::vector<std::thread> shops;
+  std::atomic<int> stored = 0;
+  for (int company = 0; company < kCompanies; ++company)
+    shops.emplace_back([&, company] {
+      for (int post = 0; post < kPosts; ++post)
+        stored += stores[company % 2].saveDocument(email(company), QByteArray(6000, 'x'),
+                                                   {1.0, 1.0}, kNoKey) == DocumentOutcome::Stored;
+    });
+  for (std::thread &shop : shops)
+    shop.join();
+  EXPECT_EQ(stored, kCompanies * kPosts);
+  EXPECT_EQ(rows(*database, "documentos"), kCompanies);
 }
 
 // A session opened through one process is found through another; a password change through

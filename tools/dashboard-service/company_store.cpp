@@ -42,6 +42,19 @@ QVariant nullWhenMissing(const std::optional<double> &value) {
   return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
 }
 
+// Rows by id, a few hundred a statement: a post usually removes one, a day's expiry up to a day's
+// headlines.
+void deleteRows(const QSqlDatabase &db, const QString &table, const QVariantList &ids) {
+  constexpr qsizetype kPerStatement = 500;
+  for (qsizetype first = 0; first < ids.size(); first += kPerStatement) {
+    const QVariantList some = ids.mid(first, kPerStatement);
+    QStringList marks(some.size(), QStringLiteral("?"));
+    QSqlQuery remove = prepared(
+        db, QStringLiteral("DELETE FROM %1 WHERE id IN (%2)").arg(table, marks.join(u',')));
+    runQuery(remove, some);
+  }
+}
+
 QString newLabel() {
   QByteArray bytes(8, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), int(bytes.size())) != 1)
@@ -77,29 +90,43 @@ DocumentOutcome CompanyStore::saveDocument(const QString &email, const QByteArra
                                     " corpo) VALUES (?, ?, ?, ?, ?)");
     runQuery(insert,
              {key(email), timeText(now), today, nullWhenMissing(headline.daySales), document});
+    const qint64 stored = insert.lastInsertId().toLongLong();
     QSqlQuery arrival = prepared(db, "INSERT INTO chegadas (email, recebido, dia, vendas_dia,"
                                      " lucro_dia) VALUES (?, ?, ?, ?, ?)");
     runQuery(arrival, {key(email), timeText(now), today, nullWhenMissing(headline.daySales),
                        nullWhenMissing(headline.dayProfit)});
-    prune(db, email, now.date());
+    prune(db, email, now.date(), stored);
     outcome = DocumentOutcome::Stored;
   });
   return outcome;
 }
 
-void CompanyStore::prune(const QSqlDatabase &db, const QString &email, const QDate &today) const {
-  const std::pair<QString, QVariant> values[] = {
+void CompanyStore::prune(const QSqlDatabase &db, const QString &email, const QDate &today,
+                         qint64 document) const {
+  std::vector<std::pair<QString, QVariant>> values{
       {QStringLiteral(":email"), key(email)},
       {QStringLiteral(":dia"), today.toString(Qt::ISODate)},
       {QStringLiteral(":mais_antigo"), today.addDays(-kHistoryDays).toString(Qt::ISODate)},
       {QStringLiteral(":por_dia"), kPostsPerDay},
+      {QStringLiteral(":documento"), document},
   };
-  for (const char *statement : kHistoryPruning) {
+  const auto bound = [&](const char *statement) {
     QSqlQuery query = prepared(db, statement);
     for (const auto &[name, value] : values)
       if (QLatin1String(statement).contains(name))
         query.bindValue(name, value);
     runQuery(query);
+    return query;
+  };
+  QSqlQuery beyond = bound(kHeadlinesBeyondADay);
+  values.emplace_back(QStringLiteral(":excedente"),
+                      beyond.next() ? beyond.value(0).toLongLong() : qint64(0));
+  for (const PruningStep &step : kHistoryPruning) {
+    QSqlQuery rows = bound(step.rows);
+    QVariantList ids;
+    while (rows.next())
+      ids.append(rows.value(0));
+    deleteRows(db, QLatin1String(step.table), ids);
   }
 }
 
