@@ -17,7 +17,7 @@ HttpResult fetch(const ServiceInstance &service, const char *path, const QByteAr
   QList<QByteArray> headers;
   if (!forwardedFor.isEmpty())
     headers.append("X-Forwarded-For: " + forwardedFor);
-  return perform({service.http() + path, {}, headers, {}});
+  return perform({service.http() + path, {}, headers, {}, {}, {}});
 }
 
 class Monitoring : public testing::Test {

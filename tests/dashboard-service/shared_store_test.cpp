@@ -171,7 +171,7 @@ TEST(SharedStoreOutage, TheServiceRidesOutADatabaseRestart) {
     EXPECT_TRUE(answer.body == "0" || answer.status == 503) << answer.body.toStdString();
   }
   EXPECT_EQ(openPanel(service.http(), session).status, 503);
-  EXPECT_EQ(perform({service.http() + "/saude", {}, {}, {}}).status, 503);
+  EXPECT_EQ(perform({service.http() + "/saude", {}, {}, {}, {}, {}}).status, 503);
 
   ASSERT_TRUE(server.start());
   bool recovered = false;
@@ -181,7 +181,7 @@ TEST(SharedStoreOutage, TheServiceRidesOutADatabaseRestart) {
       QThread::msleep(200);
   }
   EXPECT_TRUE(recovered);
-  EXPECT_EQ(perform({service.http() + "/saude", {}, {}, {}}).status, 200);
+  EXPECT_EQ(perform({service.http() + "/saude", {}, {}, {}, {}, {}}).status, 200);
   EXPECT_TRUE(openPanel(service.http(), session).body.contains("Depois"));
   const Stored stored = storedIn(scratch.location());
   EXPECT_EQ(stored.arrivals, accepted) << "every \"1\" stored, nothing else";
