@@ -114,12 +114,4 @@ QList<HttpResult> performTogether(const QList<HttpCall> &calls) {
   return results;
 }
 
-QByteArray formBody(const QList<std::pair<QByteArray, QByteArray>> &fields) {
-  QByteArray body;
-  for (const auto &[name, value] : fields)
-    body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(QString::fromUtf8(name)) + '=' +
-            QUrl::toPercentEncoding(QString::fromUtf8(value));
-  return body;
-}
-
 } // namespace pontelo::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/form_text.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -30,7 +31,5 @@ struct HttpCall {
 HttpResult perform(const HttpCall &call);
 // All at once over separate connections, from one thread.
 QList<HttpResult> performTogether(const QList<HttpCall> &calls);
-// A form body from name/value pairs, percent-encoded.
-QByteArray formBody(const QList<std::pair<QByteArray, QByteArray>> &fields);
 
 } // namespace pontelo::test

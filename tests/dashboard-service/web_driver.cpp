@@ -1,37 +1,22 @@
 #include "web_driver.h"
 
 #include "http_probe.h"
+#include "support/free_port.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace pontelo::test {
 namespace {
 
 const QString kElementKey = QStringLiteral("element-6066-11e4-a52e-4f735466cecf");
 
-// A port nothing listens on, found by binding to port 0.
-int freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 } // namespace
 
 WebDriver::WebDriver(int width, int height) {
-  const int port = freePort();
+  const int port = freeLoopbackPort();
   base_ = QStringLiteral("http://127.0.0.1:%1").arg(port);
   driver_.start(QStringLiteral("chromedriver"), {QStringLiteral("--port=%1").arg(port)});
   if (!driver_.waitForStarted(10000)) {

@@ -9,13 +9,6 @@
 
 namespace pontelo::test {
 
-std::optional<FirebirdServer> firebirdServer() {
-  const QString address = qEnvironmentVariable("PONTELO_TEST_FIREBIRD");
-  if (address.isEmpty())
-    return std::nullopt;
-  return FirebirdServer{address.section(u':', 0, 0), address.section(u':', 1, 1)};
-}
-
 RefusingPort::RefusingPort() {
   socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};

@@ -1,18 +1,10 @@
 #pragma once
 
+#include "support/service_environment.h"
+
 #include <QString>
-#include <optional>
 
 namespace pontelo::test {
-
-// The Firebird server that scripts/test.sh starts, from PONTELO_TEST_FIREBIRD ("host:port").
-struct FirebirdServer {
-  QString host;
-  QString port;
-};
-
-// Empty when the variable is absent; the caller skips, or fails under PONTELO_REQUIRE_SERVICES=1.
-std::optional<FirebirdServer> firebirdServer();
 
 // A loopback port that refuses connections: bound, never listening, for as long as it lives.
 class RefusingPort final {

@@ -5,6 +5,7 @@
 #include "small_shop.h"
 #include "support/local_db.h"
 #include "support/missing_service.h"
+#include "support/sql_text.h"
 #include "support/statement_taps.h"
 #include "sync/document.h"
 
@@ -140,13 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Document, AwkwardTextsAreEscaped) {
   const QString login = QStringLiteral("JO\"ÃO\\\tCAIXA");
   const QString produto = QStringLiteral("PÃO \"FRANCÊS\"\\\tKG");
-  const auto quoted = [](QString text) {
-    return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
-  };
   test::LocalDb local;
   local.exec({
-      "insert into usuarios (codigo, login) values (1, " + quoted(login) + ")",
-      "insert into produto (codigo, descricao, pr_custo2) values (1, " + quoted(produto) + ", 4)",
+      "insert into usuarios (codigo, login) values (1, " + test::sqlQuoted(login) + ")",
+      "insert into produto (codigo, descricao, pr_custo2) values (1, " + test::sqlQuoted(produto) +
+          ", 4)",
       "insert into vendas_master (codigo, total, situacao, data_emissao, lote, fk_caixa, "
       "fk_usuario) values (1, 10.00, 'F', '2024-02-29', 1, 1, 1)",
       "insert into vendas_detalhe (codigo, fkvenda, id_produto, qtd, preco, vdesconto, total, "

@@ -2,6 +2,8 @@
 
 #include "settings/defaults.h"
 #include "support/local_db.h"
+#include "support/service_environment.h"
+#include "support/sql_text.h"
 
 #include <QFile>
 #include <QProcess>
@@ -11,21 +13,14 @@
 #include <gtest/gtest.h>
 
 namespace pontelo::test {
-namespace {
-
-QString sqlQuoted(const QString &text) {
-  return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-} // namespace
 
 ServerDb::ServerDb() : connectionName_(QUuid::createUuid().toString()) {
-  const QString address = qEnvironmentVariable("PONTELO_TEST_FIREBIRD");
-  if (address.isEmpty())
+  const auto server = firebirdServer();
+  if (!server)
     return;
   available_ = true;
-  const QString host = address.section(u':', 0, 0);
-  const QString port = address.section(u':', 1, 1);
+  const QString &host = server->host;
+  const QString &port = server->port;
   const QString password = Defaults::load(QStringLiteral(PONTELO_SOURCE_DIR)).firebirdPassword;
   // The server may run under its own account: it must be able to write the folder.
   QFile::setPermissions(

@@ -5,6 +5,7 @@
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 #include "support/service_company.h"
+#include "support/service_environment.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -26,7 +27,7 @@ namespace {
 class HeadlessProgram : public ::testing::Test {
 protected:
   void SetUp() override {
-    service_ = qEnvironmentVariable("PONTELO_TEST_SERVICE_HTTP");
+    service_ = test::dashboardServiceHttp();
     if (service_.isEmpty())
       PONTELO_MISSING_SERVICE("PONTELO_TEST_SERVICE_HTTP is not set (run scripts/test.sh)");
     for (const char *email : {"headless@teste.example", "mirror@teste.example"})

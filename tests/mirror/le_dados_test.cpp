@@ -2,6 +2,7 @@
 #include "mirror/le_dados.h"
 #include "mirror_run.h"
 #include "settings/defaults.h"
+#include "support/sql_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,7 @@ QString enciphered(const QString &plain) {
 
 // A config value as a Firebird literal; null for a null.
 QString literal(const std::optional<QString> &value) {
-  return value ? u'\'' + QString(*value).replace(u'\'', QLatin1String("''")) + u'\''
-               : QStringLiteral("null");
+  return value ? test::sqlQuoted(*value) : QStringLiteral("null");
 }
 
 struct ConfigCase {

@@ -2,6 +2,7 @@
 #include "support/missing_service.h"
 #include "support/qt_print.h"
 #include "support/service_company.h"
+#include "support/service_environment.h"
 #include "support/test_files.h"
 #include "version.h"
 
@@ -363,7 +364,7 @@ protected:
     DebianPackage::SetUp();
     if (HasFatalFailure())
       return;
-    service_ = qEnvironmentVariable("PONTELO_TEST_SERVICE_HTTP");
+    service_ = test::dashboardServiceHttp();
     if (service_.isEmpty())
       PONTELO_MISSING_SERVICE("PONTELO_TEST_SERVICE_HTTP is not set (run scripts/test.sh)");
     ASSERT_TRUE(test::registerWithService(service_, QStringLiteral("pacote@teste.example")));

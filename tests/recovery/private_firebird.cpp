@@ -2,38 +2,17 @@
 
 #include "settings/defaults.h"
 
+#include "support/free_port.h"
 #include "support/process_gone.h"
+#include "support/sql_text.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-#include <arpa/inet.h>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace pontelo::test {
-namespace {
-
-QString sqlQuoted(const QString &text) {
-  return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-} // namespace
-
-int freeLoopbackPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(s, reinterpret_cast<sockaddr *>(&address), length);
-  ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
-  ::close(s);
-  return ntohs(address.sin_port);
-}
 
 PrivateFirebird::PrivateFirebird() : port_(freeLoopbackPort()) {
   // The server may run under its own account: it must reach and write the folder.

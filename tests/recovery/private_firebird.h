@@ -29,7 +29,4 @@ private:
   int port_ = 0;
 };
 
-// A loopback port that nothing listens on when this returns.
-int freeLoopbackPort();
-
 } // namespace pontelo::test

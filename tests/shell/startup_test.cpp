@@ -1,5 +1,6 @@
 #include "support/local_db.h"
 #include "support/missing_service.h"
+#include "support/service_environment.h"
 #include "window_fixture.h"
 
 #include "shell/message_timer.h"
@@ -259,21 +260,20 @@ struct BrokenDatabase {
 };
 
 TEST_F(StartUp, UnreachableDatabaseIsLoggedAndTheProgramGoesOn) {
-  const QString server = qEnvironmentVariable("PONTELO_TEST_FIREBIRD");
+  const auto server = test::firebirdServer().value_or(test::FirebirdServer{});
   const BrokenDatabase cases[] = {
       {"no Banco.ini", "", false},
       {"database file missing", "[BD]\r\nPath=/nonexistent/pontelo/missing.fdb\r\n", false},
       {"garbled Banco.ini", QByteArray("\x00\xff[BD\n\x01Path\n=\x80", 14), false},
       {"server that is down", "[bd]\r\nip=127.0.0.1\r\nport=1\r\npath=/var/db/loja.fdb\r\n", false},
       {"wrong password on the server",
-       "[BD]\r\nIP=" + server.section(u':', 0, 0).toUtf8() +
-           "\r\nPORT=" + server.section(u':', 1, 1).toUtf8() +
+       "[BD]\r\nIP=" + server.host.toUtf8() + "\r\nPORT=" + server.port.toUtf8() +
            "\r\nPASS=senha-errada\r\nPath=/var/db/loja.fdb\r\n",
        true},
   };
   for (const BrokenDatabase &c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.needsServer && server.isEmpty()) {
+    if (c.needsServer && server.host.isEmpty()) {
       if (test::servicesRequired())
         ADD_FAILURE() << "PONTELO_TEST_FIREBIRD is not set";
       continue;

@@ -18,7 +18,7 @@ size_t collect(char *data, size_t size, size_t count, void *target) {
 } // namespace
 
 void ServiceTest::SetUp() {
-  http_ = qEnvironmentVariable("PONTELO_TEST_SERVICE_HTTP");
+  http_ = dashboardServiceHttp();
   https_ = qEnvironmentVariable("PONTELO_TEST_SERVICE_HTTPS");
   authority_ = qEnvironmentVariable("PONTELO_TEST_CA");
   if (http_.isEmpty() || https_.isEmpty() || authority_.isEmpty())
@@ -90,10 +90,6 @@ QByteArray ServiceTest::fetch(const QString &url) const {
 QString ServiceTest::hostOf(const QString &base) {
   const QUrl url(base);
   return url.host() + u':' + QString::number(url.port());
-}
-
-QString queryValue(const QString &text) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 } // namespace pontelo::test

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "post/form_post_curl.h"
+#include "support/form_text.h"
+#include "support/service_environment.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,8 +45,5 @@ private:
   QString https_;
   QString authority_;
 };
-
-// Percent-encodes text for a query value.
-QString queryValue(const QString &text);
 
 } // namespace pontelo::test
