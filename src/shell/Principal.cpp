@@ -35,13 +35,13 @@ TForm1::TForm1(FormEnvironment environment)
       dialogs_(environment.dialogs ? *environment.dialogs : *messageBoxes_) {
   createControls();
   health_.emplace(statusFileIn(environment.stateFolder), clock_, *this);
-  agent_.emplace(AgentEnvironment{.folders = folders_,
-                                  .executablePath = executablePath_,
-                                  .platform = platform_,
-                                  .clock = clock_,
-                                  .log = *this,
-                                  .stop = stop_,
-                                  .outcomes = *health_},
+  agent_.emplace(Environment{.folders = folders_,
+                             .executablePath = executablePath_,
+                             .platform = platform_,
+                             .clock = clock_,
+                             .log = *this,
+                             .stop = stop_,
+                             .outcomes = *health_},
                  *this);
   connectOptions();
   edt_api->setText(defaults().dashboardAddress);

@@ -56,7 +56,7 @@ struct FormEnvironment {
 
 // The main window: the agent's front-end, its options' widgets, and what the jobs see as the log
 // pane and the dialogs.
-class TForm1 final : public QWidget, public LogPane, public AgentFrontEnd, public HealthListener {
+class TForm1 final : public QWidget, public LogPane, public FrontEnd, public HealthListener {
   Q_OBJECT
 public:
   // Raises Error when the defaults file is missing or incomplete.
@@ -90,7 +90,7 @@ public:
   void cxButton_enviar_empresaClick();
   void LeDados();
 
-  // AgentFrontEnd
+  // FrontEnd
   void setTimeGoEnabled(bool enabled) override;
   void closeMainWindow() override;
   void restart() override;

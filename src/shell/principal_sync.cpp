@@ -21,23 +21,23 @@ void TForm1::handle(const std::function<void()> &handler) {
 }
 
 void TForm1::cxBtn_syncClick() {
-  handle([this] { agent_->cycle().cxBtn_syncClick(); });
+  handle([this] { agent_->cycle().runManual(); });
 }
 
 void TForm1::TimeGoTimer() {
-  handle([this] { agent_->cycle().TimeGoTimer(); });
+  handle([this] { agent_->cycle().runTimed(); });
 }
 
 void TForm1::Label3Click() {
-  handle([this] { agent_->cycle().Label3Click(); });
+  handle([this] { agent_->cycle().resend(); });
 }
 
 void TForm1::btn_ligarClick() {
-  handle([this] { agent_->cycle().btn_ligarClick(); });
+  handle([this] { agent_->cycle().switchOn(); });
 }
 
 void TForm1::btnDesligarClick() {
-  handle([this] { agent_->cycle().btnDesligarClick(); });
+  handle([this] { agent_->cycle().switchOff(); });
 }
 
 void TForm1::cxButton_enviar_empresaClick() {

@@ -50,27 +50,11 @@ public:
   virtual BuiltDocument GerarJSON() = 0;
   // Posts a document; nothing when the service accepted it.
   virtual JobResult insere_dados(const QString &document) = 0;
-};
-
-// What a cycle needs of the program around it.
-class CycleHost {
-public:
-  virtual ~CycleHost() = default;
-  virtual void mensagens(const QString &mensagem) = 0; // tray notification
-  virtual void setTimeGoEnabled(bool enabled) = 0;
+  // After the local database was opened again: reads the app database parameters again, as
+  // start-up does; a failure is logged.
+  virtual void rereadAppParameters() = 0;
+  // Saves the settings with automatic synchronisation on or off. Raises Error naming the file.
   virtual void salvaConfiguracoes(bool ligado) = 0;
-  virtual void closeMainWindow() = 0; // ends the program once the current event is done
-  virtual void restart() = 0;         // starts a new copy that can take the single-instance lock
-  // Whether a person is there to be asked: without a window nothing is switched off or saved.
-  virtual bool hasWindow() const = 0;
-  // The local database was opened again after start-up: read what start-up reads from it.
-  virtual void localDatabaseOpened() = 0;
-  // The document a cycle built, shown where a person may read and edit it; the re-send posts what
-  // is shown.
-  virtual void showDocument(const QString &document) = 0;
-  virtual QString shownDocument() const = 0;
-  // Automatic synchronisation was switched on: the switch shows "DESLIGAR".
-  virtual void showSwitchedOn() = 0;
 };
 
 } // namespace pontelo

@@ -10,15 +10,14 @@ namespace pontelo {
 HeadlessSession::HeadlessSession(const ProgramFolders &folders, QString executablePath,
                                  Platform &platform, const Clock &clock, LogPane &log,
                                  const StopRequest &stop, SyncHealth &health)
-    : log_(log), health_(health),
-      agent_(AgentEnvironment{.folders = folders,
-                              .executablePath = std::move(executablePath),
-                              .platform = platform,
-                              .clock = clock,
-                              .log = log,
-                              .stop = stop,
-                              .outcomes = health},
-             *this) {
+    : log_(log), health_(health), agent_(Environment{.folders = folders,
+                                                     .executablePath = std::move(executablePath),
+                                                     .platform = platform,
+                                                     .clock = clock,
+                                                     .log = log,
+                                                     .stop = stop,
+                                                     .outcomes = health},
+                                         *this) {
   start();
 }
 
@@ -48,7 +47,7 @@ void HeadlessSession::guarded(const std::function<void()> &cycle) {
 
 OnceResult HeadlessSession::once() {
   ManualResult result = ManualResult::NotSent;
-  guarded([this, &result] { result = agent_.cycle().cxBtn_syncClick(); });
+  guarded([this, &result] { result = agent_.cycle().runManual(); });
   switch (result) {
   case ManualResult::Offline:
     return OnceResult::Offline;
@@ -71,7 +70,7 @@ void HeadlessSession::startService() {
   health_.automaticSync(true, minutes);
   log_.append(QStringLiteral("Serviço iniciado: sincronização a cada %1 minuto(s).").arg(minutes));
   QObject::connect(&timeGo_, &QTimer::timeout, [this] {
-    guarded([this] { agent_.cycle().TimeGoTimer(); });
+    guarded([this] { agent_.cycle().runTimed(); });
     timeGo_.start(); // a cycle that failed half-way must not stop the ones after it
   });
   timeGo_.start();

@@ -22,7 +22,7 @@ enum class OnceResult {
 
 // The program without a window: the same settings files, start-up, jobs and log lines as the
 // tray program; message boxes become log lines and answer "No".
-class HeadlessSession final : public AgentFrontEnd {
+class HeadlessSession final : public FrontEnd {
 public:
   // Raises Error when the defaults file is missing or incomplete. The log should show the health's
   // pane its lines.

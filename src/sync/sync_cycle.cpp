@@ -23,11 +23,11 @@ private:
 
 } // namespace
 
-SyncCycle::SyncCycle(CycleJobs &jobs, CycleHost &host, Options &options, PrincipalValues &values,
-                     CycleContext context)
-    : jobs_(jobs), host_(host), options_(options), values_(values), platform_(context.platform),
-      clock_(context.clock), log_(context.log), dialogs_(context.dialogs), stop_(context.stop),
-      outcomes_(context.outcomes) {}
+SyncCycle::SyncCycle(CycleJobs &jobs, FrontEnd &frontEnd, Options &options, PrincipalValues &values,
+                     const Environment &environment)
+    : jobs_(jobs), frontEnd_(frontEnd), options_(options), values_(values),
+      platform_(environment.platform), clock_(environment.clock), log_(environment.log),
+      stop_(environment.stop), outcomes_(environment.outcomes) {}
 
 bool SyncCycle::reportedRun(CycleKind kind, const QString &failed) {
   outcomes_.cycleStarted(kind);
@@ -41,9 +41,9 @@ bool SyncCycle::reportedRun(CycleKind kind, const QString &failed) {
   }
   if (sent) {
     InsereAcerto();
-    host_.mensagens(QStringLiteral("Nova sincronização :)"));
+    frontEnd_.mensagens(QStringLiteral("Nova sincronização :)"));
   } else {
-    host_.mensagens(failed);
+    frontEnd_.mensagens(failed);
   }
   return sent;
 }
@@ -53,7 +53,8 @@ bool SyncCycle::localDatabaseReady() {
   case LocalDatabaseState::Open:
     return true;
   case LocalDatabaseState::Reopened:
-    host_.localDatabaseOpened();
+    jobs_.rereadAppParameters();
+    frontEnd_.localDatabaseReopened();
     return true;
   case LocalDatabaseState::Unreachable:
     failures_.append({QStringLiteral("Banco Local"), kLocalDatabaseFailed});
@@ -62,7 +63,7 @@ bool SyncCycle::localDatabaseReady() {
   return false;
 }
 
-ManualResult SyncCycle::cxBtn_syncClick() {
+ManualResult SyncCycle::runManual() {
   if (running_)
     return ManualResult::Skipped;
   RunningFlag flag(running_);
@@ -77,18 +78,18 @@ ManualResult SyncCycle::cxBtn_syncClick() {
   return sent ? ManualResult::Accepted : ManualResult::NotSent;
 }
 
-void SyncCycle::TimeGoTimer() {
+void SyncCycle::runTimed() {
   if (running_)
     return;
   RunningFlag flag(running_);
   const int hour = clock_.now().time().hour();
-  host_.setTimeGoEnabled(false);
+  frontEnd_.setTimeGoEnabled(false);
   // Re-armed however the cycle ends: an error, a stock conflict or no connection leave the next
   // tick due.
   const struct Rearm {
-    CycleHost &host;
-    ~Rearm() { host.setTimeGoEnabled(true); }
-  } rearm{host_};
+    FrontEnd &frontEnd;
+    ~Rearm() { frontEnd.setTimeGoEnabled(true); }
+  } rearm{frontEnd_};
   quint32 flags = 0;
   if (!platform_.internetConnected(flags) || !withinWorkingHours(QTime(hour, 0)))
     return;
@@ -106,7 +107,7 @@ bool SyncCycle::runJobsAndUpload(bool timed) {
   const BuiltDocument built = jobs_.GerarJSON();
   note(QStringLiteral("GerarJSON"), built.failure);
   values_.json = built.text;
-  host_.showDocument(values_.json);
+  frontEnd_.showDocument(values_.json);
   // A document that could not be built is never posted: its failure is already in the log.
   if (values_.json.isEmpty() || stop_.requested())
     return false;
@@ -143,8 +144,8 @@ void SyncCycle::runMirrorJobs(bool timed) {
     stockConflict();
     // The window's manual cycle switches automatic synchronisation off; without a window the
     // settings are left as they are, as a timed cycle leaves them.
-    if (!timed && host_.hasWindow())
-      btnDesligarClick();
+    if (!timed && frontEnd_.hasWindow())
+      switchOff();
   } else if (und || geral) {
     run(produtos);
   }
@@ -155,11 +156,11 @@ void SyncCycle::run(MirrorJob job) {
 }
 
 void SyncCycle::stockConflict() {
-  dialogs_.showMessage(
+  frontEnd_.showMessage(
       QStringLiteral("Não é permitido selecionar ambos os estoques ao mesmo tempo."));
   options_.set(option::Estoque_UND, false);
   options_.set(option::Estoque_GERAL, false);
-  host_.setTimeGoEnabled(false);
+  frontEnd_.setTimeGoEnabled(false);
 }
 
 void SyncCycle::InsereAcerto() {
@@ -167,20 +168,20 @@ void SyncCycle::InsereAcerto() {
 }
 
 // The document last shown, which before the first cycle is the sample one.
-void SyncCycle::Label3Click() {
-  jobs_.insere_dados(host_.shownDocument());
+void SyncCycle::resend() {
+  jobs_.insere_dados(frontEnd_.shownDocument());
 }
 
-void SyncCycle::btn_ligarClick() {
-  host_.salvaConfiguracoes(true);
-  host_.showSwitchedOn();
+void SyncCycle::switchOn() {
+  jobs_.salvaConfiguracoes(true);
+  frontEnd_.showSwitchedOn();
 }
 
-void SyncCycle::btnDesligarClick() {
-  host_.salvaConfiguracoes(false);
-  if (dialogs_.askYesNo(kCaption, QStringLiteral("tudo certo! Deseja reiniciar o aplicativo?")))
-    host_.restart();
-  host_.closeMainWindow();
+void SyncCycle::switchOff() {
+  jobs_.salvaConfiguracoes(false);
+  if (frontEnd_.askYesNo(kCaption, QStringLiteral("tudo certo! Deseja reiniciar o aplicativo?")))
+    frontEnd_.restart();
+  frontEnd_.closeMainWindow();
 }
 
 } // namespace pontelo

@@ -1,28 +1,16 @@
 #pragma once
 
 #include "common/clock.h"
-#include "common/dialogs.h"
 #include "common/log.h"
 #include "common/principal.h"
 #include "common/stop_request.h"
 #include "platform/platform.h"
 #include "settings/options.h"
 #include "sync/cycle_jobs.h"
+#include "sync/environment.h"
+#include "sync/front_end.h"
 
 namespace pontelo {
-
-// The manual and timed synchronisation cycles, the re-send, and switching automatic
-// synchronisation on and off. Options are read when the cycle reaches them.
-// Each cycle first opens the local database again when it was lost, and gives up between steps
-// once the program is asked to end.
-struct CycleContext {
-  Platform &platform;
-  const Clock &clock;
-  LogPane &log;
-  Dialogs &dialogs;
-  const StopRequest &stop;
-  CycleOutcomes &outcomes;
-};
 
 // How a manual cycle ended.
 enum class ManualResult {
@@ -32,18 +20,22 @@ enum class ManualResult {
   NotSent,  // the document was not built, not posted or refused
 };
 
+// The manual and timed synchronisation cycles, the re-send, and switching automatic
+// synchronisation on and off. Options are read when the cycle reaches them. Each cycle first opens
+// the local database again when it was lost, and gives up between steps once the program is asked
+// to end.
 class SyncCycle final {
 public:
-  SyncCycle(CycleJobs &jobs, CycleHost &host, Options &options, PrincipalValues &values,
-            CycleContext context);
+  SyncCycle(CycleJobs &jobs, FrontEnd &frontEnd, Options &options, PrincipalValues &values,
+            const Environment &environment);
 
   // The manual cycle. Its outcome is reported even when an error leaves it, and the error goes on.
-  ManualResult cxBtn_syncClick();
+  ManualResult runManual();
   // The timed cycle. The timer is re-armed and the outcome reported whatever raised.
-  void TimeGoTimer();
-  void Label3Click(); // the re-send of the document last shown
-  void btn_ligarClick();
-  void btnDesligarClick();
+  void runTimed();
+  void resend(); // posts the document shown, as it is shown
+  void switchOn();
+  void switchOff();
 
   bool running() const { return running_; }
 
@@ -65,13 +57,12 @@ private:
   void InsereAcerto();
 
   CycleJobs &jobs_;
-  CycleHost &host_;
+  FrontEnd &frontEnd_;
   Options &options_;
   PrincipalValues &values_;
   Platform &platform_;
   const Clock &clock_;
   LogPane &log_;
-  Dialogs &dialogs_;
   const StopRequest &stop_;
   CycleOutcomes &outcomes_;
   bool running_ = false;

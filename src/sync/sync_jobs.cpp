@@ -1,6 +1,7 @@
 #include "sync/sync_jobs.h"
 
 #include "common/error.h"
+#include "mirror/le_dados.h"
 #include "sync/document.h"
 #include "sync/upload.h"
 
@@ -9,9 +10,10 @@
 namespace pontelo {
 
 SyncJobs::SyncJobs(Query &qryAux, LocalConnection &conexao, AppConnection &conexaoApp,
-                   const Options &options, FormPoster &poster, LogPane &log, const Clock &clock,
-                   Dialogs &dialogs)
-    : qryAux_(qryAux), conexao_(conexao), options_(options), poster_(poster), log_(log),
+                   const Options &options, SettingsFile &settings, QString cipherKey,
+                   FormPoster &poster, LogPane &log, const Clock &clock, Dialogs &dialogs)
+    : qryAux_(qryAux), conexao_(conexao), conexaoApp_(conexaoApp), options_(options),
+      settings_(settings), cipherKey_(std::move(cipherKey)), poster_(poster), log_(log),
       clock_(clock), watch_(log, dialogs), mirror_(qryAux, conexaoApp, watch_, clock, watch_) {}
 
 // Logged as start-up logs a connection that failed.
@@ -22,6 +24,24 @@ LocalDatabaseState SyncJobs::openLocalDatabase() {
     log_.append(kLocalDatabaseFailed);
     log_.append(error.message());
     return LocalDatabaseState::Unreachable;
+  }
+}
+
+// Like a query that connects on first use: a connection that failed at start-up is tried again,
+// and its own error is the one raised.
+void SyncJobs::readAppParameters() {
+  conexao_.ensureOpen();
+  Query qryParametro(conexao_.database());
+  qryParametro.setSql(qryParametroSql);
+  qryParametro.open();
+  LeDados(qryParametro, conexaoApp_, cipherKey_, log_, clock_);
+}
+
+void SyncJobs::rereadAppParameters() {
+  try {
+    readAppParameters();
+  } catch (const Error &error) {
+    log_.append(error.message());
   }
 }
 

@@ -11,23 +11,30 @@
 #include "settings/options.h"
 #include "sync/cycle_jobs.h"
 #include "sync/job_watch.h"
+#include "sync/settings_file.h"
 
 #include <QSqlDatabase>
 #include <functional>
 
 namespace pontelo {
 
-// The real work of a cycle: the mirror jobs, the document and its upload.
+// The real work of a cycle: the mirror jobs, the document and its upload, the settings' save.
 class SyncJobs final : public CycleJobs {
 public:
   SyncJobs(Query &qryAux, LocalConnection &conexao, AppConnection &conexaoApp,
-           const Options &options, FormPoster &poster, LogPane &log, const Clock &clock,
-           Dialogs &dialogs);
+           const Options &options, SettingsFile &settings, QString cipherKey, FormPoster &poster,
+           LogPane &log, const Clock &clock, Dialogs &dialogs);
 
   LocalDatabaseState openLocalDatabase() override;
   JobResult run(MirrorJob job) override;
   BuiltDocument GerarJSON() override;
   JobResult insere_dados(const QString &document) override;
+  void rereadAppParameters() override;
+  void salvaConfiguracoes(bool ligado) override { settings_.salvaConfiguracoes(ligado); }
+
+  // Reads the app database parameters from the local database, opening it first when it is
+  // closed. Raises Error.
+  void readAppParameters();
 
 private:
   // Runs a job that returns whether it did its work, and says how it ended.
@@ -35,7 +42,10 @@ private:
 
   Query &qryAux_;
   LocalConnection &conexao_;
+  AppConnection &conexaoApp_;
   const Options &options_;
+  SettingsFile &settings_;
+  const QString cipherKey_;
   FormPoster &poster_;
   LogPane &log_;
   const Clock &clock_;

@@ -148,18 +148,9 @@ TEST(SettingsLock, SaveWritesTheControlsAndAppliesTheStartWithTheSystem) {
   EXPECT_FALSE(form.values().ligado) << "a save leaves the values in memory alone";
 }
 
+// Only the exact code unlocks, and exactly the table's controls: the options' boxes and fields,
+// the registration's button and labels; never "Email", "Qualidade", the switches or the company.
 TEST(EditSenhaChange, OnlyTheExactCodeUnlocksExactlyTheTableControls) {
-  const char *lockedControls[] = {"cxButton_enviar_empresa",
-                                  "chkSincNFe",
-                                  "chk_notificacao",
-                                  "chkSincVendas",
-                                  "chkIniciarWindows",
-                                  "editMinutos",
-                                  "chkVendasApp",
-                                  "chkPagareReceber",
-                                  "chkEstoqueUn",
-                                  "chkEstoqueGeral"};
-  const char *hiddenControls[] = {"edt_api2", "Label4", "edt_api", "lb_api"};
   const std::pair<const char *, bool> typed[] = {
       {"9317", true}, {"93170", false}, {"931", false}, {"", false}, {" 9317", false}};
   Window w;
@@ -167,15 +158,7 @@ TEST(EditSenhaChange, OnlyTheExactCodeUnlocksExactlyTheTableControls) {
   for (const auto &[text, unlocked] : typed) {
     w.find<QLineEdit>("editSenha")->setText("-");
     w.find<QLineEdit>("editSenha")->setText(text);
-    for (const char *control : lockedControls)
-      EXPECT_EQ(w.find<QWidget>(control)->isEnabled(), unlocked) << text << " " << control;
-    for (const char *control : hiddenControls)
-      EXPECT_EQ(!w.find<QWidget>(control)->isHidden(), unlocked) << text << " " << control;
-    EXPECT_TRUE(w.find<QWidget>("pnEmail")->isEnabled());
-    EXPECT_FALSE(w.find<QWidget>("chkQualidade")->isEnabled());
-    // "LIGAR" is none of the lock's: it keeps its own state.
-    EXPECT_TRUE(w.find<QWidget>("btn_ligar")->isEnabled());
-    EXPECT_TRUE(w.find<QWidget>("btn_ligar")->isHidden());
+    EXPECT_EQ(lockState(w), unlocked ? kUnlocked : kLocked) << text;
   }
 }
 

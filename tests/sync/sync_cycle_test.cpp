@@ -10,7 +10,7 @@ namespace pontelo {
 namespace {
 
 // Everything the cycle does, in one ordered list.
-struct Recorder final : CycleJobs, CycleHost, Dialogs {
+struct Recorder final : CycleJobs, FrontEnd {
   QStringList events;
   bool uploadAccepted = true;
   bool answerYes = false;
@@ -63,7 +63,8 @@ struct Recorder final : CycleJobs, CycleHost, Dialogs {
   void closeMainWindow() override { events << "close"; }
   void restart() override { events << "restart"; }
   bool hasWindow() const override { return window; }
-  void localDatabaseOpened() override { events << "localDatabaseOpened"; }
+  void rereadAppParameters() override { events << "rereadAppParameters"; }
+  void localDatabaseReopened() override { events << "localDatabaseReopened"; }
   QString shown; // the document a person sees
   bool desligarShown = false;
   void showDocument(const QString &document) override { shown = document; }
@@ -105,12 +106,13 @@ struct Fixture {
   StopRequest stop;
   Outcomes outcomes;
   SyncCycle cycle{rec, rec, options, values,
-                  CycleContext{.platform = platform,
-                               .clock = clock,
-                               .log = log,
-                               .dialogs = rec,
-                               .stop = stop,
-                               .outcomes = outcomes}};
+                  Environment{.folders = {},
+                              .executablePath = {},
+                              .platform = platform,
+                              .clock = clock,
+                              .log = log,
+                              .stop = stop,
+                              .outcomes = outcomes}};
 };
 
 const QStringList kVendasJobs{"TotalVendas", "TotalVendasFICAL", "TotalVendasDIA", "lucratividade",
@@ -120,7 +122,7 @@ const QStringList kSuccessLog{"Sincronização foi feita com sucesso.", "25/06/2
 
 TEST(ManualCycle, NoOptionsOnlyBuildsAndPostsTheDocument) {
   Fixture f;
-  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::Accepted);
+  EXPECT_EQ(f.cycle.runManual(), ManualResult::Accepted);
   EXPECT_EQ(f.rec.events,
             QStringList({"GerarJSON", "insere_dados", "mensagens: Nova sincronização :)"}));
   EXPECT_EQ(f.log.lines(), kSuccessLog);
@@ -142,7 +144,7 @@ TEST(ManualCycle, RunsTheTickedJobsInOrderAndNeverTheCleanup) {
     f.options.set(option::PagareReceber, c.contas);
     f.options.set(option::Estoque_UND, c.und);
     f.options.set(option::Estoque_GERAL, c.geral);
-    f.cycle.cxBtn_syncClick();
+    f.cycle.runManual();
     QStringList expected;
     if (c.vendas)
       expected << kVendasJobs;
@@ -161,14 +163,14 @@ TEST(ManualCycle, OptionsAreReadWhenTheCycleReachesThem) {
   Fixture f;
   f.options.set(option::VendasApp, true);
   f.rec.duringJob = [&] { f.options.set(option::PagareReceber, true); };
-  f.cycle.cxBtn_syncClick();
+  f.cycle.runManual();
   EXPECT_EQ(f.rec.events.mid(5, 3), kContasJobs);
 }
 
 TEST(ManualCycle, RejectedUploadNotifiesAndLogs) {
   Fixture f;
   f.rec.uploadAccepted = false;
-  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::NotSent);
+  EXPECT_EQ(f.cycle.runManual(), ManualResult::NotSent);
   EXPECT_EQ(f.rec.events.last(), "mensagens: Erro ao enviar os dados.");
   EXPECT_EQ(f.log.lines(), QStringList({"Erro ao enviar os dados.", "25/06/2025 - 14:03:07", ""}));
 }
@@ -176,7 +178,7 @@ TEST(ManualCycle, RejectedUploadNotifiesAndLogs) {
 TEST(ManualCycle, OfflineDoesNothing) {
   Fixture f;
   f.platform.online = false;
-  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::Offline);
+  EXPECT_EQ(f.cycle.runManual(), ManualResult::Offline);
   EXPECT_TRUE(f.rec.events.isEmpty());
   EXPECT_TRUE(f.log.lines().isEmpty());
 }
@@ -187,7 +189,7 @@ TEST(ManualCycle, StockConflictSwitchesOffAndStillPostsTheDocument) {
     f.rec.answerYes = yes;
     f.options.set(option::Estoque_UND, true);
     f.options.set(option::Estoque_GERAL, true);
-    f.cycle.cxBtn_syncClick();
+    f.cycle.runManual();
     QStringList expected{"box: Não é permitido selecionar ambos os estoques ao mesmo tempo.",
                          "TimeGo off", "salva N",
                          "ask: Sincronizador - DeashBoard | tudo certo! Deseja reiniciar o "
@@ -211,7 +213,7 @@ TEST(ManualCycle, StockConflictWithoutAWindowLeavesTheSettingsAlone) {
   f.rec.window = false;
   f.options.set(option::Estoque_UND, true);
   f.options.set(option::Estoque_GERAL, true);
-  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::Accepted);
+  EXPECT_EQ(f.cycle.runManual(), ManualResult::Accepted);
   EXPECT_EQ(
       f.rec.events,
       QStringList({"box: Não é permitido selecionar ambos os estoques ao mesmo tempo.",
@@ -237,14 +239,14 @@ TEST(Cycles, AnErrorThatLeavesACycleIsStillReported) {
     manual.options.set(option::VendasApp, c.jobFails);
     manual.options.set(option::Estoque_UND, true);
     manual.options.set(option::Estoque_GERAL, true);
-    EXPECT_THROW(manual.cycle.cxBtn_syncClick(), Error) << c.name;
+    EXPECT_THROW(manual.cycle.runManual(), Error) << c.name;
     EXPECT_EQ(manual.outcomes.seen, QStringList({"started manual", c.reported})) << c.name;
     EXPECT_FALSE(manual.rec.events.contains("insere_dados")) << c.name;
     EXPECT_FALSE(manual.cycle.running()) << c.name;
   }
   Fixture timed;
   timed.rec.jobFails = true;
-  EXPECT_THROW(timed.cycle.TimeGoTimer(), Error);
+  EXPECT_THROW(timed.cycle.runTimed(), Error);
   EXPECT_EQ(timed.outcomes.seen,
             QStringList({"started timed", "failed: falha inesperada em delete"}));
   EXPECT_EQ(timed.rec.events.last(), "TimeGo on");
@@ -259,7 +261,7 @@ TEST(TimedCycle, WorkingHoursDecideWhetherJobsRun) {
   for (const auto &[at, works] : ticks) {
     Fixture f;
     f.clock.set(QDateTime(QDate(2025, 6, 25), at));
-    f.cycle.TimeGoTimer();
+    f.cycle.runTimed();
     const QStringList expected = works ? QStringList{"TimeGo off",
                                                      "delete",
                                                      "GerarJSON",
@@ -276,7 +278,7 @@ TEST(TimedCycle, CleanupComesFirstOfAllJobs) {
   f.options.set(option::VendasApp, true);
   f.options.set(option::PagareReceber, true);
   f.options.set(option::Estoque_GERAL, true);
-  f.cycle.TimeGoTimer();
+  f.cycle.runTimed();
   const QStringList expected = QStringList{"TimeGo off", "delete"} + kVendasJobs + kContasJobs +
                                QStringList{"produtos", "GerarJSON", "insere_dados",
                                            "mensagens: Nova sincronização :)", "TimeGo on"};
@@ -287,7 +289,7 @@ TEST(TimedCycle, CleanupComesFirstOfAllJobs) {
 TEST(TimedCycle, RejectedUploadNotifiesWithoutALogEntry) {
   Fixture f;
   f.rec.uploadAccepted = false;
-  f.cycle.TimeGoTimer();
+  f.cycle.runTimed();
   EXPECT_TRUE(f.rec.events.contains("mensagens: ERRO AO ENVIAR DADOS"));
   EXPECT_TRUE(f.log.lines().isEmpty());
 }
@@ -295,10 +297,10 @@ TEST(TimedCycle, RejectedUploadNotifiesWithoutALogEntry) {
 TEST(TimedCycle, OfflineTickRearmsTheTimer) {
   Fixture f;
   f.platform.online = false;
-  f.cycle.TimeGoTimer();
+  f.cycle.runTimed();
   EXPECT_EQ(f.rec.events, QStringList({"TimeGo off", "TimeGo on"}));
   f.platform.online = true;
-  f.cycle.TimeGoTimer();
+  f.cycle.runTimed();
   EXPECT_TRUE(f.rec.events.contains("insere_dados"));
 }
 
@@ -306,7 +308,7 @@ TEST(TimedCycle, StockConflictKeepsTheTimerRunning) {
   Fixture f;
   f.options.set(option::Estoque_UND, true);
   f.options.set(option::Estoque_GERAL, true);
-  f.cycle.TimeGoTimer();
+  f.cycle.runTimed();
   EXPECT_EQ(f.rec.events,
             QStringList({"TimeGo off", "delete",
                          "box: Não é permitido selecionar ambos os estoques ao mesmo tempo.",
@@ -319,10 +321,10 @@ TEST(Cycles, ATickOrClickInsideARunningCycleIsSkipped) {
   f.options.set(option::Estoque_UND, true);
   f.options.set(option::Estoque_GERAL, true);
   f.rec.duringJob = [&] {
-    f.cycle.TimeGoTimer();
-    f.cycle.cxBtn_syncClick();
+    f.cycle.runTimed();
+    f.cycle.runManual();
   };
-  f.cycle.cxBtn_syncClick();
+  f.cycle.runManual();
   EXPECT_EQ(f.rec.events.count("GerarJSON"), 1);
   EXPECT_FALSE(f.rec.events.contains("TimeGo on"));
   EXPECT_FALSE(f.cycle.running());
@@ -348,21 +350,21 @@ TEST(Cycles, FailuresBeforeTheUploadPostNothing) {
       {"database reopened",
        LocalDatabaseState::Reopened,
        QStringLiteral("{}"),
-       {"openLocalDatabase", "localDatabaseOpened", "GerarJSON", "insere_dados",
-        "mensagens: Nova sincronização :)"}},
+       {"openLocalDatabase", "rereadAppParameters", "localDatabaseReopened", "GerarJSON",
+        "insere_dados", "mensagens: Nova sincronização :)"}},
   };
   for (const auto &c : cases) {
     Fixture manual;
     manual.rec.localDatabase = c.database;
     manual.rec.document = c.document;
     const bool posted = c.manualEvents.contains("insere_dados");
-    EXPECT_EQ(manual.cycle.cxBtn_syncClick() == ManualResult::Accepted, posted) << c.name;
+    EXPECT_EQ(manual.cycle.runManual() == ManualResult::Accepted, posted) << c.name;
     EXPECT_EQ(manual.rec.events, c.manualEvents) << c.name;
 
     Fixture timed;
     timed.rec.localDatabase = c.database;
     timed.rec.document = c.document;
-    timed.cycle.TimeGoTimer();
+    timed.cycle.runTimed();
     EXPECT_EQ(timed.rec.events.contains("insere_dados"), posted) << c.name;
     EXPECT_EQ(timed.rec.events.contains("mensagens: ERRO AO ENVIAR DADOS"), !posted) << c.name;
     EXPECT_EQ(timed.rec.events.last(), "TimeGo on") << c.name;
@@ -375,7 +377,7 @@ TEST(Cycles, AStopRequestAbandonsTheRestOfTheCycle) {
   f.options.set(option::VendasApp, true);
   f.options.set(option::PagareReceber, true);
   f.rec.duringJob = [&] { f.stop.request(); };
-  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::NotSent);
+  EXPECT_EQ(f.cycle.runManual(), ManualResult::NotSent);
   EXPECT_EQ(f.rec.events, kVendasJobs + QStringList{"mensagens: Erro ao enviar os dados."});
 }
 
@@ -383,15 +385,15 @@ TEST(Cycles, AStopRequestAbandonsTheRestOfTheCycle) {
 // not cycles.
 TEST(Cycles, ReportTheirOutcome) {
   Fixture f;
-  f.cycle.cxBtn_syncClick();
+  f.cycle.runManual();
   f.rec.uploadAccepted = false;
-  f.cycle.cxBtn_syncClick();
-  f.cycle.TimeGoTimer();
+  f.cycle.runManual();
+  f.cycle.runTimed();
   f.clock.set(QDateTime(QDate(2025, 6, 25), QTime(22, 0)));
-  f.cycle.TimeGoTimer();
+  f.cycle.runTimed();
   f.platform.online = false;
-  f.cycle.cxBtn_syncClick();
-  f.cycle.Label3Click();
+  f.cycle.runManual();
+  f.cycle.resend();
   EXPECT_EQ(f.outcomes.seen, QStringList({"started manual", "succeeded", "started manual",
                                           "failed: Erro ao enviar os dados.", "started timed",
                                           "failed: ERRO AO ENVIAR DADOS"}));
@@ -404,9 +406,9 @@ TEST(Cycles, ReportTheJobsThatFailed) {
   f.options.set(option::VendasApp, true);
   f.options.set(option::Estoque_GERAL, true);
   f.rec.failing = QStringList{"TotalVendasDIA", "produtos"};
-  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::Accepted);
+  EXPECT_EQ(f.cycle.runManual(), ManualResult::Accepted);
   f.rec.localDatabase = LocalDatabaseState::Unreachable;
-  EXPECT_EQ(f.cycle.cxBtn_syncClick(), ManualResult::NotSent);
+  EXPECT_EQ(f.cycle.runManual(), ManualResult::NotSent);
   EXPECT_EQ(f.outcomes.seen,
             QStringList({"started manual",
                          "succeeded [TotalVendasDIA: Erro em TotalVendasDIA] [produtos: Erro em "
@@ -420,7 +422,7 @@ TEST(Resend, OnlyPostsTheDocumentLastShown) {
   Fixture f;
   f.platform.online = false;
   f.rec.shown = QStringLiteral("{\"mostrado\":1}");
-  f.cycle.Label3Click();
+  f.cycle.resend();
   EXPECT_EQ(f.rec.events, QStringList({"insere_dados"}));
   EXPECT_EQ(f.rec.posted, QStringList({"{\"mostrado\":1}"}));
   EXPECT_TRUE(f.log.lines().isEmpty());
@@ -428,7 +430,7 @@ TEST(Resend, OnlyPostsTheDocumentLastShown) {
 
 TEST(Switches, LigarSavesAndShowsDesligarWithoutStartingTheTimer) {
   Fixture f;
-  f.cycle.btn_ligarClick();
+  f.cycle.switchOn();
   EXPECT_EQ(f.rec.events, QStringList({"salva S"}));
   EXPECT_TRUE(f.rec.desligarShown);
 }
@@ -436,7 +438,7 @@ TEST(Switches, LigarSavesAndShowsDesligarWithoutStartingTheTimer) {
 TEST(Switches, RefusedSaveStopsDesligarBeforeTheQuestion) {
   Fixture f;
   f.rec.saveFails = true;
-  EXPECT_THROW(f.cycle.btnDesligarClick(), Error);
+  EXPECT_THROW(f.cycle.switchOff(), Error);
   EXPECT_EQ(f.rec.events, QStringList({"salva N"}));
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/dialogs.h"
+
+#include <QString>
+
+namespace pontelo {
+
+// What the core needs of the program around it, the window or the run without one: it shows and
+// asks, and decides nothing.
+class FrontEnd : public Dialogs {
+public:
+  virtual void mensagens(const QString &mensagem) = 0; // tray notification
+  virtual void setTimeGoEnabled(bool enabled) = 0;
+  virtual void closeMainWindow() = 0; // ends the program once the current event is done
+  virtual void restart() = 0;         // starts a new copy that can take the single-instance lock
+  // Whether a person is there to be asked: without a window nothing is switched off or saved.
+  virtual bool hasWindow() const = 0;
+  // The local database was opened again after start-up and the app parameters were read again;
+  // whatever else the front-end shows from it is read here.
+  virtual void localDatabaseReopened() {}
+  // The document a cycle built, shown where a person may read and edit it; the re-send posts what
+  // is shown.
+  virtual void showDocument(const QString &document) = 0;
+  virtual QString shownDocument() const = 0;
+  // Automatic synchronisation was switched on: the switch shows "DESLIGAR".
+  virtual void showSwitchedOn() {}
+};
+
+} // namespace pontelo
