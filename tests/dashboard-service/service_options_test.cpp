@@ -114,6 +114,12 @@ TEST(ServiceOptions, AConfigurationFileGivesOptionsTheCommandLineOverrides) {
       {"dashboard-service", "--http-port", "0", "--config", config, "--data", "/tmp/outra"});
   EXPECT_EQ(overridden.dataFolder, "/tmp/outra");
   EXPECT_EQ(overridden.httpPort, 0);
+  EXPECT_FALSE(overridden.reusePort);
+  QFile flag(dir.filePath("porta.conf"));
+  ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+  flag.write("data = /x\nreuse-port = sim\n");
+  flag.close();
+  EXPECT_TRUE(parseOptions({"dashboard-service", "--config", flag.fileName()}).reusePort);
 
   struct Case {
     const char *what;
@@ -122,6 +128,7 @@ TEST(ServiceOptions, AConfigurationFileGivesOptionsTheCommandLineOverrides) {
   const Case refused[] = {
       {"an unknown option", "data = /x\nsenha = 123\n"},
       {"a line without a value", "data /x\n"},
+      {"a flag neither sim nor não", "data = /x\nreuse-port = talvez\n"},
   };
   for (const Case &c : refused) {
     SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -109,6 +110,29 @@ TEST_F(SharedStore, WrongPasswordsCountedByBothSlowTheNext) {
   EXPECT_GT(seconds, 8) << "five failures double the wait four times";
   EXPECT_EQ(logInFrom("127.0.3.9", first().http(), kEmail, kOwnerPassword).status, 303)
       << "the owner elsewhere is not held";
+}
+
+// With --reuse-port both processes bind one port (the kernel spreads connections over them) and it
+// answers; without it a process cannot bind the port the others hold.
+TEST_F(SharedStore, TwoProcessesListenOnOnePortWithReusePort) {
+  QProcess picker;
+  picker.start(QStringLiteral(PONTELO_SOURCE_DIR "/scripts/free-port.sh"), QStringList{});
+  ASSERT_TRUE(picker.waitForFinished(10000));
+  const QString port = QString::fromLatin1(picker.readAllStandardOutput().trimmed());
+  ASSERT_FALSE(port.isEmpty());
+  const QStringList shared =
+      scratch.serviceArguments() + QStringList{QStringLiteral("--http-port"), port};
+  const ServiceInstance one(false, nullptr, QString(),
+                            shared + QStringList{QStringLiteral("--reuse-port")});
+  const ServiceInstance two(false, nullptr, QString(),
+                            shared + QStringList{QStringLiteral("--reuse-port")});
+  ASSERT_TRUE(one.failure().isEmpty()) << one.failure().toStdString();
+  ASSERT_TRUE(two.failure().isEmpty()) << two.failure().toStdString();
+  EXPECT_EQ(one.http(), two.http());
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(perform({one.http() + "/saude", {}, {}, {}, {}, {}}).body, "ok");
+  const ServiceInstance third(false, nullptr, QString(), shared);
+  EXPECT_FALSE(third.failure().isEmpty()) << "the port is taken";
 }
 
 // One process killed in the middle of a burst of posts: the other answers every later post, and

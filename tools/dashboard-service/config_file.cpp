@@ -9,8 +9,8 @@ namespace {
 
 const QString kOption = QStringLiteral("--config");
 
-QStringList fileArguments(const QString &path, const QStringList &taken,
-                          const QStringList &ignored) {
+QStringList fileArguments(const QString &path, const QStringList &taken, const QStringList &ignored,
+                          const QStringList &flags) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw UsageError(QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString()));
@@ -28,12 +28,21 @@ QStringList fileArguments(const QString &path, const QStringList &taken,
     if (equals < 0 || name.isEmpty())
       throw UsageError(
           QStringLiteral("%1, linha %2: falta \"nome = valor\".").arg(path).arg(number));
+    const QString value = line.mid(equals + 1).trimmed();
     if (ignored.contains(name))
       continue;
+    if (flags.contains(name)) {
+      if (value != u"sim" && value != u"não")
+        throw UsageError(
+            QStringLiteral("%1, linha %2: %3 é sim ou não.").arg(path).arg(number).arg(name));
+      if (value == u"sim")
+        arguments << QStringLiteral("--") + name;
+      continue;
+    }
     if (!taken.contains(name))
       throw UsageError(
           QStringLiteral("%1, linha %2: opção desconhecida: %3").arg(path).arg(number).arg(name));
-    arguments << QStringLiteral("--") + name << line.mid(equals + 1).trimmed();
+    arguments << QStringLiteral("--") + name << value;
   }
   return arguments;
 }
@@ -41,16 +50,16 @@ QStringList fileArguments(const QString &path, const QStringList &taken,
 } // namespace
 
 QStringList withConfigFile(const QStringList &arguments, const QStringList &taken,
-                           const QStringList &ignored) {
+                           const QStringList &ignored, const QStringList &flags) {
   QStringList rest;
   QStringList fromFiles;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == kOption) {
       if (i + 1 >= arguments.size())
         throw UsageError(QStringLiteral("falta o valor de --config"));
-      fromFiles += fileArguments(arguments[++i], taken, ignored);
+      fromFiles += fileArguments(arguments[++i], taken, ignored, flags);
     } else if (arguments[i].startsWith(kOption + u'=')) {
-      fromFiles += fileArguments(arguments[i].mid(kOption.size() + 1), taken, ignored);
+      fromFiles += fileArguments(arguments[i].mid(kOption.size() + 1), taken, ignored, flags);
     } else {
       rest << arguments[i];
     }

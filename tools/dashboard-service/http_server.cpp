@@ -342,6 +342,8 @@ HttpServer::HttpServer(const Endpoint &endpoint, const TlsFiles *tls, ServerShar
       {MHD_OPTION_NOTIFY_COMPLETED, intptr_t(&onCompleted), nullptr},
       {MHD_OPTION_NOTIFY_CONNECTION, intptr_t(&onConnection), this},
   };
+  if (shared_.sharedPort)
+    options.push_back({MHD_OPTION_LISTENING_ADDRESS_REUSE, 1, nullptr});
   if (tls) {
     if (!MHD_is_feature_supported(MHD_FEATURE_TLS))
       throw Error(QStringLiteral("Esta libmicrohttpd não tem suporte a TLS."));

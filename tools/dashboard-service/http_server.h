@@ -49,6 +49,9 @@ struct ServerShared {
   const RouteTable &routes;
   ConnectionWatch &connections;
   BodyBudget &bodies;
+  // Several processes of this machine listen on the same port (SO_REUSEPORT) and the kernel
+  // spreads the connections over them.
+  bool sharedPort = false;
 };
 
 class Exchange;

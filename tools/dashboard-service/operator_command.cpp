@@ -49,7 +49,7 @@ int runOperatorCommand(const QStringList &given) {
       {QStringLiteral("listen"), QStringLiteral("http-port"), QStringLiteral("https-port"),
        QStringLiteral("cert"), QStringLiteral("key"), QStringLiteral("behind-proxy"),
        QStringLiteral("ports-file"), QStringLiteral("registro"), QStringLiteral("fuso"),
-       QStringLiteral("metrics-from")});
+       QStringLiteral("metrics-from"), QStringLiteral("reuse-port")});
   QCommandLineParser parser;
   parser.addOption({QStringLiteral("data"), QString(), QStringLiteral("pasta")});
   addStoreOptions(parser);

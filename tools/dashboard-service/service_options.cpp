@@ -16,7 +16,7 @@ const QString kUsage = QStringLiteral(
     "uso: dashboard-service --data PASTA [--listen ENDEREÇO]... [--http-port N]\n"
     "                       [--https-port N --cert ARQ --key ARQ] [--behind-proxy ENDEREÇO]\n"
     "                       [--ports-file ARQ] [--registro aprovado|aberto] [--fuso ZONA]\n"
-    "                       [--metrics-from ENDEREÇO] [--config ARQ]\n"
+    "                       [--metrics-from ENDEREÇO] [--config ARQ] [--reuse-port]\n"
     "                       [--store mariadb://USUÁRIO@SERVIDOR:PORTA/BANCO\n"
     "                        --store-password-file ARQ]\n"
     "       dashboard-service empresa adicionar EMAIL --data PASTA [--store ... ]\n"
@@ -33,7 +33,9 @@ const QString kUsage = QStringLiteral(
     "--fuso: o fuso horário da loja (padrão America/Sao_Paulo), que decide o dia de cada\n"
     "envio e o \"hoje\" do painel.\n"
     "--config ARQ lê opções de um arquivo, uma \"nome = valor\" por linha (os nomes das\n"
-    "opções, sem os traços); a linha de comando vale sobre o arquivo.");
+    "opções, sem os traços); a linha de comando vale sobre o arquivo.\n"
+    "--reuse-port: vários processos desta máquina atendem na mesma porta (SO_REUSEPORT),\n"
+    "o sistema reparte as conexões entre eles; todos com o mesmo --store.");
 
 int port(const QCommandLineParser &parser, const QString &name) {
   if (!parser.isSet(name))
@@ -151,11 +153,13 @@ RegistrationMode ServiceOptions::registrationMode() const {
 
 ServiceOptions parseOptions(const QStringList &given) {
   const QStringList arguments = withConfigFile(
-      given, {QStringLiteral("data"), QStringLiteral("listen"), QStringLiteral("http-port"),
-              QStringLiteral("https-port"), QStringLiteral("cert"), QStringLiteral("key"),
-              QStringLiteral("behind-proxy"), QStringLiteral("ports-file"),
-              QStringLiteral("registro"), QStringLiteral("fuso"), QStringLiteral("metrics-from"),
-              QStringLiteral("store"), QStringLiteral("store-password-file")});
+      given,
+      {QStringLiteral("data"), QStringLiteral("listen"), QStringLiteral("http-port"),
+       QStringLiteral("https-port"), QStringLiteral("cert"), QStringLiteral("key"),
+       QStringLiteral("behind-proxy"), QStringLiteral("ports-file"), QStringLiteral("registro"),
+       QStringLiteral("fuso"), QStringLiteral("metrics-from"), QStringLiteral("store"),
+       QStringLiteral("store-password-file")},
+      {}, {QStringLiteral("reuse-port")});
   QCommandLineParser parser;
   parser.addOptions({
       {QStringLiteral("data"), QString(), QStringLiteral("pasta")},
@@ -168,6 +172,7 @@ ServiceOptions parseOptions(const QStringList &given) {
       {QStringLiteral("ports-file"), QString(), QStringLiteral("arquivo")},
       {QStringLiteral("registro"), QString(), QStringLiteral("modo")},
       {QStringLiteral("metrics-from"), QString(), QStringLiteral("endereço")},
+      {QStringLiteral("reuse-port"), QString()},
       {QStringLiteral("fuso"), QString(), QStringLiteral("zona")},
   });
   addStoreOptions(parser);
@@ -192,6 +197,7 @@ ServiceOptions parseOptions(const QStringList &given) {
   if (options.dataFolder.isEmpty())
     throw UsageError(QStringLiteral("Falta --data."));
   options.store = storeLocation(parser, options.dataFolder);
+  options.reusePort = parser.isSet(QStringLiteral("reuse-port"));
   for (QString &address : options.listen) {
     const QString given = address;
     if ((address = canonical(given)).isEmpty())

@@ -28,6 +28,8 @@ struct ServiceOptions {
   // Besides loopback clients, the address that may read /metrics (a Prometheus server); empty
   // when none.
   QString metricsFrom;
+  // --reuse-port: other processes of this machine may listen on the same ports.
+  bool reusePort = false;
   // --fuso: the shop's time zone, which decides what "today" and each stored day are.
   QTimeZone shopZone{QByteArrayLiteral("America/Sao_Paulo")};
 

@@ -138,7 +138,8 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   ConnectionWatch connections(limits.perClientConnections, limits.requestDeadline,
                               options.behindProxy.toStdString());
   BodyBudget bodies(limits.bodyBudget, limits.perClientBodyBudget);
-  ServerShared shared{limits, options.behindProxy.toStdString(), routes, connections, bodies};
+  ServerShared shared{
+      limits, options.behindProxy.toStdString(), routes, connections, bodies, options.reusePort};
   Listeners listeners(options, shared);
   writePorts(options.portsFile, listeners.httpPort(), listeners.httpsPort());
   spdlog::info("atendendo em {} (http {}, https {})", options.listen.join(' ').toStdString(),
