@@ -3,12 +3,12 @@
 #include "company_store.h"
 #include "panel_owner.h"
 #include "scratch_store.h"
+#include "support/free_port.h"
 #include "support/missing_service.h"
 #include "support/private_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -115,11 +115,7 @@ TEST_F(SharedStore, WrongPasswordsCountedByBothSlowTheNext) {
 // With --reuse-port both processes bind one port (the kernel spreads connections over them) and it
 // answers; without it a process cannot bind the port the others hold.
 TEST_F(SharedStore, TwoProcessesListenOnOnePortWithReusePort) {
-  QProcess picker;
-  picker.start(QStringLiteral(PONTELO_SOURCE_DIR "/scripts/free-port.sh"), QStringList{});
-  ASSERT_TRUE(picker.waitForFinished(10000));
-  const QString port = QString::fromLatin1(picker.readAllStandardOutput().trimmed());
-  ASSERT_FALSE(port.isEmpty());
+  const QString port = QString::number(freeLoopbackPort());
   const QStringList shared =
       scratch.serviceArguments() + QStringList{QStringLiteral("--http-port"), port};
   const ServiceInstance one(false, nullptr, QString(),
