@@ -154,10 +154,12 @@ TEST_F(SharedStore, AProcessKilledMidBurstLeavesTheOtherServingAndNoHalfDocument
       if (postDocument(first(), kEmail, body(post)).body == "1")
         ++accepted;
   });
-  while (accepted < 5)
+  for (int waited = 0; accepted < 5 && waited < 6000; ++waited)
     QThread::msleep(5);
-  ASSERT_EQ(::kill(pid_t(first().pid()), SIGKILL), 0);
+  const bool killed = ::kill(pid_t(first().pid()), SIGKILL) == 0;
   burst.join();
+  ASSERT_TRUE(killed);
+  ASSERT_GE(accepted, 5) << "the first process took no posts";
   for (int post = 60; post < 80; ++post)
     EXPECT_EQ(postDocument(second(), kEmail, body(post)).body, "1") << post;
   const Stored stored = storedIn(scratch.location());
