@@ -433,10 +433,13 @@ TEST_P(StoreCases, PostsForManyCompaniesAtOnceAreAllStored) {
 }
 
 // A session opened through one process is found through another; a password change through
-// either ends the e-mail's other sessions; the store keeps no token a cookie could carry.
+// either ends the e-mail's other sessions in the same write; the store keeps no token a cookie
+// could carry.
 TEST_P(StoreCases, SessionsAreSharedByEveryProcess) {
   FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
   const StoreDatabase other(scratch.location());
+  CompanyStore store(other, clock);
+  registerWithoutKey(store);
   Sessions here(*database, clock);
   Sessions there(other, clock);
   const QString first = here.open(kEmail, true);
@@ -448,7 +451,9 @@ TEST_P(StoreCases, SessionsAreSharedByEveryProcess) {
   EXPECT_FALSE(there.find(QStringLiteral("inventado")));
   EXPECT_EQ(rows(*database, "sessoes WHERE token = '" + first + "'"), 0);
 
-  there.passwordChanged(second);
+  EXPECT_FALSE(store.changePassword(kEmail, "errada", "h2", second));
+  EXPECT_TRUE(here.find(first)) << "no change, no session ended";
+  ASSERT_TRUE(store.changePassword(kEmail, "h1", "h2", second));
   EXPECT_FALSE(here.find(first)) << "ended by the change";
   ASSERT_TRUE(here.find(second));
   EXPECT_FALSE(here.find(second)->mustChangePassword);

@@ -59,11 +59,12 @@ LoginOutcome Accounts::login(const QString &email, const QString &password) cons
   return account->initialPassword ? LoginOutcome::MustChangePassword : LoginOutcome::Accepted;
 }
 
-bool Accounts::changePassword(const QString &email, const QString &current, const QString &chosen) {
+bool Accounts::changePassword(const QString &email, const QString &current, const QString &chosen,
+                              const QString &keptSession) {
   const std::optional<Account> account = store_.account(email);
   if (!account || !acceptable(chosen, current) || !passwordMatches(current, account->passwordHash))
     return false;
-  return store_.changePassword(email, account->passwordHash, passwordHash(chosen));
+  return store_.changePassword(email, account->passwordHash, passwordHash(chosen), keptSession);
 }
 
 QDateTime Accounts::openNewInstallation(const QString &email) {

@@ -29,8 +29,10 @@ public:
                                       const PresentedKey &key);
   // Unknown e-mails cost the same hash as known ones and get the same answer.
   LoginOutcome login(const QString &email, const QString &password) const;
-  // False when the current password is wrong or the new one is not acceptable.
-  bool changePassword(const QString &email, const QString &current, const QString &chosen);
+  // False when the current password is wrong or the new one is not acceptable. Every session of
+  // the e-mail but keptSession (a token) ends with the change.
+  bool changePassword(const QString &email, const QString &current, const QString &chosen,
+                      const QString &keptSession = {});
   // Until when the next registration with a new key binds it.
   QDateTime openNewInstallation(const QString &email);
 

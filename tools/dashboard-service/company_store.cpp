@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "history_pruning.h"
 #include "page_queries.h"
+#include "sessions.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -171,13 +172,20 @@ bool CompanyStore::saveRegistration(const Registration &r, const RegistrationWri
 }
 
 bool CompanyStore::changePassword(const QString &email, const QString &oldHash,
-                                  const QString &newHash) {
+                                  const QString &newHash, const QString &keptSession) {
   bool changed = false;
   database_.write([&](const QSqlDatabase &db) {
     QSqlQuery update = prepared(
         db, "UPDATE empresas SET senha = ?, senha_inicial = 0 WHERE email = ? AND senha = ?");
     runQuery(update, {newHash, key(email), oldHash});
     changed = update.numRowsAffected() == 1;
+    if (!changed)
+      return;
+    const QString kept = sessionTokenDigest(keptSession);
+    QSqlQuery others = prepared(db, "DELETE FROM sessoes WHERE email = ? AND token <> ?");
+    runQuery(others, {key(email), kept});
+    QSqlQuery changer = prepared(db, "UPDATE sessoes SET trocar_senha = 0 WHERE token = ?");
+    runQuery(changer, {kept});
   });
   return changed;
 }

@@ -107,7 +107,11 @@ public:
   bool saveRegistration(const Registration &registration, const RegistrationWrite &write);
   // Replaces the password when the stored hash is still oldHash; the password is no longer the
   // initial one.
-  bool changePassword(const QString &email, const QString &oldHash, const QString &newHash);
+  // In the same write, every session of the e-mail ends but keptSession (the token of the one
+  // that changed it, when any), which no longer asks for a new password: a session opened with the
+  // old password never outlives the change, whichever process it was opened on.
+  bool changePassword(const QString &email, const QString &oldHash, const QString &newHash,
+                      const QString &keptSession = {});
   // Lets the next registration with another key bind it, until `until`.
   void openNewInstallation(const QString &email, const QDateTime &until);
   // An e-mail the operator lets register, with the hash of the code that opens its first login.

@@ -208,11 +208,12 @@ void PanelRoutes::changePassword(const HttpRequest &request, const Reply &reply)
     return;
   }
   later(reply, [this, token, email = session->email, current, chosen] {
-    if (!accounts_.changePassword(email, current, chosen))
+    // Whoever else logged in with the old password is logged out with the change: the built-in
+    // one is known to every shop.
+    if (!accounts_.changePassword(email, current, chosen, token))
       return page(400, newPasswordPage(email, QStringLiteral("Senha atual errada ou nova senha "
                                                              "fora da regra: ") +
                                                   Accounts::passwordRule() + u'.'));
-    sessions_.passwordChanged(token);
     return HttpResponse::redirect("/");
   });
 }

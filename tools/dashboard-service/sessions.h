@@ -20,6 +20,9 @@ struct Session {
 // Logged-in browsers by the random token of their cookie, kept in the store so that any process
 // serves any request and a restart logs nobody out. The store holds only a digest of each token:
 // its rows open no session.
+// What the store keeps of a session's token.
+QString sessionTokenDigest(const QString &token);
+
 class Sessions final {
 public:
   static constexpr std::chrono::hours kLifetime{12};
@@ -29,8 +32,7 @@ public:
 
   QString open(const QString &email, bool mustChangePassword);
   std::optional<Session> find(const QString &token) const;
-  // The session's owner chose a new password; every other session of that e-mail ends.
-  void passwordChanged(const QString &token);
+  // A password change ends the other sessions itself (CompanyStore::changePassword).
   void close(const QString &token);
 
 private:
