@@ -72,12 +72,7 @@ void TForm1::FormCreate() {
     setMinimumWidth(702);
     setMaximumWidth(702);
     bIniciado = false;
-    {
-      const WaitCursor busy;
-      agent_->connectLocalDatabase();
-    }
-    abreConfig();
-    if (values().ligado) {
+    if (agent_->loadSettings().automaticSync) {
       bIniciado = true;
       automaticSyncStart();
     } else {
@@ -88,7 +83,6 @@ void TForm1::FormCreate() {
     TrayIcon1->ShowBalloonHint();
     application_.setShowMainForm(false);
     Labversao->setText(QStringLiteral("Versão: ") + GetFileVersion(platform_, executablePath_));
-    LeDados();
   } catch (...) {
     failure = caughtMessage();
   }
@@ -97,6 +91,21 @@ void TForm1::FormCreate() {
     bIniciado = true;
     if (options()[option::inciarwindows])
       tmrIniciar->setEnabled(true);
+  }
+  // The icon is in the tray before the local database is attached: a slow server delays only
+  // what is read from it.
+  QMetaObject::invokeMethod(
+      this, [this, failure] { attachLocalDatabase(failure); }, Qt::QueuedConnection);
+}
+
+void TForm1::attachLocalDatabase(std::optional<QString> failure) {
+  {
+    const WaitCursor busy;
+    // After a first step that failed, the app parameters are not read: that error is shown.
+    const DatabaseStep step =
+        agent_->attachLocalDatabase(failure ? AppParameters::Skip : AppParameters::Read);
+    if (step.failure)
+      failure = step.failure;
   }
   try {
     openEmpresa();
@@ -160,7 +169,7 @@ void TForm1::closeEvent(QCloseEvent *event) {
 }
 
 void TForm1::abreConfig() {
-  agent_->abreConfig();
+  agent_->loadSettings();
 }
 
 void TForm1::salvaConfiguracoes(bool ligado) {

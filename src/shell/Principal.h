@@ -63,7 +63,8 @@ public:
   explicit TForm1(FormEnvironment environment);
   ~TForm1() override;
 
-  // The start-up sequence; the program entry runs it right after creating the window.
+  // The start-up sequence; the program entry runs it right after creating the window. It ends
+  // with the tray icon shown and queues attaching the local database on the event loop.
   void FormCreate();
   void tmrIniciarTimer();
 
@@ -88,7 +89,6 @@ public:
   void btn_ligarClick();
   void btnDesligarClick();
   void cxButton_enviar_empresaClick();
-  void LeDados();
 
   // FrontEnd
   void setTimeGoEnabled(bool enabled) override;
@@ -142,6 +142,9 @@ private:
   void automaticSyncStart();
   void sendToTray();
   void bringBack();
+  // The second step of start-up: the local database, the app parameters and the company row;
+  // `failure` is the first step's, shown unless a later one takes its place.
+  void attachLocalDatabase(std::optional<QString> failure);
   void openEmpresa();
   void showEmpresa();
   // Runs an event handler; any error that leaves it is shown in a message box, and the program

@@ -53,10 +53,6 @@ void TForm1::cxButton_enviar_empresaClick() {
   });
 }
 
-void TForm1::LeDados() {
-  agent_->readAppParameters();
-}
-
 void TForm1::localDatabaseReopened() {
   try {
     openEmpresa();

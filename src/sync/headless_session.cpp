@@ -23,18 +23,13 @@ HeadlessSession::HeadlessSession(const ProgramFolders &folders, QString executab
 
 HeadlessSession::~HeadlessSession() = default;
 
-// The tray program's start-up without its window steps: local database, settings, app database
-// parameters. Failures are logged and the run goes on, as the window's start-up does.
+// The tray program's two start-up steps one after the other: settings, then the local database
+// and the app database parameters. Failures are logged and the run goes on, as the window's
+// start-up does.
 void HeadlessSession::start() {
-  agent_.connectLocalDatabase();
-  agent_.abreConfig();
-  if (!agent_.connection().isOpen())
-    return;
-  try {
-    agent_.readAppParameters();
-  } catch (const Error &e) {
-    log_.append(e.message());
-  }
+  agent_.loadSettings();
+  if (const DatabaseStep step = agent_.attachLocalDatabase(); step.failure)
+    log_.append(*step.failure);
 }
 
 void HeadlessSession::guarded(const std::function<void()> &cycle) {

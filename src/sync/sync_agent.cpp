@@ -32,17 +32,28 @@ SyncAgent::SyncAgent(Environment environment, FrontEnd &frontEnd)
 
 SyncAgent::~SyncAgent() = default;
 
-void SyncAgent::connectLocalDatabase() {
+SettingsStep SyncAgent::loadSettings() {
+  passwords_ = settings_.abreConfig();
+  return SettingsStep{.automaticSync = values_.ligado};
+}
+
+DatabaseStep SyncAgent::attachLocalDatabase(AppParameters appParameters) {
   try {
     conexao_.setParams(localDatabaseSettings(environment_.folders, defaults_));
   } catch (const Error &error) {
     conexao_.setUnusable(error.message()); // what every later attempt to open it says
   }
-  jobs_.openLocalDatabase(); // a failure is logged
-}
-
-void SyncAgent::abreConfig() {
-  passwords_ = settings_.abreConfig();
+  DatabaseStep step;
+  step.state = jobs_.openLocalDatabase(); // a failure is logged
+  // Asking an unreachable database again would wait on the same server a second time.
+  if (step.state == LocalDatabaseState::Unreachable || appParameters == AppParameters::Skip)
+    return step;
+  try {
+    jobs_.readAppParameters();
+  } catch (...) {
+    step.failure = caughtMessage();
+  }
+  return step;
 }
 
 } // namespace pontelo

@@ -15,7 +15,24 @@
 #include "sync/sync_cycle.h"
 #include "sync/sync_jobs.h"
 
+#include <optional>
+
 namespace pontelo {
+
+// What the first start-up step found: whether app.ini switches automatic synchronisation on.
+struct SettingsStep {
+  bool automaticSync = false;
+};
+
+// What the second start-up step found. A database that cannot be reached is logged as it
+// happens; `failure` is the app parameters' failure, for a front-end to show.
+struct DatabaseStep {
+  LocalDatabaseState state = LocalDatabaseState::Unreachable;
+  std::optional<QString> failure;
+};
+
+// Whether the second start-up step reads the app parameters.
+enum class AppParameters { Read, Skip };
 
 // The program without its front-end: the settings, the connections, the jobs and the cycles, and
 // the start-up steps both the window and the headless modes run.
@@ -27,12 +44,14 @@ public:
   SyncAgent(const SyncAgent &) = delete;
   SyncAgent &operator=(const SyncAgent &) = delete;
 
-  // Start-up: Banco.ini names the database, which is opened; a failure is logged.
-  void connectLocalDatabase();
-  // Loads app.ini into the options and the values.
-  void abreConfig();
-  // Reads the app database parameters from the local database. Raises Error.
-  void readAppParameters() { jobs_.readAppParameters(); }
+  // Start-up in two steps, so that a front-end can show itself between them: first the settings,
+  // which need no server; then the local database and the app parameters read from it, which
+  // may wait on a slow server up to the connect limit.
+  // Loads app.ini into the options and the values. Raises Error.
+  SettingsStep loadSettings();
+  // Banco.ini names the database, which is opened; then the app parameters are read from it,
+  // unless the front-end's first step failed and they would be of no use.
+  DatabaseStep attachLocalDatabase(AppParameters appParameters = AppParameters::Read);
   void salvaConfiguracoes(bool ligado) { settings_.salvaConfiguracoes(ligado); }
 
   SyncCycle &cycle() { return cycle_; }

@@ -5,6 +5,7 @@
 // bus.
 #include "accessible_texts.h"
 #include "service_test.h"
+#include "support/loopback_listener.h"
 #include "support/missing_service.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
@@ -369,6 +370,25 @@ TEST_F(Desktop, MinimisingFollowsAutomaticSync) {
       EXPECT_TRUE(program_.waitForFinished(5000)) << "the program goes on";
     }
   }
+}
+
+// The icon is in the tray while the local database is still being attached: a database server
+// that takes the connection and never answers holds up only what is read from the database, and
+// its failure reaches the log once the client gives up.
+TEST_F(Desktop, TheTrayIconShowsWhileTheDatabaseIsBeingAttached) {
+  const LoopbackListener silent(LoopbackListener::Behaviour::Silent);
+  folder_.write(
+      "Banco.ini",
+      QStringLiteral("[BD]\nIP=127.0.0.1\nPORT=%1\nPath=/loja.fdb\n").arg(silent.port()).toUtf8());
+  startProgram(false);
+  ASSERT_TRUE(waitUntil([&] { return silent.accepted() > 0; })) << "the database was never asked";
+  const QString failed = QStringLiteral("Falha ao conectar Banco Local");
+  EXPECT_FALSE(logFile().contains(failed)) << "the icon waited for the database";
+  EXPECT_FALSE(trayIcon().isEmpty());
+  // The client's own limit is 15 s.
+  EXPECT_TRUE(waitUntil([&] { return logFile().contains(failed); }, 60000))
+      << logFile().toStdString();
+  EXPECT_TRUE(running());
 }
 
 // The button posts the document, the log pane shows the cycle's lines and the "JSON" tab the

@@ -6,6 +6,7 @@
 #include "shell/tray_icon.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -78,6 +79,8 @@ TForm1 &Window::create() {
 
 TForm1 &Window::start() {
   create().FormCreate();
+  // The local database is attached by the step FormCreate queues on the event loop.
+  QCoreApplication::sendPostedEvents(form_.get(), QEvent::MetaCall);
   return *form_;
 }
 
