@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <filesystem>
 
 namespace pontelo {
 namespace {
@@ -13,8 +14,14 @@ bool holdsFile(const QString &folder, const QString &name) {
   return QFileInfo(QDir(folder).filePath(name)).isFile();
 }
 
+// An absolute path as the system reads it: Qt would also take ":name", its resource paths, for
+// one, and the settings would then be made inside whatever the working folder is.
+bool isAbsolute(const QString &path) {
+  return std::filesystem::path(path.toStdU16String()).is_absolute();
+}
+
 QString configFolder(const FolderPlaces &places) {
-  const QString base = QDir::isAbsolutePath(places.configHome)
+  const QString base = isAbsolute(places.configHome)
                            ? places.configHome
                            : QDir(places.home).filePath(QStringLiteral(".config"));
   return QDir(base).filePath(QStringLiteral("pontelo"));

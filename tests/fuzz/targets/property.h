@@ -17,13 +17,17 @@ inline void require(bool holds, const char *property, const QString &detail = {}
   std::abort();
 }
 
-// A file of the target's own holding the bytes, on a memory file system where there is one: the
-// readers under test take paths, and some writes reach the disk at once.
+// The template of a scratch folder's name, on a memory file system where there is one: the code
+// under test takes paths, and some writes reach the disk at once.
+inline QString scratchTemplate() {
+  return QDir(QStringLiteral("/dev/shm")).exists()
+             ? QStringLiteral("/dev/shm/pontelo-fuzz-XXXXXX")
+             : QDir::tempPath() + QStringLiteral("/pontelo-fuzz-XXXXXX");
+}
+
+// A file of the target's own holding the bytes.
 inline QString scratchFile(const QString &name, const QByteArray &bytes) {
-  static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-                                        ? QStringLiteral("/dev/shm/pontelo-fuzz-XXXXXX")
-                                        : QDir::tempPath() +
-                                              QStringLiteral("/pontelo-fuzz-XXXXXX"));
+  static const QTemporaryDir folder(scratchTemplate());
   const QString path = QDir(folder.path()).filePath(name);
   QFile file(path);
   require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&

@@ -13,7 +13,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "uso: %s PASTA_DO_CORPUS\n", argv[0]);
     return 2;
   }
-  QDirIterator files(QString::fromLocal8Bit(argv[1]), QDir::Files);
+  // Absolute, since a target may work in a folder of its own.
+  QDirIterator files(QDir(QString::fromLocal8Bit(argv[1])).absolutePath(), QDir::Files);
   int replayed = 0;
   while (files.hasNext()) {
     QFile file(files.next());
