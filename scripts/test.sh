@@ -27,11 +27,21 @@ if [ "$sanitize" -eq 1 ]; then
   cmake -S "$root" -B "$build" -G Ninja -DPONTELO_SANITIZE=ON -DBUILD_TESTING=ON \
     -DPONTELO_BUILD_BENCHMARKS=OFF -DPONTELO_WINDOWS_CROSS_TEST=OFF
   services=(firebird-server mariadb-server dashboard-service)
-  excluded=(-E '^(Desktop|PanelBrowser)[.]|^package_test$')
+  # The cases that measure the service's peak memory would measure the sanitizer's shadow memory
+  # and quarantine instead; the plain run keeps them.
+  excluded=(-E '^(Desktop|PanelBrowser)[.]|^package_test$|^ServiceLoad[.](ParallelPageLoadsStayWithinASmallMultipleOfTheBody|ALargeBodyFloodFromOneClientStaysWithinTheBodyBudget|ASlowHeaderFloodFromOneClientHoldsNeitherPostsNorMemory)$')
   supp=$root/tests/sanitizers
-  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
-  export LSAN_OPTIONS=suppressions=$supp/leaks.supp:print_suppressions=0
-  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$supp/undefined.supp
+  # Every instrumented process writes its reports here: the tests, the programs and services they
+  # start, and the test listing the build runs. Any report fails the run.
+  reports=$build/sanitizer-reports
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:log_path=$reports/address
+  # use_tls=0: in processes that load the embedded Firebird engine, the leak check's reading of
+  # dynamic thread-local storage now and then meets an entry that is garbage and crashes. Without
+  # it, memory held only from thread-local storage looks leaked: leaks.supp names those owners.
+  export LSAN_OPTIONS=suppressions=$supp/leaks.supp:print_suppressions=0:use_tls=0
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$supp/undefined.supp:log_path=$reports/undefined
 else
   export PONTELO_BUILD_DIR=${PONTELO_BUILD_DIR:-$root/build}
   build=$PONTELO_BUILD_DIR
@@ -44,10 +54,18 @@ cmake --build "$build"
 rundir=$(mktemp -d /tmp/pontelo-test.XXXXXX)
 started=()
 cleanup() {
+  local status=$?
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do
     "$root/scripts/${started[i]}.sh" stop "$rundir" >&2 || true
   done
   rm -rf "$rundir"
+  # Read once the services have stopped: a leak is reported at exit.
+  if [ "$sanitize" -eq 1 ] && [ -n "$(ls -A "$reports")" ]; then
+    echo "sanitizer reports (in $reports):" >&2
+    cat "$reports"/* >&2
+    status=1
+  fi
+  exit "$status"
 }
 trap cleanup EXIT
 
