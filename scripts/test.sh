@@ -21,6 +21,7 @@ esac
 "$root/scripts/install-deps.sh" test
 services=(firebird-server mariadb-server dashboard-service desktop-session)
 excluded=()
+repeat=()
 if [ "$sanitize" -eq 1 ]; then
   export PONTELO_BUILD_DIR=${PONTELO_SANITIZE_BUILD_DIR:-$root/build-sanitize}
   build=$PONTELO_BUILD_DIR
@@ -33,6 +34,10 @@ if [ "$sanitize" -eq 1 ]; then
   supp=$root/tests/sanitizers
   # Every instrumented process writes its reports here: the tests, the programs and services they
   # start, and the test listing the build runs. Any report fails the run.
+  # The instrumented build runs several times slower, and some cases hold a bound in seconds: a
+  # case that fails its own check runs again, up to three times. A sanitizer report from any
+  # attempt still fails the run.
+  repeat=(--repeat until-pass:3)
   reports=$build/sanitizer-reports
   rm -rf "$reports"
   mkdir -p "$reports"
@@ -81,4 +86,4 @@ done
 
 export PONTELO_REQUIRE_SERVICES=1
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j2 --timeout 600 "${excluded[@]}"
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 600 "${excluded[@]}" "${repeat[@]}"
