@@ -135,8 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(!beside, "settings beside the executable need no folder made", e.message());
     require(!QFileInfo(expected).isDir(), "an error only when the folder could not be made",
             expected);
-    require(e.message().contains(QDir::toNativeSeparators(expected)) ||
-                e.message().contains(configBase),
+    const QString text = QStringLiteral("Não foi possível criar a pasta de configurações ");
+    require(e.message().startsWith(text) && e.message().endsWith(u'.') &&
+                QDir::cleanPath(e.message().mid(text.size()).chopped(1)) == expected,
             "the error names the folder", e.message());
   }
   require(working.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(),
