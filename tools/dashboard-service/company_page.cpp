@@ -21,11 +21,6 @@ const char *const kMonthKeys[] = {"janeiro",  "feveiro", "marco",    "abril",
 const QStringList kMonthLabels{"jan", "fev", "mar", "abr", "mai", "jun",
                                "jul", "ago", "set", "out", "nov", "dez"};
 
-// Numbers arrive bare or, in a few sections, quoted.
-double amount(const QJsonValue &value) {
-  return value.isString() ? value.toString().toDouble() : value.toDouble();
-}
-
 QList<std::optional<double>> months(const QJsonValue &object) {
   QList<std::optional<double>> values;
   for (const char *key : kMonthKeys)

@@ -12,6 +12,10 @@ QString section(const QString &title, const QString &period, const QString &cont
            content);
 }
 
+double amount(const QJsonValue &value) {
+  return value.isString() ? value.toString().toDouble() : value.toDouble();
+}
+
 QString figure(const QString &label, const QString &value) {
   return QStringLiteral("<div class=\"cartao\">%1<b>%2</b></div>").arg(html(label), html(value));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 
 namespace pontelo::service {
@@ -10,6 +11,8 @@ QString html(const QString &text);
 // whole row of the grid.
 QString section(const QString &title, const QString &period, const QString &content,
                 bool wide = false);
+// A figure of the document: numbers arrive bare or, in a few sections, quoted.
+double amount(const QJsonValue &value);
 // One figure in large print under its label.
 QString figure(const QString &label, const QString &value);
 

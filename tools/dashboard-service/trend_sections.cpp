@@ -9,11 +9,6 @@
 namespace pontelo::service {
 namespace {
 
-// Numbers arrive bare or, in a few sections, quoted.
-double amount(const QJsonValue &value) {
-  return value.isString() ? value.toString().toDouble() : value.toDouble();
-}
-
 QString dateText(const QDate &day) {
   return day.toString(QStringLiteral("dd/MM/yyyy"));
 }
