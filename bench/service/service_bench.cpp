@@ -3,6 +3,7 @@
 // per second at 4 clients against the login page, the cheapest page the service draws. Every
 // figure is printed beside its baseline, measured in the same run.
 //   service_bench [companies] [headlines a day]   (10000 and 24 unless given)
+#include "bench_service.h"
 #include "company_store.h"
 #include "http_load.h"
 #include "password_hash.h"
@@ -12,9 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
@@ -31,42 +30,9 @@ constexpr int kPages = 300;
 constexpr int kClients = 4;
 constexpr std::chrono::milliseconds kRateSpan{3000};
 
-// A service of the bench's own on a free loopback port, stopped by its pid when this goes.
-class Service final {
-public:
-  explicit Service(const QString &dataFolder) {
-    const QString ports = dataFolder + QStringLiteral("/ports");
-    process_.setStandardOutputFile(dataFolder + QStringLiteral("/stdout.log"));
-    process_.setStandardErrorFile(dataFolder + QStringLiteral("/stderr.log"));
-    process_.start(QStringLiteral(PONTELO_SERVICE_BINARY),
-                   {QStringLiteral("--data"), dataFolder, QStringLiteral("--ports-file"), ports});
-    if (!process_.waitForStarted())
-      throw std::runtime_error("the service did not start");
-    for (int wait = 0; wait < 200 && !QFile::exists(ports); ++wait)
-      QThread::msleep(50);
-    QFile file(ports);
-    if (!file.open(QIODevice::ReadOnly))
-      throw std::runtime_error("the service did not report its port");
-    for (const QByteArray &line : file.readAll().split('\n'))
-      if (line.startsWith("http="))
-        base_ = "http://127.0.0.1:" + line.mid(5);
-  }
-  ~Service() {
-    process_.terminate();
-    if (!process_.waitForFinished(10000))
-      process_.kill();
-    process_.waitForFinished();
-  }
-  const QByteArray &base() const { return base_; }
-
-private:
-  QProcess process_;
-  QByteArray base_;
-};
-
 struct Store {
   int companies;
-  std::unique_ptr<Service> service;
+  std::unique_ptr<BenchService> service;
   QList<QByteArray> sessions; // one per client, each of another company
 };
 
@@ -109,7 +75,7 @@ Store openStore(const QString &folder, int companies, const StoreShape &shape) {
   std::printf("filled %d companies (%d documents, %d headlines each) in %.1f s\n", companies, days,
               days * shape.headlinesPerDay, double(timer.elapsed()) / 1000);
   std::fflush(stdout);
-  Store store{companies, std::make_unique<Service>(folder), {}};
+  Store store{companies, std::make_unique<BenchService>(folder), {}};
   for (int client = 0; client < kClients; ++client)
     store.sessions.append(logIn(store.service->base(), client));
   return store;

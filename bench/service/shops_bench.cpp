@@ -8,6 +8,7 @@
 // The MariaDB runs need PONTELO_TEST_MARIADB, PONTELO_TEST_MARIADB_USER and
 // PONTELO_TEST_MARIADB_PASSWORD, as scripts/mariadb-server.sh prints them; without them only the
 // SQLite run is made.
+#include "bench_service.h"
 #include "common/clock.h"
 #include "company_store.h"
 #include "http_load.h"
@@ -17,11 +18,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
@@ -128,43 +127,14 @@ private:
   QString passwordFile_;
 };
 
-// A service process of the bench's own on a free loopback port, stopped when this goes.
-class Service final {
-public:
-  Service(const BenchStore &store, int index) {
-    const QString folder = store.folder(index);
-    const QString ports = folder + QStringLiteral("/ports");
-    QDir().mkpath(folder);
-    process_.setStandardOutputFile(folder + QStringLiteral("/stdout.log"));
-    process_.setStandardErrorFile(folder + QStringLiteral("/stderr.log"));
-    QStringList arguments{QStringLiteral("--data"),       folder,
-                          QStringLiteral("--ports-file"), ports,
-                          QStringLiteral("--registro"),   QStringLiteral("aberto")};
-    arguments += store.serviceArguments();
-    process_.start(QStringLiteral(PONTELO_SERVICE_BINARY), arguments);
-    if (!process_.waitForStarted())
-      throw std::runtime_error("the service did not start");
-    for (int wait = 0; wait < 200 && !QFile::exists(ports); ++wait)
-      QThread::msleep(50);
-    QFile file(ports);
-    if (!file.open(QIODevice::ReadOnly))
-      throw std::runtime_error("the service did not report its port");
-    for (const QByteArray &line : file.readAll().split('\n'))
-      if (line.startsWith("http="))
-        base_ = "http://127.0.0.1:" + line.mid(5);
-  }
-  ~Service() {
-    process_.terminate();
-    if (!process_.waitForFinished(10000))
-      process_.kill();
-    process_.waitForFinished();
-  }
-  const QByteArray &base() const { return base_; }
-
-private:
-  QProcess process_;
-  QByteArray base_;
-};
+// Process `index` of the bench's service on `store`, registering shops as they come.
+std::unique_ptr<BenchService> startService(const BenchStore &store, int index) {
+  const QString folder = store.folder(index);
+  QDir().mkpath(folder);
+  return std::make_unique<BenchService>(
+      folder, QStringList{QStringLiteral("--registro"), QStringLiteral("aberto")} +
+                  store.serviceArguments());
+}
 
 // Latencies of one kind of request, from many threads.
 class Latencies final {
@@ -210,7 +180,7 @@ void registerShops(const StoreLocation &location, int shops) {
 
 // Every shop posting back to back to its process, the first kOwners owners loading their page
 // every kPageInterval, for `span`.
-Figures loadTheService(const std::vector<std::unique_ptr<Service>> &processes, int shops,
+Figures loadTheService(const std::vector<std::unique_ptr<BenchService>> &processes, int shops,
                        std::chrono::milliseconds span) {
   const QList<QByteArray> documents = realDocuments();
   Latencies posts;
@@ -334,9 +304,9 @@ int main(int argc, char **argv) {
       registerShops(store.location(), shops);
       Figures service;
       {
-        std::vector<std::unique_ptr<Service>> processes;
+        std::vector<std::unique_ptr<BenchService>> processes;
         for (int index = 0; index < run.processes; ++index)
-          processes.push_back(std::make_unique<Service>(store, index));
+          processes.push_back(startService(store, index));
         service = loadTheService(processes, shops, span);
       }
       const Figures floor = loadTheStore(store.location(), shops, span);
