@@ -2,6 +2,7 @@
 #include "support/app_db.h"
 #include "support/demo_database.h"
 #include "support/missing_service.h"
+#include "support/open_files.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 #include "support/service_company.h"
@@ -256,16 +257,6 @@ QStringList mappedLibraries(qint64 pid) {
   return names;
 }
 
-// Whether the process holds a file of that name's ending open.
-bool holdsOpen(qint64 pid, const QString &ending) {
-  QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid),
-                  QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-  while (it.hasNext())
-    if (QFileInfo(it.next()).symLinkTarget().endsWith(ending))
-      return true;
-  return false;
-}
-
 bool mapsGraphicalLibraries(const QStringList &libraries) {
   return std::any_of(libraries.begin(), libraries.end(), [](const QString &name) {
     return name.startsWith(u"libQt6Widgets.so") || name.startsWith(u"libQt6Gui.so");
@@ -292,10 +283,11 @@ TEST_F(HeadlessProgram, OnlyTheTrayLoadsTheGraphicalLibraries) {
   QProcess tray;
   folder_.start(tray, {}, offscreen);
   const QDeadlineTimer deadline(60000);
-  while (!holdsOpen(tray.processId(), QStringLiteral(".lock")) && !deadline.hasExpired() &&
+  while (!test::holdsOpen(tray.processId(), QStringLiteral(".lock")) && !deadline.hasExpired() &&
          !tray.waitForFinished(50)) {
   }
-  ASSERT_TRUE(holdsOpen(tray.processId(), QStringLiteral(".lock"))) << "the tray did not start";
+  ASSERT_TRUE(test::holdsOpen(tray.processId(), QStringLiteral(".lock")))
+      << "the tray did not start";
   EXPECT_TRUE(mapsGraphicalLibraries(mappedLibraries(tray.processId())));
   EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(tray.processId())).symLinkTarget(),
             QFileInfo(path("pontelo-tray")).canonicalFilePath());

@@ -1,5 +1,6 @@
 #include "support/demo_database.h"
 #include "support/missing_service.h"
+#include "support/open_files.h"
 #include "support/qt_print.h"
 #include "support/service_company.h"
 #include "support/service_environment.h"
@@ -444,16 +445,6 @@ TEST_F(InstalledProgram, ServiceOfTheUserUnitRunsUntilAskedToEnd) {
   EXPECT_EQ(service.exitCode(), 0) << service.readAllStandardOutput().toStdString();
 }
 
-// Whether the process holds a file of that name's ending open.
-bool holdsOpen(qint64 pid, const QString &ending) {
-  QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid),
-                  QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-  while (it.hasNext())
-    if (QFileInfo(it.next()).symLinkTarget().endsWith(ending))
-      return true;
-  return false;
-}
-
 // Started as the desktop entry starts it, the installed program hands the tray to the window
 // program in its private folder, which reads the installed defaults (without them it would stop
 // at an error box) and takes the single-instance lock.
@@ -466,10 +457,10 @@ TEST_F(InstalledProgram, TheTrayRunsTheInstalledWindowProgram) {
   tray.start(package().installed("/usr/bin/pontelo"), {});
   ASSERT_TRUE(tray.waitForStarted());
   const QDeadlineTimer deadline(60000);
-  while (!holdsOpen(tray.processId(), QStringLiteral(".lock")) && !deadline.hasExpired() &&
+  while (!test::holdsOpen(tray.processId(), QStringLiteral(".lock")) && !deadline.hasExpired() &&
          !tray.waitForFinished(50)) {
   }
-  EXPECT_TRUE(holdsOpen(tray.processId(), QStringLiteral(".lock")))
+  EXPECT_TRUE(test::holdsOpen(tray.processId(), QStringLiteral(".lock")))
       << tray.readAllStandardError().toStdString();
   EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(tray.processId())).symLinkTarget(),
             QFileInfo(package().installed("/usr/lib/pontelo/pontelo-tray")).canonicalFilePath());

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace pontelo::bench {
+
+// A service process of the bench's own on a free loopback port, stopped by its pid when this goes.
+class BenchService final {
+public:
+  BenchService(const QString &dataFolder, const QStringList &moreArguments = {});
+  ~BenchService();
+  BenchService(const BenchService &) = delete;
+  BenchService &operator=(const BenchService &) = delete;
+
+  const QByteArray &base() const { return base_; }
+
+private:
+  QProcess process_;
+  QByteArray base_;
+};
+
+} // namespace pontelo::bench
