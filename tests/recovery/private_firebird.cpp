@@ -3,13 +3,11 @@
 #include "settings/defaults.h"
 
 #include "support/free_port.h"
-#include "support/process_gone.h"
+#include "support/server_script.h"
 #include "support/sql_text.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QThread>
-#include <csignal>
 #include <gtest/gtest.h>
 
 namespace pontelo::test {
@@ -24,20 +22,11 @@ PrivateFirebird::~PrivateFirebird() {
 }
 
 bool PrivateFirebird::runScript(const QString &action) {
-  QProcess script;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("PONTELO_FIREBIRD_PORT"), QString::number(port_));
-  script.setProcessEnvironment(environment);
-  script.start(QStringLiteral("bash"),
-               {QStringLiteral(PONTELO_SOURCE_DIR "/scripts/firebird-server.sh"), action,
-                dir_.filePath(QStringLiteral("run"))});
-  script.waitForFinished(120000);
-  if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
-    ADD_FAILURE() << "firebird-server.sh " << action.toStdString() << ": "
-                  << script.readAllStandardError().toStdString();
-    return false;
-  }
-  return true;
+  return runServerScript(QStringLiteral("firebird-server.sh"), action,
+                         dir_.filePath(QStringLiteral("run")), environment)
+      .has_value();
 }
 
 bool PrivateFirebird::start() {
@@ -49,13 +38,7 @@ bool PrivateFirebird::stop() {
 }
 
 void PrivateFirebird::kill() {
-  QFile pidFile(dir_.filePath(QStringLiteral("run/firebird.pid")));
-  ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-  const qint64 pid = pidFile.readAll().trimmed().toLongLong();
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
-  while (!processGone(pid))
-    QThread::msleep(20);
+  killServer(dir_.filePath(QStringLiteral("run/firebird.pid")));
 }
 
 QString PrivateFirebird::createDatabase(const QString &name) {

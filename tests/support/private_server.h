@@ -22,8 +22,6 @@ public:
   bool start();
 
 private:
-  bool runScript(const QString &action, QString *output = nullptr);
-
   QTemporaryDir dir_;
   AppServer server_;
   bool started_ = false;
