@@ -178,6 +178,18 @@ void registerShops(const StoreLocation &location, int shops) {
   }
 }
 
+// Lets the threads run for `span`, then stops them; the seconds they ran.
+double letRun(std::chrono::milliseconds span, std::atomic<bool> &stop,
+              std::vector<std::thread> &threads) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  std::this_thread::sleep_for(span);
+  stop = true;
+  for (std::thread &thread : threads)
+    thread.join();
+  return double(elapsed.elapsed()) / 1000.0;
+}
+
 // Every shop posting back to back to its process, the first kOwners owners loading their page
 // every kPageInterval, for `span`.
 Figures loadTheService(const std::vector<std::unique_ptr<BenchService>> &processes, int shops,
@@ -222,13 +234,7 @@ Figures loadTheService(const std::vector<std::unique_ptr<BenchService>> &process
         std::this_thread::sleep_for(kPageInterval);
       }
     });
-  QElapsedTimer elapsed;
-  elapsed.start();
-  std::this_thread::sleep_for(span);
-  stop = true;
-  for (std::thread &thread : threads)
-    thread.join();
-  const double seconds = double(elapsed.elapsed()) / 1000.0;
+  const double seconds = letRun(span, stop, threads);
   return {double(posts.count()) / seconds, posts.percentileMs(0.5), posts.percentileMs(0.99),
           pages.percentileMs(0.99), failed};
 }
@@ -258,13 +264,7 @@ Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::mill
         inserts.add(timer.nsecsElapsed());
       }
     });
-  QElapsedTimer elapsed;
-  elapsed.start();
-  std::this_thread::sleep_for(span);
-  stop = true;
-  for (std::thread &thread : threads)
-    thread.join();
-  const double seconds = double(elapsed.elapsed()) / 1000.0;
+  const double seconds = letRun(span, stop, threads);
   return {double(inserts.count()) / seconds, inserts.percentileMs(0.5), inserts.percentileMs(0.99),
           0, 0};
 }
