@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -190,9 +191,9 @@ TEST_P(StoreCases, ADocumentNeedsARegistrationAndTheBoundKey) {
   EXPECT_EQ(store.arrivals(kEmail, 10).size(), 1);
 }
 
-// Pruning after each post reaches its rows through the indexes on company and day, never by reading
-// a table whole.
-TEST(CompanyStore, PruningSearchesByCompanyAndDay) {
+// Hands each statement's plan, read on a fresh SQLite store, to `check`.
+void checkPlansOnAFreshStore(const std::vector<const char *> &statements,
+                             const std::function<void(const char *, const QString &)> &check) {
   QTemporaryDir dir;
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
   { const StoreDatabase database(StoreLocation::sqlite(dir.path())); }
@@ -200,43 +201,40 @@ TEST(CompanyStore, PruningSearchesByCompanyAndDay) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plano");
     db.setDatabaseName(QDir(dir.path()).filePath("painel.sqlite"));
     ASSERT_TRUE(db.open());
-    std::vector<const char *> statements{kHeadlinesBeyondADay};
-    for (const PruningStep &step : kHistoryPruning)
-      statements.push_back(step.rows);
     for (const char *statement : statements) {
       SCOPED_TRACE(statement);
-      const QString whole = planReadingNoTableWhole(db, statement);
-      EXPECT_TRUE(whole.contains(QStringLiteral("INDEX documentos_dia (email=? AND dia")) ||
-                  whole.contains(QStringLiteral("INDEX chegadas_dia (email=? AND dia")))
-          << whole.toStdString();
+      check(statement, planReadingNoTableWhole(db, statement));
     }
   }
   QSqlDatabase::removeDatabase("plano");
 }
 
+// Pruning after each post reaches its rows through the indexes on company and day, never by reading
+// a table whole.
+TEST(CompanyStore, PruningSearchesByCompanyAndDay) {
+  std::vector<const char *> statements{kHeadlinesBeyondADay};
+  for (const PruningStep &step : kHistoryPruning)
+    statements.push_back(step.rows);
+  checkPlansOnAFreshStore(statements, [](const char *, const QString &whole) {
+    EXPECT_TRUE(whole.contains(QStringLiteral("INDEX documentos_dia (email=? AND dia")) ||
+                whole.contains(QStringLiteral("INDEX chegadas_dia (email=? AND dia")))
+        << whole.toStdString();
+  });
+}
+
 // A company's page reads its newest document, its last arrivals and one row per day kept, each
 // through an index on the company; the days never from the headlines, which hold every post.
 TEST(CompanyStore, ThePageReadsOnlyTheRowsItShows) {
-  QTemporaryDir dir;
-  const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
-  { const StoreDatabase database(StoreLocation::sqlite(dir.path())); }
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plano");
-    db.setDatabaseName(QDir(dir.path()).filePath("painel.sqlite"));
-    ASSERT_TRUE(db.open());
-    for (const char *statement :
-         {kLastDocumentIdentity, kLastDocument, kArrivals, kDailySales, kHeadlineAt}) {
-      SCOPED_TRACE(statement);
-      const QString whole = planReadingNoTableWhole(db, statement);
-      EXPECT_TRUE(whole.contains(QStringLiteral("(email=?")) ||
-                  whole.contains(QStringLiteral("(email=? AND")))
-          << whole.toStdString();
-      if (statement == kDailySales) {
-        EXPECT_FALSE(whole.contains(QStringLiteral("chegadas"))) << whole.toStdString();
-      }
-    }
-  }
-  QSqlDatabase::removeDatabase("plano");
+  checkPlansOnAFreshStore(
+      {kLastDocumentIdentity, kLastDocument, kArrivals, kDailySales, kHeadlineAt},
+      [](const char *statement, const QString &whole) {
+        EXPECT_TRUE(whole.contains(QStringLiteral("(email=?")) ||
+                    whole.contains(QStringLiteral("(email=? AND")))
+            << whole.toStdString();
+        if (statement == kDailySales) {
+          EXPECT_FALSE(whole.contains(QStringLiteral("chegadas"))) << whole.toStdString();
+        }
+      });
 }
 
 // Many posts a day: each day's sales are still those of its last post, today's included.
