@@ -7,27 +7,50 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-// Texts of the document that would change the page if they reached it unescaped.
-void collectMarkup(const QJsonValue &value, QList<QByteArray> &found) {
-  if (value.isString()) {
-    const QString text = value.toString();
-    if (text.contains(u'<') || text.contains(u'&') || text.contains(u'"'))
-      found.append(text.toUtf8());
-  } else if (value.isObject()) {
-    const QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-      collectMarkup(QJsonValue(it.key()), found);
-      collectMarkup(it.value(), found);
-    }
-  } else if (value.isArray()) {
-    for (const QJsonValue &item : value.toArray())
-      collectMarkup(item, found);
+// The same value with every character that HTML gives a meaning ('<', '&', '"') replaced by one
+// that no key of the document holds, so the page keeps its shape.
+QJsonValue withoutMarkup(const QJsonValue &value) {
+  const auto plain = [](QString text) {
+    for (QChar &c : text)
+      if (c == u'<' || c == u'&' || c == u'"')
+        c = u'~';
+    return text;
+  };
+  if (value.isString())
+    return plain(value.toString());
+  if (value.isObject()) {
+    QJsonObject object;
+    const QJsonObject source = value.toObject();
+    for (auto it = source.begin(); it != source.end(); ++it)
+      object.insert(plain(it.key()), withoutMarkup(it.value()));
+    return object;
   }
+  if (value.isArray()) {
+    QJsonArray array;
+    for (const QJsonValue &item : value.toArray())
+      array.append(withoutMarkup(item));
+    return array;
+  }
+  return value;
+}
+
+// How many characters of the page open a tag, quote an attribute or start no entity: text that
+// reached the page unescaped adds to them.
+std::array<qsizetype, 3> markupCount(const QByteArray &page) {
+  static const QRegularExpression entity(QStringLiteral("^&(?:[A-Za-z]+|#[0-9]+|#x[0-9A-Fa-f]+);"));
+  const QString text = QString::fromUtf8(page);
+  qsizetype bareAmpersands = 0;
+  for (qsizetype at = text.indexOf(u'&'); at >= 0; at = text.indexOf(u'&', at + 1))
+    if (!entity.match(QStringView(text).mid(at, 16)).hasMatch())
+      ++bareAmpersands;
+  return {page.count('<'), page.count('"'), bareAmpersands};
 }
 
 } // namespace
@@ -52,21 +75,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (!readDashboardDocument(document))
     return 0;
 
-  CompanyView view;
-  view.email = QStringLiteral("loja@exemplo.com.br");
-  view.keyBound = true;
   // The first two stored amounts stand for where last week and yesterday stood by this hour.
   const auto stored = [&days](qsizetype i) {
     return i < days.size() ? std::optional<double>(days[i].amount) : std::nullopt;
   };
-  view.figures = documentFigures(document, {now, days, stored(0), stored(1)});
-  view.now = now;
-  const QByteArray page = companyPage(view);
+  const auto pageOf = [&](const QByteArray &body) {
+    CompanyView view;
+    view.email = QStringLiteral("loja@exemplo.com.br");
+    view.keyBound = true;
+    view.figures = documentFigures(body, {now, days, stored(0), stored(1)});
+    view.now = now;
+    return companyPage(view);
+  };
+  const QByteArray page = pageOf(document);
   require(page.startsWith("<!DOCTYPE html>"), "a page", QString::fromUtf8(page.left(40)));
   require(page.trimmed().endsWith("</html>"), "one whole page");
-  QList<QByteArray> markup;
-  collectMarkup(QJsonDocument::fromJson(document).object(), markup);
-  for (const QByteArray &text : markup)
-    require(!page.contains(text), "every text of the document is escaped", QString::fromUtf8(text));
+  const QByteArray plain =
+      QJsonDocument(withoutMarkup(QJsonDocument::fromJson(document).object()).toObject())
+          .toJson(QJsonDocument::Compact);
+  if (!readDashboardDocument(plain))
+    return 0;
+  require(markupCount(page) == markupCount(pageOf(plain)), "every text of the document is escaped");
   return 0;
 }
