@@ -13,7 +13,6 @@
 #include "post/form_post_curl.h"
 #include "settings/program_folders.h"
 #include "sync/headless_session.h"
-#include "sync/sync_health.h"
 
 #include "process_figures.h"
 
@@ -36,13 +35,6 @@ public:
 
 private:
   QString last_;
-};
-
-class NoAlerts final : public HealthListener {
-public:
-  void failing(const QDateTime &, const QString &) override {}
-  void restored() override {}
-  void healthChanged(const SyncStatus &) override {}
 };
 
 struct Sample {
@@ -90,12 +82,23 @@ int run(const QString &database, const QString &service, int cycles) {
   const SystemClock clock;
   const std::unique_ptr<Platform> platform = createPlatform();
   LastLine log;
-  NoAlerts alerts;
-  SyncHealth health(folder.filePath(QStringLiteral("status.json")), clock, alerts);
   const StopRequest stop;
-  HeadlessSession session(ProgramFolders{folder.path(), QStringLiteral(PONTELO_SOURCE_DIR)},
-                          QCoreApplication::applicationFilePath(), *platform, clock, log, stop,
-                          health);
+  HeadlessSession session(Environment{.folders = {.settings = folder.path(),
+                                                  .defaults = QStringLiteral(PONTELO_SOURCE_DIR)},
+                                      .executablePath = QCoreApplication::applicationFilePath(),
+                                      .stateFolder = folder.path(),
+                                      .platform = *platform,
+                                      .clock = clock,
+                                      .stop = stop},
+                          log);
+  switch (session.start()) {
+  case SessionStart::AnotherCopyRuns:
+    throw Error(QStringLiteral("Outra cópia do programa está em execução."));
+  case SessionStart::Failed:
+    throw Error(log.last());
+  case SessionStart::Started:
+    break;
+  }
 
   const int warmUp = std::max(1, cycles / 10);
   const Sample early = runCycles(session, log, warmUp);

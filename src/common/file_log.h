@@ -3,6 +3,7 @@
 #include "common/log.h"
 
 #include <memory>
+#include <optional>
 
 namespace spdlog {
 class logger;
@@ -29,17 +30,23 @@ private:
   std::shared_ptr<spdlog::logger> logger_; // none when the file could not be opened
 };
 
-// Every line to each of the panes, in order.
-class TeeLog final : public LogPane {
+// The program's log: every line to where the front-end shows it (the pane or standard output)
+// and, once opened, to the log file.
+class LogFanOut final : public LogPane {
 public:
-  TeeLog(std::initializer_list<LogPane *> panes) : panes_(panes) {}
+  explicit LogFanOut(LogPane &shown) : shown_(shown) {}
+
+  // The file is shared by every copy of the program: only the one that runs opens it.
+  void openFile(const QString &path) { file_.emplace(path); }
   void append(const QString &line) override {
-    for (LogPane *pane : panes_)
-      pane->append(line);
+    shown_.append(line);
+    if (file_)
+      file_->append(line);
   }
 
 private:
-  QList<LogPane *> panes_;
+  LogPane &shown_;
+  std::optional<FileLog> file_;
 };
 
 } // namespace pontelo

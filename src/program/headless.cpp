@@ -2,7 +2,6 @@
 
 #include "common/clock.h"
 #include "common/error.h"
-#include "common/file_log.h"
 #include "common/log.h"
 #include "common/principal.h"
 #include "common/state_folder.h"
@@ -10,12 +9,13 @@
 #include "program/utf8_file_names.h"
 #include "settings/program_folders.h"
 #include "sync/headless_session.h"
-#include "sync/sync_health.h"
+#include "sync/sync_status.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 namespace pontelo {
 namespace {
@@ -27,20 +27,6 @@ public:
     std::fputc('\n', stdout);
     std::fflush(stdout);
   }
-};
-
-// Without a tray, the health's alerts are lines of the log.
-class HealthLines final : public HealthListener {
-public:
-  explicit HealthLines(LogPane &log) : log_(log) {}
-  void failing(const QDateTime &since, const QString &firstFailure) override {
-    log_.append(failingText(since, firstFailure));
-  }
-  void restored() override { log_.append(QStringLiteral("Sincronização restabelecida")); }
-  void healthChanged(const SyncStatus &) override {}
-
-private:
-  LogPane &log_;
 };
 
 QString statusPath() {
@@ -69,30 +55,28 @@ int printStatus(const Clock &clock) {
 // How often a service that found another copy running tries the lock again.
 constexpr std::chrono::seconds kLockRetry{5};
 
-// Two copies would run every cycle twice, and an embedded database opens in one process only:
-// the modes without a window take the tray program's single-instance lock too.
-bool anotherCopyRuns(Platform &platform) {
-  return platform.isAppAlreadyRunning(UniqueMutexName);
-}
-
-// Waits until this copy holds the lock; false when asked to end first. Nothing is logged to the
-// shared log file or status until then: they belong to the copy that runs.
-bool waitUntilAlone(Platform &platform, TerminationWatch &watch) {
-  if (!anotherCopyRuns(platform))
-    return true;
+// Two copies would run every cycle twice, and an embedded database opens in one process only: the
+// modes without a window start only in the copy that holds the tray program's single-instance
+// lock. The service waits until this one does; asked to end first, it started nothing.
+SessionStart startWhenAlone(HeadlessSession &session, TerminationWatch &watch) {
+  SessionStart start = session.start();
+  if (start != SessionStart::AnotherCopyRuns)
+    return start;
   std::fputs("Outra cópia do programa está em execução; o serviço aguarda ela terminar.\n", stdout);
   std::fflush(stdout);
   QEventLoop waiting;
   QTimer retry;
-  QObject::connect(&retry, &QTimer::timeout, &waiting, [&platform, &waiting] {
-    if (!anotherCopyRuns(platform))
-      waiting.exit(0);
+  QObject::connect(&retry, &QTimer::timeout, &waiting, [&session, &waiting, &start] {
+    start = session.start();
+    if (start != SessionStart::AnotherCopyRuns)
+      waiting.exit();
   });
-  watch.whenAskedToEnd(waiting, [&waiting] { waiting.exit(1); });
-  if (watch.signal() != 0)
-    return false;
-  retry.start(kLockRetry);
-  return waiting.exec() == 0;
+  watch.whenAskedToEnd(waiting, [&waiting] { waiting.exit(); });
+  if (watch.signal() == 0) {
+    retry.start(kLockRetry);
+    waiting.exec();
+  }
+  return start;
 }
 
 int runOnce(HeadlessSession &session, const TerminationWatch &watch) {
@@ -117,7 +101,6 @@ int runOnce(HeadlessSession &session, const TerminationWatch &watch) {
 
 int runHeadless(RunMode mode, int argc, char **argv, TerminationWatch &watch) {
   const bool once = mode == RunMode::Once;
-  const bool service = mode == RunMode::Service;
   const bool status = mode == RunMode::Status;
 
   QCoreApplication app(argc, argv);
@@ -126,30 +109,37 @@ int runHeadless(RunMode mode, int argc, char **argv, TerminationWatch &watch) {
   if (status)
     return printStatus(clock);
   const std::unique_ptr<Platform> platform = createPlatform();
-  if (once && anotherCopyRuns(*platform)) {
-    std::fputs("Outra cópia do programa está em execução: nada foi sincronizado.\n", stderr);
-    return 1;
-  }
-  if (service && !waitUntilAlone(*platform, watch))
-    return 0;
   StandardOutputLog out;
-  FileLog file(logPath());
-  TeeLog log{&out, &file};
-  HealthLines alerts(log);
-  SyncHealth health(statusPath(), clock, alerts);
+  std::optional<HeadlessSession> session;
   try {
     const QString program = QCoreApplication::applicationFilePath();
-    HeadlessSession session(programFolders(FolderPlaces::ofProgram(program)), program, *platform,
-                            clock, log, watch.stop(), health);
+    session.emplace(Environment{.folders = programFolders(FolderPlaces::ofProgram(program)),
+                                .executablePath = program,
+                                .stateFolder = stateFolder(),
+                                .platform = *platform,
+                                .clock = clock,
+                                .stop = watch.stop()},
+                    out);
+    switch (once ? session->start() : startWhenAlone(*session, watch)) {
+    case SessionStart::AnotherCopyRuns:
+      if (!once) // asked to end while it waited
+        return 0;
+      std::fputs("Outra cópia do programa está em execução: nada foi sincronizado.\n", stderr);
+      return 1;
+    case SessionStart::Failed:
+      return watch.signal() != 0 ? watch.interruptedStatus() : 1;
+    case SessionStart::Started:
+      break;
+    }
     if (once)
-      return runOnce(session, watch);
-    session.startService();
+      return runOnce(*session, watch);
+    session->startService();
     watch.whenAskedToEnd(app, [] { QCoreApplication::quit(); });
     if (watch.signal() != 0) // asked to end during start-up
       return 0;
     return QCoreApplication::exec();
   } catch (...) {
-    log.append(caughtMessage());
+    (session ? session->log() : out).append(caughtMessage());
   }
   return watch.signal() != 0 ? watch.interruptedStatus() : 1;
 }

@@ -1,13 +1,11 @@
 #include "shell/Principal.h"
 
 #include "common/error.h"
-#include "common/state_folder.h"
+#include "common/message_timer.h"
 #include "platform/start_with_windows.h"
 #include "registration/company_query.h"
-#include "settings/sync_interval.h"
 #include "shell/log_memo.h"
 #include "shell/message_boxes.h"
-#include "shell/message_timer.h"
 #include "shell/settings_lock.h"
 #include "shell/tray_icon.h"
 #include "shell/wait_cursor.h"
@@ -26,23 +24,17 @@ QString GetFileVersion(Platform &platform, const QString &AFileName) {
   return platform.fileVersion(AFileName);
 }
 
-TForm1::TForm1(FormEnvironment environment)
-    : clock_(environment.clock), platform_(environment.platform),
-      application_(environment.application), folders_(environment.folders),
-      executablePath_(environment.executablePath), stateFolder_(environment.stateFolder),
-      stop_(environment.stop),
-      messageBoxes_(environment.dialogs ? nullptr : std::make_unique<MessageBoxes>(this)),
-      dialogs_(environment.dialogs ? *environment.dialogs : *messageBoxes_) {
+TForm1::TForm1(Environment environment, Application &application, Dialogs *dialogs)
+    : environment_(std::move(environment)), application_(application),
+      messageBoxes_(dialogs ? nullptr : std::make_unique<MessageBoxes>(this)),
+      dialogs_(dialogs ? *dialogs : *messageBoxes_) {
   createControls();
-  health_.emplace(statusFileIn(environment.stateFolder), clock_, *this);
-  agent_.emplace(Environment{.folders = folders_,
-                             .executablePath = executablePath_,
-                             .platform = platform_,
-                             .clock = clock_,
-                             .log = *this,
-                             .stop = stop_,
-                             .outcomes = *health_},
-                 *this);
+  agent_.emplace(environment_, *this);
+  // Among the window's own timers, where a person's tools find them; it goes with the agent,
+  // before the window's children do.
+  TimeGo = &agent_->timeGo();
+  TimeGo->setParent(this);
+  connect(TimeGo, &MessageTimer::Timer, this, &TForm1::TimeGoTimer);
   connectOptions();
   edt_api->setText(defaults().dashboardAddress);
   edt_api2->setText(defaults().registrationAddress);
@@ -57,34 +49,35 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
-  // The log, the status and the database belong to the copy that runs: a second copy ends before
-  // it touches any of them.
-  if (IsAppAlreadyRunning(UniqueMutexName)) {
+  setMinimumHeight(553);
+  setMaximumHeight(553);
+  setMinimumWidth(702);
+  setMaximumWidth(702);
+  const FirstStep first = agent_->takeLockAndLoadSettings();
+  if (first.anotherCopyRuns) {
     application_.Terminate();
     return;
   }
-  logFile_.emplace(logFileIn(stateFolder_));
 
-  std::optional<QString> failure;
-  try {
-    setMinimumHeight(553);
-    setMaximumHeight(553);
-    setMinimumWidth(702);
-    setMaximumWidth(702);
-    bIniciado = false;
-    if (agent_->loadSettings().automaticSync) {
-      bIniciado = true;
-      automaticSyncStart();
-    } else {
-      btn_ligar->show();
-      health_->automaticSync(false, 0);
+  bIniciado = false;
+  std::optional<QString> failure = first.failure;
+  if (!failure) {
+    try {
+      if (first.automaticSync) {
+        bIniciado = true;
+        automaticSyncStart();
+      } else {
+        btn_ligar->show();
+        agent_->automaticSyncOff();
+      }
+      sendToTray();
+      TrayIcon1->ShowBalloonHint();
+      application_.setShowMainForm(false);
+      Labversao->setText(QStringLiteral("Versão: ") +
+                         GetFileVersion(environment_.platform, environment_.executablePath));
+    } catch (...) {
+      failure = caughtMessage();
     }
-    sendToTray();
-    TrayIcon1->ShowBalloonHint();
-    application_.setShowMainForm(false);
-    Labversao->setText(QStringLiteral("Versão: ") + GetFileVersion(platform_, executablePath_));
-  } catch (...) {
-    failure = caughtMessage();
   }
 
   if (!bIniciado) {
@@ -143,11 +136,8 @@ void TForm1::automaticSyncStart() {
   btnDesligar->show();
   editMinutos->setEnabled(false);
   ApplicationEvents1Minimize();
-  options().set(option::tempo, values().tempo);
-  const auto interval = syncInterval(values().tempo);
-  TimeGo->setInterval(interval.count());
-  TimeGo->setEnabled(true);
-  health_->automaticSync(true, std::chrono::duration_cast<std::chrono::minutes>(interval).count());
+  options().set(option::tempo, values().tempo); // the box shows the interval the timer runs
+  agent_->startAutomaticSync();
 }
 
 void TForm1::tmrIniciarTimer() {
@@ -181,17 +171,15 @@ void TForm1::editSenhaChange() {
 }
 
 void TForm1::InciarComWindows(bool Iniciar) {
-  pontelo::InciarComWindows(platform_, Iniciar, executablePath_);
+  pontelo::InciarComWindows(environment_.platform, Iniciar, environment_.executablePath);
 }
 
 bool TForm1::IsAppAlreadyRunning(const QString &MutexName) {
-  return platform_.isAppAlreadyRunning(MutexName);
+  return environment_.platform.isAppAlreadyRunning(MutexName);
 }
 
 void TForm1::append(const QString &line) {
   Memo_log->appendLine(line);
-  if (logFile_) // opened once this copy holds the single-instance lock
-    logFile_->append(line);
 }
 
 void TForm1::showMessage(const QString &text) {

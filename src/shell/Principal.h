@@ -1,16 +1,12 @@
 #pragma once
 
-#include "common/clock.h"
 #include "common/dialogs.h"
-#include "common/file_log.h"
 #include "common/log.h"
 #include "common/principal.h"
 #include "common/query.h"
-#include "common/stop_request.h"
 #include "platform/platform.h"
 #include "settings/app_settings.h"
 #include "settings/defaults.h"
-#include "settings/program_folders.h"
 #include "shell/application.h"
 #include "shell/settings_lock.h"
 #include "sync/sync_agent.h"
@@ -42,25 +38,14 @@ class TrayIcon;
 // "major.minor.release.build" of the file's version information; empty when it has none.
 QString GetFileVersion(Platform &platform, const QString &AFileName);
 
-// What the main window works with.
-struct FormEnvironment {
-  const Clock &clock;
-  Platform &platform;
-  Application &application;
-  ProgramFolders folders;     // Banco.ini and app.ini; the defaults file
-  QString executablePath;     // its version, and what the start with the system starts
-  QString stateFolder;        // the log file and the outcome of the cycles
-  const StopRequest &stop;    // set when the program is asked to end: work in flight gives up
-  Dialogs *dialogs = nullptr; // message boxes over the window when not given
-};
-
-// The main window: the agent's front-end, its options' widgets, and what the jobs see as the log
-// pane and the dialogs.
-class TForm1 final : public QWidget, public LogPane, public FrontEnd, public HealthListener {
+// The main window: the agent's front-end, its options' widgets, the log pane and the dialogs.
+class TForm1 final : public QWidget, public FrontEnd {
   Q_OBJECT
 public:
-  // Raises Error when the defaults file is missing or incomplete.
-  explicit TForm1(FormEnvironment environment);
+  // Besides the core's bundle, what only a window has: the application, and the dialogs, message
+  // boxes over the window when not given. Raises Error when the defaults file is missing or
+  // incomplete.
+  TForm1(Environment environment, Application &application, Dialogs *dialogs = nullptr);
   ~TForm1() override;
 
   // The start-up sequence; the program entry runs it right after creating the window. It ends
@@ -106,7 +91,7 @@ public:
   const Defaults &defaults() const { return agent_->defaults(); }
   QSqlDatabase Conexao() { return agent_->connection().database(); }
 
-  // LogPane: the pane Memo_log and the log file.
+  // LogPane: the pane Memo_log, where the agent's log shows its lines.
   void append(const QString &line) override;
 
   // HealthListener: the alert balloon, the warning icon and the hint.
@@ -151,21 +136,14 @@ private:
   // goes on.
   void handle(const std::function<void()> &handler);
 
-  const Clock &clock_;
-  Platform &platform_;
+  const Environment environment_;
   Application &application_;
-  const ProgramFolders folders_;
-  const QString executablePath_;
-  const QString stateFolder_;
-  const StopRequest &stop_;
   std::unique_ptr<Dialogs> messageBoxes_;
   Dialogs &dialogs_;
   bool bIniciado = false;
   bool restoring_ = false; // shown again from the tray, not yet settled on the desktop
-  // Made once the controls exist: the health shows itself in the tray, the agent's defaults in
-  // the address fields.
-  std::optional<FileLog> logFile_;
-  std::optional<SyncHealth> health_;
+  // Made once the controls exist: the agent's log shows itself in the pane, its health in the tray
+  // and its defaults in the address fields.
   std::optional<SyncAgent> agent_;
   std::optional<Query> qryEmpresa_;
   std::array<QCheckBox *, kOptionCount> optionBoxes_{};
@@ -202,7 +180,7 @@ private:
   QLineEdit *editSenha = nullptr;
   QPushButton *cxButton_enviar_empresa = nullptr;
 
-  MessageTimer *TimeGo = nullptr;
+  MessageTimer *TimeGo = nullptr; // the agent's timer
   MessageTimer *tmrIniciar = nullptr;
   QMenu *pmMenu = nullptr;
   QAction *RestaurarAplicao1 = nullptr;

@@ -41,14 +41,14 @@ int main(int argc, char **argv) {
   pontelo::Application application;
   std::optional<pontelo::TForm1> form;
   try {
-    form.emplace(pontelo::FormEnvironment{
-        .clock = clock,
-        .platform = *platform,
-        .application = application,
-        .folders = pontelo::programFolders(pontelo::FolderPlaces::ofProgram(program)),
-        .executablePath = program,
-        .stateFolder = pontelo::stateFolder(),
-        .stop = watch.stop()});
+    form.emplace(pontelo::Environment{.folders = pontelo::programFolders(
+                                          pontelo::FolderPlaces::ofProgram(program)),
+                                      .executablePath = program,
+                                      .stateFolder = pontelo::stateFolder(),
+                                      .platform = *platform,
+                                      .clock = clock,
+                                      .stop = watch.stop()},
+                 application);
   } catch (const pontelo::Error &error) {
     QMessageBox::critical(nullptr, QCoreApplication::applicationName(), error.message());
     return 1;

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "common/message_timer.h"
 #include "shell/artwork.h"
 #include "shell/log_memo.h"
 #include "shell/lower_case_validator.h"
-#include "shell/message_timer.h"
 #include "shell/sample_document.h"
 
 #include <QCheckBox>
@@ -133,10 +133,8 @@ void TForm1::createControls() {
   logFill->setContentsMargins(4, 8, 4, 4);
   logFill->addWidget(Memo_log);
 
-  TimeGo = new MessageTimer(QStringLiteral("TimeGo"), 1000, this);
   tmrIniciar = new MessageTimer(QStringLiteral("tmrIniciar"), 500, this);
   connect(tmrIniciar, &MessageTimer::Timer, this, &TForm1::tmrIniciarTimer);
-  connect(TimeGo, &MessageTimer::Timer, this, &TForm1::TimeGoTimer);
   connect(cxBtn_sync, &QPushButton::clicked, this, &TForm1::cxBtn_syncClick);
   connect(btn_ligar, &QPushButton::clicked, this, &TForm1::btn_ligarClick);
   connect(btnDesligar, &QPushButton::clicked, this, &TForm1::btnDesligarClick);

@@ -1,9 +1,9 @@
 #include "shell/Principal.h"
 
 #include "common/error.h"
+#include "common/message_timer.h"
 #include "mirror/le_dados.h"
 #include "registration/company_registration.h"
-#include "shell/message_timer.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -47,8 +47,8 @@ void TForm1::cxButton_enviar_empresaClick() {
                           .cnpj = DBEdit_cnpj->text(),
                           .responsavel = DBEdit_responsavel->text(),
                           .email = DBEdit_email->text()};
-    CompanyRegistration(company, options()[option::api2], agent_->poster(), *this, clock_,
-                        passwords().senhaPainel)
+    CompanyRegistration(company, options()[option::api2], agent_->poster(), agent_->log(),
+                        environment_.clock, passwords().senhaPainel)
         .cxButton_enviar_empresaClick();
   });
 }
@@ -57,7 +57,7 @@ void TForm1::localDatabaseReopened() {
   try {
     openEmpresa();
   } catch (const Error &error) {
-    append(error.message());
+    agent_->log().append(error.message());
   }
   showEmpresa();
 }
@@ -72,8 +72,8 @@ void TForm1::closeMainWindow() {
 
 // The new copy must find the single-instance lock free, so this copy lets go of it first.
 void TForm1::restart() {
-  platform_.releaseSingleInstance();
-  platform_.openFile(executablePath_);
+  environment_.platform.releaseSingleInstance();
+  environment_.platform.openFile(environment_.executablePath);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {

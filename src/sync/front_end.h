@@ -1,14 +1,17 @@
 #pragma once
 
 #include "common/dialogs.h"
+#include "common/log.h"
+#include "sync/sync_health.h"
 
 #include <QString>
 
 namespace pontelo {
 
 // What the core needs of the program around it, the window or the run without one: it shows and
-// asks, and decides nothing.
-class FrontEnd : public Dialogs {
+// asks, and decides nothing. As a log pane it is where the log's lines are shown (the pane or
+// standard output); as a health listener, where the health's alerts are.
+class FrontEnd : public Dialogs, public LogPane, public HealthListener {
 public:
   virtual void mensagens(const QString &mensagem) = 0; // tray notification
   virtual void setTimeGoEnabled(bool enabled) = 0;

@@ -1,13 +1,8 @@
 #pragma once
 
-#include "common/clock.h"
-#include "common/log.h"
-#include "common/stop_request.h"
-#include "platform/platform.h"
+#include "sync/environment.h"
 #include "sync/sync_agent.h"
-#include "sync/sync_health.h"
 
-#include <QTimer>
 #include <functional>
 
 namespace pontelo {
@@ -20,29 +15,43 @@ enum class OnceResult {
   NotSent,  // no document was accepted
 };
 
+// How the start-up of a run without a window ended.
+enum class SessionStart {
+  AnotherCopyRuns, // another copy holds the single-instance lock; nothing of its was touched
+  Started,
+  Failed, // the settings could not be loaded; the failure is logged
+};
+
 // The program without a window: the same settings files, start-up, jobs and log lines as the
-// tray program; message boxes become log lines and answer "No".
+// tray program; message boxes become log lines and answer "No", and the health's alerts too.
 class HeadlessSession final : public FrontEnd {
 public:
-  // Raises Error when the defaults file is missing or incomplete. The log should show the health's
-  // pane its lines.
-  HeadlessSession(const ProgramFolders &folders, QString executablePath, Platform &platform,
-                  const Clock &clock, LogPane &log, const StopRequest &stop, SyncHealth &health);
+  // Raises Error when the defaults file is missing or incomplete. The log's lines are shown in
+  // `shown` and, once the session started, kept in the log file.
+  HeadlessSession(Environment environment, LogPane &shown);
   ~HeadlessSession() override;
 
+  // The tray program's start-up steps one after the other. The database's failures are logged
+  // and the run goes on, as the window's start-up does.
+  SessionStart start();
   // One manual cycle.
   OnceResult once();
   // Timed cycles every "tempo" minutes until the event loop is asked to quit. Raises Error when
   // "tempo" is not a whole number of minutes above zero that a timer can hold.
   void startService();
 
+  LogPane &log() { return agent_.log(); }
+
 private:
-  void start();
   // Runs a cycle; an error that leaves it is logged and the run goes on.
   void guarded(const std::function<void()> &cycle);
 
+  void append(const QString &line) override { shown_.append(line); }
+  void failing(const QDateTime &since, const QString &firstFailure) override;
+  void restored() override;
+  void healthChanged(const SyncStatus &) override {}
   void mensagens(const QString &mensagem) override;
-  void setTimeGoEnabled(bool enabled) override;
+  void setTimeGoEnabled(bool enabled) override { agent_.timeGo().setEnabled(enabled); }
   void closeMainWindow() override;
   void restart() override;
   bool hasWindow() const override { return false; }
@@ -51,11 +60,9 @@ private:
   void showDocument(const QString &document) override { document_ = document; }
   QString shownDocument() const override { return document_; }
 
-  LogPane &log_;
-  SyncHealth &health_;
+  LogPane &shown_;
   QString document_; // the document the last cycle built
   SyncAgent agent_;
-  QTimer timeGo_;
 };
 
 } // namespace pontelo

@@ -1,7 +1,10 @@
 #include "sync/sync_agent.h"
 
 #include "common/error.h"
+#include "common/principal.h"
+#include "common/state_folder.h"
 #include "settings/banco_ini.h"
+#include "settings/sync_interval.h"
 
 #include <QDir>
 
@@ -16,7 +19,8 @@ QString connectionName(const void *agent, const char *kind) {
 } // namespace
 
 SyncAgent::SyncAgent(Environment environment, FrontEnd &frontEnd)
-    : environment_(std::move(environment)),
+    : environment_(std::move(environment)), frontEnd_(frontEnd), log_(frontEnd),
+      timeGo_(QStringLiteral("TimeGo"), 1000, nullptr),
       defaults_(Defaults::load(environment_.folders.defaults)),
       passwords_{.senhaConfig = defaults_.unlockCode, .senhaPainel = defaults_.panelPassword},
       settings_(QDir(environment_.folders.settings).filePath(QStringLiteral("app.ini")), defaults_,
@@ -24,17 +28,26 @@ SyncAgent::SyncAgent(Environment environment, FrontEnd &frontEnd)
       conexao_(LocalDatabaseParams{}, connectionName(this, "Conexao"), environment_.stop),
       qryAux_(conexao_.database()), conexaoApp_(connectionName(this, "ConexaoAPP")),
       secret_(environment_.folders.settings),
-      keys_([this] { return secret_.value(); }, environment_.log, environment_.clock),
+      keys_([this] { return secret_.value(); }, log_, environment_.clock),
       poster_({}, &environment_.stop, &keys_),
-      jobs_(qryAux_, conexao_, conexaoApp_, options_, settings_, defaults_.cipherKey, poster_,
-            environment_.log, environment_.clock, frontEnd),
-      cycle_(jobs_, frontEnd, options_, values_, environment_) {}
+      jobs_(qryAux_, conexao_, conexaoApp_, options_, settings_, defaults_.cipherKey, poster_, log_,
+            environment_.clock, frontEnd),
+      cycle_(jobs_, frontEnd, options_, values_, environment_, log_, *this) {}
 
 SyncAgent::~SyncAgent() = default;
 
-SettingsStep SyncAgent::loadSettings() {
-  passwords_ = settings_.abreConfig();
-  return SettingsStep{.automaticSync = values_.ligado};
+// The log and the status are shared by every copy: a second copy ends before it touches them.
+FirstStep SyncAgent::takeLockAndLoadSettings() {
+  if (environment_.platform.isAppAlreadyRunning(UniqueMutexName))
+    return FirstStep{.anotherCopyRuns = true};
+  log_.openFile(logFileIn(environment_.stateFolder));
+  health_.emplace(statusFileIn(environment_.stateFolder), environment_.clock, frontEnd_);
+  try {
+    loadSettings();
+  } catch (...) {
+    return FirstStep{.failure = caughtMessage()};
+  }
+  return FirstStep{.automaticSync = values_.ligado};
 }
 
 DatabaseStep SyncAgent::attachLocalDatabase(AppParameters appParameters) {
@@ -54,6 +67,28 @@ DatabaseStep SyncAgent::attachLocalDatabase(AppParameters appParameters) {
     step.failure = caughtMessage();
   }
   return step;
+}
+
+qint64 SyncAgent::startAutomaticSync(IdleTimer idle) {
+  const QString &tempo = values_.tempo;
+  const auto interval = syncInterval(tempo);
+  if (interval.count() <= 0 && idle == IdleTimer::Refused)
+    throw Error(QStringLiteral("'%1' não é um intervalo válido em minutos.").arg(tempo));
+  timeGo_.setInterval(interval.count());
+  timeGo_.setEnabled(true);
+  const qint64 minutes = std::chrono::duration_cast<std::chrono::minutes>(interval).count();
+  health_->automaticSync(true, minutes);
+  return minutes;
+}
+
+void SyncAgent::cycleStarted(CycleKind kind) {
+  if (health_)
+    health_->cycleStarted(kind);
+}
+
+void SyncAgent::cycleEnded(bool sent, const QList<JobFailure> &failures, const QString &notice) {
+  if (health_)
+    health_->cycleEnded(sent, failures, notice);
 }
 
 } // namespace pontelo

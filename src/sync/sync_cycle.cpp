@@ -24,10 +24,10 @@ private:
 } // namespace
 
 SyncCycle::SyncCycle(CycleJobs &jobs, FrontEnd &frontEnd, Options &options, PrincipalValues &values,
-                     const Environment &environment)
+                     const Environment &environment, LogPane &log, CycleOutcomes &outcomes)
     : jobs_(jobs), frontEnd_(frontEnd), options_(options), values_(values),
-      platform_(environment.platform), clock_(environment.clock), log_(environment.log),
-      stop_(environment.stop), outcomes_(environment.outcomes) {}
+      platform_(environment.platform), clock_(environment.clock), log_(log),
+      stop_(environment.stop), outcomes_(outcomes) {}
 
 bool SyncCycle::reportedRun(CycleKind kind, const QString &failed) {
   outcomes_.cycleStarted(kind);

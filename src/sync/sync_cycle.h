@@ -26,8 +26,10 @@ enum class ManualResult {
 // to end.
 class SyncCycle final {
 public:
+  // The log and the outcomes are the agent's: the log reaches the front-end and the file, the
+  // outcomes the health.
   SyncCycle(CycleJobs &jobs, FrontEnd &frontEnd, Options &options, PrincipalValues &values,
-            const Environment &environment);
+            const Environment &environment, LogPane &log, CycleOutcomes &outcomes);
 
   // The manual cycle. Its outcome is reported even when an error leaves it, and the error goes on.
   ManualResult runManual();

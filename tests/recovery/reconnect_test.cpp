@@ -8,15 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <optional>
 
 namespace pontelo::test {
 namespace {
-
-class NoHealthShown final : public HealthListener {
-  void failing(const QDateTime &, const QString &) override {}
-  void restored() override {}
-  void healthChanged(const SyncStatus &) override {}
-};
 
 class Reconnect : public ServiceTest {
 protected:
@@ -50,14 +45,24 @@ protected:
   SystemClock clock_;
   MemoryLog log_;
   StopRequest stop_;
-  NoHealthShown shown_;
-  SyncHealth health_{path("status.json"), clock_, shown_};
+  // A session started in its own folder: its settings, its log file and its status.
+  HeadlessSession &startSession() {
+    session_.emplace(Environment{.folders = {.settings = dir_.path(), .defaults = dir_.path()},
+                                 .executablePath = path("pontelo"),
+                                 .stateFolder = dir_.path(),
+                                 .platform = platform_,
+                                 .clock = clock_,
+                                 .stop = stop_},
+                     log_);
+    EXPECT_EQ(session_->start(), SessionStart::Started);
+    return *session_;
+  }
+  std::optional<HeadlessSession> session_;
 };
 
 TEST_F(Reconnect, AnEmbeddedFileThatAppearsLaterIsOpened) {
   write("Banco.ini", "[BD]\nPath=" + path("depois.fdb").toUtf8() + "\n");
-  HeadlessSession session({.settings = dir_.path(), .defaults = dir_.path()}, path("pontelo"),
-                          platform_, clock_, log_, stop_, health_);
+  HeadlessSession &session = startSession();
   EXPECT_FALSE(cycle(session));
   EXPECT_TRUE(logText().contains(QStringLiteral("Falha ao conectar Banco Local")))
       << logText().toStdString();
@@ -77,8 +82,7 @@ TEST_F(Reconnect, AServerThatComesUpOrRestartsIsReachedAgain) {
                          .arg(database)
                          .toUtf8());
 
-  HeadlessSession session({.settings = dir_.path(), .defaults = dir_.path()}, path("pontelo"),
-                          platform_, clock_, log_, stop_, health_);
+  HeadlessSession &session = startSession();
   EXPECT_FALSE(cycle(session));
   EXPECT_TRUE(logText().contains(QStringLiteral("Falha ao conectar Banco Local")))
       << logText().toStdString();

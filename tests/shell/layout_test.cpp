@@ -1,9 +1,9 @@
 #include "window_fixture.h"
 
 #include "common/log.h"
+#include "common/message_timer.h"
 #include "settings/option_table.h"
 #include "shell/log_memo.h"
-#include "shell/message_timer.h"
 #include "shell/tray_icon.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 #include "support/service_environment.h"
 #include "window_fixture.h"
 
-#include "shell/message_timer.h"
+#include "common/message_timer.h"
 #include "version.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "window_fixture.h"
 
+#include "common/message_timer.h"
 #include "common/query.h"
 #include "shell/log_memo.h"
-#include "shell/message_timer.h"
 #include "shell/tray_icon.h"
 
 #include <QCheckBox>
@@ -59,14 +59,13 @@ QString Window::executablePath() const {
 
 TForm1 &Window::create() {
   form_ = std::make_unique<TForm1>(
-      FormEnvironment{.clock = clock,
-                      .platform = platform,
-                      .application = application,
-                      .folders = {.settings = dir_.path(), .defaults = dir_.path()},
-                      .executablePath = executablePath(),
-                      .stateFolder = statePath(),
-                      .stop = stop,
-                      .dialogs = &dialogs});
+      Environment{.folders = {.settings = dir_.path(), .defaults = dir_.path()},
+                  .executablePath = executablePath(),
+                  .stateFolder = statePath(),
+                  .platform = platform,
+                  .clock = clock,
+                  .stop = stop},
+      application, &dialogs);
   QObject::connect(find<TrayIcon>("TrayIcon1"), &TrayIcon::balloonShown,
                    [this](const QString &title, const QString &text) {
                      events << QStringLiteral("balloon: %1 | %2").arg(title, text);

@@ -10,12 +10,6 @@
 namespace pontelo {
 namespace {
 
-struct NoAlerts final : HealthListener {
-  void failing(const QDateTime &, const QString &) override {}
-  void restored() override {}
-  void healthChanged(const SyncStatus &) override {}
-};
-
 // "--once" learns from its one cycle whether there was a network, instead of asking the system
 // a second time to print why nothing ran.
 TEST(HeadlessSession, OnceAsksForTheNetworkOnceAndTellsWhatHappened) {
@@ -38,11 +32,15 @@ TEST(HeadlessSession, OnceAsksForTheNetworkOnceAndTellsWhatHappened) {
     const FixedClock clock{QDateTime(QDate(2025, 6, 25), QTime(14, 3))};
     MemoryLog log;
     const StopRequest stop;
-    NoAlerts alerts;
-    SyncHealth health(folder.filePath(QStringLiteral("status.json")), clock, alerts);
-    HeadlessSession session(ProgramFolders{.settings = folder.path(), .defaults = folder.path()},
-                            folder.filePath(QStringLiteral("pontelo")), platform, clock, log, stop,
-                            health);
+    HeadlessSession session(
+        Environment{.folders = {.settings = folder.path(), .defaults = folder.path()},
+                    .executablePath = folder.filePath(QStringLiteral("pontelo")),
+                    .stateFolder = folder.path(),
+                    .platform = platform,
+                    .clock = clock,
+                    .stop = stop},
+        log);
+    ASSERT_EQ(session.start(), SessionStart::Started);
     EXPECT_EQ(session.once(), c.result);
     EXPECT_EQ(platform.internetChecks, 1);
   }

@@ -17,7 +17,7 @@ struct Recorder final : CycleJobs, FrontEnd {
   bool saveFails = false;
   bool window = true;
   bool jobFails = false;           // every job raises, as no job of the program may
-  QStringList failing;             // jobs that report a failure
+  QStringList failingJobs;         // jobs that report a failure
   std::function<void()> duringJob; // runs inside every job, like a message box's own loop
   LocalDatabaseState localDatabase = LocalDatabaseState::Open;
   QString document = QStringLiteral("{\"doc\":1}");
@@ -30,7 +30,7 @@ struct Recorder final : CycleJobs, FrontEnd {
       duringJob();
     if (jobFails)
       throw Error("falha inesperada em " + name);
-    if (failing.contains(name))
+    if (failingJobs.contains(name))
       return "Erro em " + name;
     return std::nullopt;
   }
@@ -55,6 +55,12 @@ struct Recorder final : CycleJobs, FrontEnd {
 
   void mensagens(const QString &m) override { events << "mensagens: " + m; }
   void setTimeGoEnabled(bool on) override { events << (on ? "TimeGo on" : "TimeGo off"); }
+  // The cycle logs to the agent's log, which shows it here and keeps it in the file: a line here
+  // would be missing from the file.
+  void append(const QString &line) override { events << "pane: " + line; }
+  void failing(const QDateTime &, const QString &) override {}
+  void restored() override {}
+  void healthChanged(const SyncStatus &) override {}
   void salvaConfiguracoes(bool ligado) override {
     events << QStringLiteral("salva ") + (ligado ? u'S' : u'N');
     if (saveFails)
@@ -105,14 +111,18 @@ struct Fixture {
   PrincipalValues values;
   StopRequest stop;
   Outcomes outcomes;
-  SyncCycle cycle{rec, rec, options, values,
+  SyncCycle cycle{rec,
+                  rec,
+                  options,
+                  values,
                   Environment{.folders = {},
                               .executablePath = {},
+                              .stateFolder = {},
                               .platform = platform,
                               .clock = clock,
-                              .log = log,
-                              .stop = stop,
-                              .outcomes = outcomes}};
+                              .stop = stop},
+                  log,
+                  outcomes};
 };
 
 const QStringList kVendasJobs{"TotalVendas", "TotalVendasFICAL", "TotalVendasDIA", "lucratividade",
@@ -405,7 +415,7 @@ TEST(Cycles, ReportTheJobsThatFailed) {
   Fixture f;
   f.options.set(option::VendasApp, true);
   f.options.set(option::Estoque_GERAL, true);
-  f.rec.failing = QStringList{"TotalVendasDIA", "produtos"};
+  f.rec.failingJobs = QStringList{"TotalVendasDIA", "produtos"};
   EXPECT_EQ(f.cycle.runManual(), ManualResult::Accepted);
   f.rec.localDatabase = LocalDatabaseState::Unreachable;
   EXPECT_EQ(f.cycle.runManual(), ManualResult::NotSent);

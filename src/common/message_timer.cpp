@@ -1,4 +1,4 @@
-#include "shell/message_timer.h"
+#include "common/message_timer.h"
 
 #include <algorithm>
 #include <climits>
