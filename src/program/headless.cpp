@@ -3,7 +3,6 @@
 #include "common/clock.h"
 #include "common/error.h"
 #include "common/log.h"
-#include "common/principal.h"
 #include "common/state_folder.h"
 #include "platform/platform.h"
 #include "program/utf8_file_names.h"
