@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -235,7 +236,7 @@ TEST(LinuxFileVersion, ReadsTheVersionTheProgramCarries) {
     QString path;
     std::string expected;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {QDir(build).filePath(QStringLiteral("pontelo")), PONTELO_VERSION_TEXT},
       {QCoreApplication::applicationFilePath(), PONTELO_VERSION_TEXT},
       {carried, "1.22.333.4444"},
@@ -243,6 +244,16 @@ TEST(LinuxFileVersion, ReadsTheVersionTheProgramCarries) {
       {plain, ""},
       {dir.filePath(QStringLiteral("missing")), ""},
   };
+  // Far into a file, the marker or its version across a power of two, where a file read in pieces
+  // is cut; behind a decoy at the start.
+  const QByteArray decoy = marker + "x.y";
+  for (const qsizetype boundary : {qsizetype(4096), qsizetype(65536), qsizetype(1 << 20)})
+    for (qsizetype before = 0; before <= marker.size() + 14; before += 3) {
+      const QString far = dir.filePath(QStringLiteral("far-%1-%2").arg(boundary).arg(before));
+      test::writeFile(far, decoy + QByteArray(boundary - before - decoy.size(), 'x') + marker +
+                               "5.6.77.888 tail");
+      cases.push_back({far, "5.6.77.888"});
+    }
   const auto platform = createPlatform();
   for (const Case &c : cases) {
     SCOPED_TRACE(text(c.path));

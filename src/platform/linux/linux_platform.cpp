@@ -25,6 +25,15 @@ namespace {
 
 // The file version travels inside the executable as a marker that fileVersion() finds again.
 [[gnu::used]] const char kVersionMarker[] = "PONTELO-FILE-VERSION=" PONTELO_VERSION_TEXT;
+// The version after the marker fits in this many characters.
+constexpr qsizetype kVersionRoom = 24;
+constexpr qsizetype kVersionPiece = 64 * 1024;
+
+// "major.minor.release.build" where a marker's text ends; empty when none is there.
+QString versionAt(const QByteArray &bytes, qsizetype at) {
+  static const QRegularExpression version(QStringLiteral("^(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)"));
+  return version.match(QString::fromLatin1(bytes.mid(at, kVersionRoom))).captured(0);
+}
 
 bool writeText(const QString &path, const QString &text) {
   QSaveFile file(path);
@@ -143,18 +152,28 @@ public:
     return connected;
   }
 
+  // Read in pieces: the executable is tens of megabytes with its debugging information, and the
+  // window reads its version at start-up.
   QString fileVersion(const QString &path) override {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
       return {};
-    const QByteArray bytes = file.readAll();
     const QByteArray prefix = QByteArray(kVersionMarker).left(qstrlen("PONTELO-FILE-VERSION="));
-    static const QRegularExpression version(QStringLiteral("^(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)"));
-    for (qsizetype at = bytes.indexOf(prefix); at >= 0; at = bytes.indexOf(prefix, at + 1)) {
-      const QString rest = QString::fromLatin1(bytes.mid(at + prefix.size(), 24));
-      const auto match = version.match(rest);
-      if (match.hasMatch())
-        return match.captured(0);
+    const qsizetype wanted = prefix.size() + kVersionRoom;
+    QByteArray window;
+    bool atEnd = false;
+    while (!atEnd) {
+      const QByteArray piece = file.read(kVersionPiece);
+      atEnd = piece.size() < kVersionPiece;
+      window += piece;
+      // A marker too near the window's end for its version to follow is looked at again with the
+      // next piece.
+      const qsizetype last = atEnd ? window.size() : window.size() - wanted;
+      for (qsizetype at = window.indexOf(prefix); at >= 0 && at <= last;
+           at = window.indexOf(prefix, at + 1))
+        if (const QString found = versionAt(window, at + prefix.size()); !found.isEmpty())
+          return found;
+      window = window.right(wanted - 1);
     }
     return {};
   }
