@@ -251,15 +251,12 @@ Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::mill
       for (int post = 0; !stop; ++post) {
         QElapsedTimer timer;
         timer.start();
-        database.write([&](const QSqlDatabase &db) {
-          QSqlQuery insert = service::prepared(
-              db, "INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
-                  " VALUES (?, ?, ?, 1, ?)");
+        database.write([&](service::StoreConnection &db) {
           const QDateTime now = QDateTime::currentDateTimeUtc();
-          service::runQuery(insert,
-                            {QString::fromUtf8(shopEmail(shop)), now.toString(Qt::ISODateWithMs),
-                             now.date().toString(Qt::ISODate),
-                             documents[(shop + post) % documents.size()]});
+          db.run("INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
+                 " VALUES (?, ?, ?, 1, ?)",
+                 {QString::fromUtf8(shopEmail(shop)), now.toString(Qt::ISODateWithMs),
+                  now.date().toString(Qt::ISODate), documents[(shop + post) % documents.size()]});
         });
         inserts.add(timer.nsecsElapsed());
       }

@@ -47,8 +47,8 @@ void registerWithoutKey(CompanyStore &store, const QString &email = kEmail) {
 // Rows of a table, read straight from the database.
 int rows(const StoreDatabase &database, const QString &table) {
   int count = -1;
-  database.read([&](const QSqlDatabase &db) {
-    QSqlQuery query(db);
+  database.read([&](StoreConnection &db) {
+    QSqlQuery query(db.db());
     if (query.exec("SELECT count(*) FROM " + table) && query.next())
       count = query.value(0).toInt();
   });
@@ -212,13 +212,16 @@ void checkPlansOnAFreshStore(const std::vector<const char *> &statements,
 // Pruning after each post reaches its rows through the indexes on company and day, never by reading
 // a table whole.
 TEST(CompanyStore, PruningSearchesByCompanyAndDay) {
-  std::vector<const char *> statements{kHeadlinesBeyondADay};
-  for (const PruningStep &step : kHistoryPruning)
-    statements.push_back(step.rows);
-  checkPlansOnAFreshStore(statements, [](const char *, const QString &whole) {
-    EXPECT_TRUE(whole.contains(QStringLiteral("INDEX documentos_dia (email=? AND dia")) ||
-                whole.contains(QStringLiteral("INDEX chegadas_dia (email=? AND dia")))
-        << whole.toStdString();
+  checkPlansOnAFreshStore({kHistoryPruning}, [](const char *, const QString &whole) {
+    for (const QString &step : whole.split(u'\n')) {
+      if (step.startsWith(QStringLiteral("SEARCH"))) {
+        EXPECT_TRUE(step.contains(QStringLiteral("INDEX documentos_dia (email=? AND dia")) ||
+                    step.contains(QStringLiteral("INDEX chegadas_dia (email=? AND dia")))
+            << step.toStdString();
+      }
+    }
+    EXPECT_TRUE(whole.contains(QStringLiteral("documentos_dia"))) << whole.toStdString();
+    EXPECT_TRUE(whole.contains(QStringLiteral("chegadas_dia"))) << whole.toStdString();
   });
 }
 

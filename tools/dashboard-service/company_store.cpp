@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <map>
 #include <openssl/rand.h>
 
 namespace pontelo::service {
@@ -24,14 +25,14 @@ QDateTime parseTime(const QVariant &text) {
   return QDateTime::fromString(text.toString(), Qt::ISODateWithMs).toLocalTime();
 }
 
-Registration readRegistration(const QSqlQuery &row) {
+Registration readRegistration(const Rows &row) {
   return {row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
           row.value(3).toString(), row.value(4).toString(), QString(),
           parseTime(row.value(5))};
 }
 
-// Columns id, recebido, length(corpo) first.
-DocumentIdentity readIdentity(const QSqlQuery &row) {
+// Columns id, recebido, length(corpo) first; of a kept statement's rows or of one run once.
+template <class Row> DocumentIdentity readIdentity(const Row &row) {
   return {row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toLongLong()};
 }
 
@@ -43,16 +44,21 @@ QVariant nullWhenMissing(const std::optional<double> &value) {
   return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
 }
 
-// Rows by id, a few hundred a statement: a post usually removes one, a day's expiry up to a day's
-// headlines.
-void deleteRows(const QSqlDatabase &db, const QString &table, const QVariantList &ids) {
+// Rows by id: a post usually removes one, a day's expiry up to a day's headlines, a few hundred a
+// statement. A shorter batch repeats its last id, so that each table keeps two statements.
+void deleteRows(StoreConnection &db, const QLatin1String &table, const QVariantList &ids) {
   constexpr qsizetype kPerStatement = 500;
+  if (ids.size() == 1) {
+    db.run(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), ids);
+    return;
+  }
+  const QString many = QStringLiteral("DELETE FROM %1 WHERE id IN (%2)")
+                           .arg(table, QStringList(kPerStatement, QStringLiteral("?")).join(u','));
   for (qsizetype first = 0; first < ids.size(); first += kPerStatement) {
-    const QVariantList some = ids.mid(first, kPerStatement);
-    QStringList marks(some.size(), QStringLiteral("?"));
-    QSqlQuery remove = prepared(
-        db, QStringLiteral("DELETE FROM %1 WHERE id IN (%2)").arg(table, marks.join(u',')));
-    runQuery(remove, some);
+    QVariantList some = ids.mid(first, kPerStatement);
+    while (some.size() < kPerStatement)
+      some.append(some.back());
+    db.run(many, some);
   }
 }
 
@@ -69,15 +75,14 @@ DocumentOutcome CompanyStore::saveDocument(const QString &email, const QByteArra
                                            const Headline &headline,
                                            const PresentedKey &presented) {
   DocumentOutcome outcome = DocumentOutcome::Stored;
-  database_.write([&](const QSqlDatabase &db) {
+  database_.write([&](StoreConnection &db) {
     const QDateTime now = clock_.now();
     const QString today = now.date().toString(Qt::ISODate);
     // The company's row stays locked until the commit: posts for one company through several
     // processes are written one after the other.
-    QSqlQuery owner =
-        prepared(db, QStringLiteral("SELECT cadastrada, chave FROM empresas WHERE email = ?") +
-                         QLatin1String(database_.lockingRead()));
-    runQuery(owner, {key(email)});
+    Rows owner = db.run(QStringLiteral("SELECT cadastrada, chave FROM empresas WHERE email = ?") +
+                            QLatin1String(database_.lockingRead()),
+                        {key(email)});
     if (!owner.next() || !owner.value(0).toBool()) {
       outcome = DocumentOutcome::NotRegistered;
       return;
@@ -87,57 +92,42 @@ DocumentOutcome CompanyStore::saveDocument(const QString &email, const QByteArra
       outcome = DocumentOutcome::WrongKey;
       return;
     }
-    QSqlQuery insert = prepared(db, "INSERT INTO documentos (email, recebido, dia, vendas_dia,"
-                                    " corpo) VALUES (?, ?, ?, ?, ?)");
-    runQuery(insert,
-             {key(email), timeText(now), today, nullWhenMissing(headline.daySales), document});
-    const qint64 stored = insert.lastInsertId().toLongLong();
-    QSqlQuery arrival = prepared(db, "INSERT INTO chegadas (email, recebido, dia, vendas_dia,"
-                                     " lucro_dia) VALUES (?, ?, ?, ?, ?)");
-    runQuery(arrival, {key(email), timeText(now), today, nullWhenMissing(headline.daySales),
-                       nullWhenMissing(headline.dayProfit)});
+    const qint64 stored =
+        db.run("INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
+               " VALUES (?, ?, ?, ?, ?)",
+               {key(email), timeText(now), today, nullWhenMissing(headline.daySales), document})
+            .lastInsertId()
+            .toLongLong();
+    db.run("INSERT INTO chegadas (email, recebido, dia, vendas_dia, lucro_dia)"
+           " VALUES (?, ?, ?, ?, ?)",
+           {key(email), timeText(now), today, nullWhenMissing(headline.daySales),
+            nullWhenMissing(headline.dayProfit)});
     prune(db, email, now.date(), stored);
     outcome = DocumentOutcome::Stored;
   });
   return outcome;
 }
 
-void CompanyStore::prune(const QSqlDatabase &db, const QString &email, const QDate &today,
+void CompanyStore::prune(StoreConnection &db, const QString &email, const QDate &today,
                          qint64 document) const {
-  std::vector<std::pair<QString, QVariant>> values{
-      {QStringLiteral(":email"), key(email)},
-      {QStringLiteral(":dia"), today.toString(Qt::ISODate)},
-      {QStringLiteral(":mais_antigo"), today.addDays(-kHistoryDays).toString(Qt::ISODate)},
-      {QStringLiteral(":por_dia"), kPostsPerDay},
-      {QStringLiteral(":documento"), document},
-  };
-  const auto bound = [&](const char *statement) {
-    QSqlQuery query = prepared(db, statement);
-    for (const auto &[name, value] : values)
-      if (QLatin1String(statement).contains(name))
-        query.bindValue(name, value);
-    runQuery(query);
-    return query;
-  };
-  QSqlQuery beyond = bound(kHeadlinesBeyondADay);
-  values.emplace_back(QStringLiteral(":excedente"),
-                      beyond.next() ? beyond.value(0).toLongLong() : qint64(0));
-  for (const PruningStep &step : kHistoryPruning) {
-    QSqlQuery rows = bound(step.rows);
-    QVariantList ids;
+  std::map<QString, QVariantList> ids;
+  {
+    Rows rows =
+        db.run(kHistoryPruning, pruningValues(key(email), today, today.addDays(-kHistoryDays),
+                                              kPostsPerDay, document));
     while (rows.next())
-      ids.append(rows.value(0));
-    deleteRows(db, QLatin1String(step.table), ids);
+      ids[rows.value(0).toString()].append(rows.value(1));
   }
+  for (const char *table : kPrunedTables)
+    deleteRows(db, QLatin1String(table), ids[QLatin1String(table)]);
 }
 
 bool CompanyStore::saveRegistration(const Registration &r, const RegistrationWrite &write) {
   bool saved = false;
-  database_.write([&](const QSqlDatabase &db) {
-    QSqlQuery current =
-        prepared(db, QStringLiteral("SELECT senha, chave FROM empresas WHERE email = ?") +
-                         QLatin1String(database_.lockingRead()));
-    runQuery(current, {key(r.email)});
+  database_.write([&](StoreConnection &db) {
+    Rows current = db.run(QStringLiteral("SELECT senha, chave FROM empresas WHERE email = ?") +
+                              QLatin1String(database_.lockingRead()),
+                          {key(r.email)});
     const bool exists = current.next();
     if (exists != write.basis.has_value())
       return;
@@ -149,22 +139,19 @@ bool CompanyStore::saveRegistration(const Registration &r, const RegistrationWri
     const QString boundKey =
         write.keyDigest.isEmpty() && exists ? write.basis->keyDigest : write.keyDigest;
     if (!exists) {
-      QSqlQuery insert = prepared(
-          db, "INSERT INTO empresas (email, cnpj, razao_social, fantasia, proprietario, senha,"
-              " senha_inicial, recebido, chave, cadastrada, rotulo)"
-              " VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, 1, ?)");
-      runQuery(insert, {key(r.email), r.cnpj, r.razaoSocial, r.fantasia, r.proprietario, password,
-                        timeText(clock_.now()), nullWhenEmpty(boundKey), newLabel()});
+      db.run("INSERT INTO empresas (email, cnpj, razao_social, fantasia, proprietario, senha,"
+             " senha_inicial, recebido, chave, cadastrada, rotulo)"
+             " VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, 1, ?)",
+             {key(r.email), r.cnpj, r.razaoSocial, r.fantasia, r.proprietario, password,
+              timeText(clock_.now()), nullWhenEmpty(boundKey), newLabel()});
     } else {
       // A key bound anew closes the owner's window for a new installation.
       const bool sameKey = boundKey == write.basis->keyDigest;
-      QSqlQuery update = prepared(
-          db, "UPDATE empresas SET cnpj = ?, razao_social = ?, fantasia = ?, proprietario = ?,"
-              " senha = ?, recebido = ?, cadastrada = 1, chave = ?, nova_instalacao_ate = CASE"
-              " WHEN ? = 1 THEN nova_instalacao_ate END WHERE email = ?");
-      runQuery(update,
-               {r.cnpj, r.razaoSocial, r.fantasia, r.proprietario, password, timeText(clock_.now()),
-                nullWhenEmpty(boundKey), int(sameKey), key(r.email)});
+      db.run("UPDATE empresas SET cnpj = ?, razao_social = ?, fantasia = ?, proprietario = ?,"
+             " senha = ?, recebido = ?, cadastrada = 1, chave = ?, nova_instalacao_ate = CASE"
+             " WHEN ? = 1 THEN nova_instalacao_ate END WHERE email = ?",
+             {r.cnpj, r.razaoSocial, r.fantasia, r.proprietario, password, timeText(clock_.now()),
+              nullWhenEmpty(boundKey), int(sameKey), key(r.email)});
     }
     saved = true;
   });
@@ -174,43 +161,39 @@ bool CompanyStore::saveRegistration(const Registration &r, const RegistrationWri
 bool CompanyStore::changePassword(const QString &email, const QString &oldHash,
                                   const QString &newHash, const QString &keptSession) {
   bool changed = false;
-  database_.write([&](const QSqlDatabase &db) {
-    QSqlQuery update = prepared(
-        db, "UPDATE empresas SET senha = ?, senha_inicial = 0 WHERE email = ? AND senha = ?");
-    runQuery(update, {newHash, key(email), oldHash});
-    changed = update.numRowsAffected() == 1;
+  database_.write([&](StoreConnection &db) {
+    changed =
+        db.run("UPDATE empresas SET senha = ?, senha_inicial = 0 WHERE email = ? AND senha = ?",
+               {newHash, key(email), oldHash})
+            .rowsAffected() == 1;
     if (!changed)
       return;
     const QString kept = sessionTokenDigest(keptSession);
-    QSqlQuery others = prepared(db, "DELETE FROM sessoes WHERE email = ? AND token <> ?");
-    runQuery(others, {key(email), kept});
-    QSqlQuery changer = prepared(db, "UPDATE sessoes SET trocar_senha = 0 WHERE token = ?");
-    runQuery(changer, {kept});
+    db.run("DELETE FROM sessoes WHERE email = ? AND token <> ?", {key(email), kept});
+    db.run("UPDATE sessoes SET trocar_senha = 0 WHERE token = ?", {kept});
   });
   return changed;
 }
 
 void CompanyStore::openNewInstallation(const QString &email, const QDateTime &until) {
-  database_.write([&](const QSqlDatabase &db) {
-    QSqlQuery update = prepared(db, "UPDATE empresas SET nova_instalacao_ate = ? WHERE email = ?");
-    runQuery(update, {timeText(until), key(email)});
+  database_.write([&](StoreConnection &db) {
+    db.run("UPDATE empresas SET nova_instalacao_ate = ? WHERE email = ?",
+           {timeText(until), key(email)});
   });
 }
 
 bool CompanyStore::approve(const QString &email, const QString &claimHash) {
   bool approved = false;
-  database_.write([&](const QSqlDatabase &db) {
-    QSqlQuery current =
-        prepared(db, QStringLiteral("SELECT senha_inicial FROM empresas WHERE email = ?") +
-                         QLatin1String(database_.lockingRead()));
-    runQuery(current, {key(email)});
+  database_.write([&](StoreConnection &db) {
+    Rows current = db.run(QStringLiteral("SELECT senha_inicial FROM empresas WHERE email = ?") +
+                              QLatin1String(database_.lockingRead()),
+                          {key(email)});
     if (!current.next()) {
-      QSqlQuery insert = prepared(db, "INSERT INTO empresas (email, senha, senha_inicial,"
-                                      " recebido, cadastrada, rotulo) VALUES (?, ?, 1, ?, 0, ?)");
-      runQuery(insert, {key(email), claimHash, timeText(clock_.now()), newLabel()});
+      db.run("INSERT INTO empresas (email, senha, senha_inicial, recebido, cadastrada, rotulo)"
+             " VALUES (?, ?, 1, ?, 0, ?)",
+             {key(email), claimHash, timeText(clock_.now()), newLabel()});
     } else if (current.value(0).toBool()) {
-      QSqlQuery update = prepared(db, "UPDATE empresas SET senha = ? WHERE email = ?");
-      runQuery(update, {claimHash, key(email)});
+      db.run("UPDATE empresas SET senha = ? WHERE email = ?", {claimHash, key(email)});
     } else {
       return;
     }
@@ -221,90 +204,84 @@ bool CompanyStore::approve(const QString &email, const QString &claimHash) {
 
 std::optional<Account> CompanyStore::account(const QString &email) const {
   std::optional<Account> found;
-  database_.read([&](const QSqlDatabase &db) {
-    QSqlQuery query = prepared(db, "SELECT senha, senha_inicial, cadastrada, chave,"
-                                   " nova_instalacao_ate FROM empresas WHERE email = ?");
-    runQuery(query, {key(email)});
-    if (query.next())
+  database_.read([&](StoreConnection &db) {
+    Rows row = db.run("SELECT senha, senha_inicial, cadastrada, chave, nova_instalacao_ate"
+                      " FROM empresas WHERE email = ?",
+                      {key(email)});
+    if (row.next())
       found = Account{key(email),
-                      query.value(0).toString(),
-                      query.value(1).toBool(),
-                      query.value(2).toBool(),
-                      query.value(3).toString(),
-                      query.value(4).isNull() ? QDateTime() : parseTime(query.value(4))};
+                      row.value(0).toString(),
+                      row.value(1).toBool(),
+                      row.value(2).toBool(),
+                      row.value(3).toString(),
+                      row.value(4).isNull() ? QDateTime() : parseTime(row.value(4))};
   });
   return found;
 }
 
 std::optional<Registration> CompanyStore::registration(const QString &email) const {
   std::optional<Registration> found;
-  database_.read([&](const QSqlDatabase &db) {
-    QSqlQuery query =
-        prepared(db, "SELECT cnpj, razao_social, fantasia, proprietario, email, recebido"
-                     " FROM empresas WHERE email = ? AND cadastrada = 1");
-    runQuery(query, {key(email)});
-    if (query.next())
-      found = readRegistration(query);
+  database_.read([&](StoreConnection &db) {
+    Rows row = db.run("SELECT cnpj, razao_social, fantasia, proprietario, email, recebido"
+                      " FROM empresas WHERE email = ? AND cadastrada = 1",
+                      {key(email)});
+    if (row.next())
+      found = readRegistration(row);
   });
   return found;
 }
 
 std::optional<StoredDocument> CompanyStore::lastDocument(const QString &email) const {
   std::optional<StoredDocument> found;
-  database_.read([&](const QSqlDatabase &db) {
-    QSqlQuery query = prepared(db, kLastDocument);
-    runQuery(query, {key(email)});
-    if (query.next())
-      found = StoredDocument{query.value(3).toByteArray(), parseTime(query.value(1)),
-                             readIdentity(query)};
+  database_.read([&](StoreConnection &db) {
+    QSqlQuery row = db.runOnce(QLatin1String(kLastDocument), {key(email)});
+    if (row.next())
+      found =
+          StoredDocument{row.value(3).toByteArray(), parseTime(row.value(1)), readIdentity(row)};
   });
   return found;
 }
 
 std::optional<DocumentIdentity> CompanyStore::lastDocumentIdentity(const QString &email) const {
   std::optional<DocumentIdentity> found;
-  database_.read([&](const QSqlDatabase &db) {
-    QSqlQuery query = prepared(db, kLastDocumentIdentity);
-    runQuery(query, {key(email)});
-    if (query.next())
-      found = readIdentity(query);
+  database_.read([&](StoreConnection &db) {
+    Rows row = db.run(kLastDocumentIdentity, {key(email)});
+    if (row.next())
+      found = readIdentity(row);
   });
   return found;
 }
 
 QList<QDateTime> CompanyStore::arrivals(const QString &email, int count) const {
   QList<QDateTime> found;
-  database_.read([&](const QSqlDatabase &db) {
-    QSqlQuery query = prepared(db, kArrivals);
-    runQuery(query, {key(email), count});
-    while (query.next())
-      found.append(parseTime(query.value(0)));
+  database_.read([&](StoreConnection &db) {
+    Rows rows = db.run(kArrivals, {key(email), count});
+    while (rows.next())
+      found.append(parseTime(rows.value(0)));
   });
   return found;
 }
 
 QList<DaySales> CompanyStore::dailySales(const QString &email) const {
   QList<DaySales> found;
-  database_.read([&](const QSqlDatabase &db) {
-    QSqlQuery query = prepared(db, kDailySales);
-    runQuery(query, {key(email)});
-    while (query.next())
+  database_.read([&](StoreConnection &db) {
+    Rows rows = db.run(kDailySales, {key(email)});
+    while (rows.next())
       found.append(
-          {QDate::fromString(query.value(0).toString(), Qt::ISODate), query.value(1).toDouble()});
+          {QDate::fromString(rows.value(0).toString(), Qt::ISODate), rows.value(1).toDouble()});
   });
   return found;
 }
 
 std::optional<Headline> CompanyStore::headlineAt(const QString &email, const QDateTime &at) const {
   std::optional<Headline> found;
-  database_.read([&](const QSqlDatabase &db) {
-    QSqlQuery query = prepared(db, kHeadlineAt);
-    runQuery(query, {key(email), at.date().toString(Qt::ISODate), timeText(at)});
+  database_.read([&](StoreConnection &db) {
+    Rows row = db.run(kHeadlineAt, {key(email), at.date().toString(Qt::ISODate), timeText(at)});
     const auto figure = [&](int column) {
-      return query.value(column).isNull() ? std::nullopt
-                                          : std::optional<double>(query.value(column).toDouble());
+      return row.value(column).isNull() ? std::nullopt
+                                        : std::optional<double>(row.value(column).toDouble());
     };
-    if (query.next())
+    if (row.next())
       found = Headline{figure(0), figure(1)};
   });
   return found;
@@ -312,12 +289,10 @@ std::optional<Headline> CompanyStore::headlineAt(const QString &email, const QDa
 
 QList<Company> CompanyStore::companies() const {
   QStringList emails;
-  database_.read([&](const QSqlDatabase &db) {
-    QSqlQuery query =
-        prepared(db, "SELECT email FROM empresas UNION SELECT email FROM documentos ORDER BY 1");
-    runQuery(query);
-    while (query.next())
-      emails.append(query.value(0).toString());
+  database_.read([&](StoreConnection &db) {
+    Rows rows = db.run("SELECT email FROM empresas UNION SELECT email FROM documentos ORDER BY 1");
+    while (rows.next())
+      emails.append(rows.value(0).toString());
   });
   QList<Company> found;
   for (const QString &email : emails) {
@@ -338,14 +313,13 @@ QList<Company> CompanyStore::companies() const {
 
 QList<DocumentAge> CompanyStore::documentAges() const {
   QList<DocumentAge> found;
-  database_.read([&](const QSqlDatabase &db) {
-    QSqlQuery query = prepared(
-        db, "SELECT rotulo, (SELECT recebido FROM documentos WHERE documentos.email ="
-            " empresas.email ORDER BY id DESC LIMIT 1) FROM empresas WHERE rotulo IS NOT NULL");
-    runQuery(query);
-    while (query.next())
-      if (!query.value(1).isNull())
-        found.append({query.value(0).toString(), parseTime(query.value(1))});
+  database_.read([&](StoreConnection &db) {
+    Rows rows = db.run("SELECT rotulo, (SELECT recebido FROM documentos WHERE documentos.email ="
+                       " empresas.email ORDER BY id DESC LIMIT 1) FROM empresas"
+                       " WHERE rotulo IS NOT NULL");
+    while (rows.next())
+      if (!rows.value(1).isNull())
+        found.append({rows.value(0).toString(), parseTime(rows.value(1))});
   });
   return found;
 }

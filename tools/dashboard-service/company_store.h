@@ -137,8 +137,7 @@ public:
   QList<DocumentAge> documentAges() const;
 
 private:
-  void prune(const QSqlDatabase &db, const QString &email, const QDate &today,
-             qint64 document) const;
+  void prune(StoreConnection &db, const QString &email, const QDate &today, qint64 document) const;
 
   const StoreDatabase &database_;
   const Clock &clock_;

@@ -1,35 +1,38 @@
 #pragma once
 
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
 namespace pontelo::service {
 
-// What a post removes of its company's history, in the post's transaction: each step reads the
-// ids of its rows through the (email, dia, id) indexes with constant bounds, and those rows alone
-// are then deleted by id. A post so costs the same however many companies and days the store
-// holds, and locks no other company's rows: a delete bounded by id alone may walk the primary
-// key through every company's rows, and two posts doing so deadlock.
-// Named parameters: :email, :dia (today), :mais_antigo (the oldest day kept), :documento (the id
-// of the document just stored), :excedente (the newest headline beyond a day's worth, 0 when none,
-// read first with kHeadlinesBeyondADay).
-struct PruningStep {
-  const char *table;
-  const char *rows;
-};
-
-inline constexpr PruningStep kHistoryPruning[] = {
+// What a post removes of its company's history, in the post's transaction: one statement reads the
+// ids of those rows, each beside its table, through the (email, dia, id) indexes with constant
+// bounds, and those rows alone are then deleted by id. A post so costs the same however many
+// companies and days the store holds, and locks no other company's rows: a delete bounded by id
+// alone may walk the primary key through every company's rows, and two posts doing so deadlock.
+// Its positional values come from pruningValues().
+inline constexpr const char *kHistoryPruning =
     // Today's earlier documents: of each day only the last stays.
-    {"documentos",
-     "SELECT id FROM documentos WHERE email = :email AND dia = :dia AND id < :documento"},
-    {"documentos", "SELECT id FROM documentos WHERE email = :email AND dia < :mais_antigo"},
-    {"chegadas", "SELECT id FROM chegadas WHERE email = :email AND dia < :mais_antigo"},
-    // Headlines beyond a day's worth, oldest first.
-    {"chegadas",
-     "SELECT id FROM chegadas WHERE email = :email AND dia = :dia AND id <= :excedente"},
-};
+    "SELECT 'documentos', id FROM documentos WHERE email = ? AND dia = ? AND id < ?"
+    // Days beyond those kept.
+    " UNION ALL SELECT 'documentos', id FROM documentos WHERE email = ? AND dia < ?"
+    " UNION ALL SELECT 'chegadas', id FROM chegadas WHERE email = ? AND dia < ?"
+    // Today's headlines beyond a day's worth, oldest first: up to the newest of those beyond,
+    // none while there are fewer.
+    " UNION ALL SELECT 'chegadas', id FROM chegadas WHERE email = ? AND dia = ? AND id <="
+    " (SELECT id FROM chegadas WHERE email = ? AND dia = ? ORDER BY id DESC LIMIT 1 OFFSET ?)";
 
-// The newest of today's headlines beyond the day's worth kept; no row while there are fewer.
-// Named parameters: :email, :dia, :por_dia (headlines kept a day).
-inline constexpr const char *kHeadlinesBeyondADay =
-    "SELECT id FROM chegadas WHERE email = :email AND dia = :dia ORDER BY id DESC LIMIT 1"
-    " OFFSET :por_dia";
+// The tables kHistoryPruning names.
+inline constexpr const char *kPrunedTables[] = {"documentos", "chegadas"};
+
+// kHistoryPruning's values, in its order: the company, today, the oldest day kept, the headlines
+// kept a day and the id of the document just stored.
+inline QVariantList pruningValues(const QString &email, const QDate &today, const QDate &oldest,
+                                  int perDay, qint64 document) {
+  const QString day = today.toString(Qt::ISODate);
+  const QString oldestDay = oldest.toString(Qt::ISODate);
+  return {email, day, document, email, oldestDay, email, oldestDay, email, day, email, day, perDay};
+}
 
 } // namespace pontelo::service

@@ -34,17 +34,16 @@ struct Failures {
   }
 };
 
-void forgetOld(const QSqlDatabase &db, qint64 now) {
+void forgetOld(StoreConnection &db, qint64 now) {
   const qint64 before = now - kForgetAfterMs;
   for (const char *statement :
        {"DELETE FROM esperas_endereco WHERE proxima < ?",
         "DELETE FROM esperas_email WHERE proxima < ? AND verificando_ate < ?",
         "DELETE FROM palpites WHERE ultimo < ?"}) {
-    QSqlQuery query = prepared(db, statement);
     QVariantList values{before};
     if (QLatin1String(statement).count(u'?') == 2)
       values.append(now);
-    runQuery(query, values);
+    db.run(statement, values);
   }
 }
 
@@ -75,27 +74,27 @@ LoginThrottle::take(const QString &email, const std::string &address) const {
   const QString fromAddress = QString::fromStdString(address);
   const qint64 now = clock_.now().toMSecsSinceEpoch();
   qint64 wait = 0;
-  database_.write([&](const QSqlDatabase &db) {
+  database_.write([&](StoreConnection &db) {
     forgetOld(db, now);
     const QString lock = QLatin1String(database_.lockingRead());
     Failures addressFailures;
-    QSqlQuery a = prepared(
-        db,
-        QStringLiteral("SELECT falhas, proxima FROM esperas_endereco WHERE endereco = ?") + lock);
-    runQuery(a, {fromAddress});
-    if (a.next())
+    if (Rows a = db.run(
+            QStringLiteral("SELECT falhas, proxima FROM esperas_endereco WHERE endereco = ?") +
+                lock,
+            {fromAddress});
+        a.next())
       addressFailures = {true, a.value(0).toInt(), a.value(1).toLongLong(), 0};
     Failures emailFailures;
-    QSqlQuery e = prepared(db, QStringLiteral("SELECT falhas, proxima, verificando_ate FROM"
-                                              " esperas_email WHERE email = ?") +
-                                   lock);
-    runQuery(e, {byEmail});
-    if (e.next())
+    if (Rows e = db.run(QStringLiteral("SELECT falhas, proxima, verificando_ate FROM"
+                                       " esperas_email WHERE email = ?") +
+                            lock,
+                        {byEmail});
+        e.next())
       emailFailures = {true, e.value(0).toInt(), e.value(1).toLongLong(), e.value(2).toLongLong()};
-    QSqlQuery g = prepared(
-        db, QStringLiteral("SELECT 1 FROM palpites WHERE email = ? AND endereco = ?") + lock);
-    runQuery(g, {byEmail, fromAddress});
-    const bool guessedFromHere = g.next();
+    const bool guessedFromHere =
+        db.run(QStringLiteral("SELECT 1 FROM palpites WHERE email = ? AND endereco = ?") + lock,
+               {byEmail, fromAddress})
+            .next();
 
     qint64 allowed = addressFailures.nextTry;
     if (guessedFromHere)
@@ -109,22 +108,19 @@ LoginThrottle::take(const QString &email, const std::string &address) const {
     // Counted before the hash: a guess sent alongside this one already finds the wait.
     addressFailures.add(now);
     emailFailures.add(now);
-    QSqlQuery saveAddress = prepared(
-        db, addressFailures.stored
-                ? "UPDATE esperas_endereco SET falhas = ?, proxima = ? WHERE endereco = ?"
-                : "INSERT INTO esperas_endereco (falhas, proxima, endereco) VALUES (?, ?, ?)");
-    runQuery(saveAddress, {addressFailures.count, addressFailures.nextTry, fromAddress});
-    QSqlQuery saveEmail = prepared(
-        db, emailFailures.stored ? "UPDATE esperas_email SET falhas = ?, proxima = ?,"
-                                   " verificando_ate = ? WHERE email = ?"
-                                 : "INSERT INTO esperas_email (falhas, proxima, verificando_ate,"
-                                   " email) VALUES (?, ?, ?, ?)");
-    runQuery(saveEmail, {emailFailures.count, emailFailures.nextTry,
-                         now + std::chrono::milliseconds(kCheckLease).count(), byEmail});
-    QSqlQuery saveGuess = prepared(
-        db, guessedFromHere ? "UPDATE palpites SET ultimo = ? WHERE email = ? AND endereco = ?"
-                            : "INSERT INTO palpites (ultimo, email, endereco) VALUES (?, ?, ?)");
-    runQuery(saveGuess, {now, byEmail, fromAddress});
+    db.run(addressFailures.stored
+               ? "UPDATE esperas_endereco SET falhas = ?, proxima = ? WHERE endereco = ?"
+               : "INSERT INTO esperas_endereco (falhas, proxima, endereco) VALUES (?, ?, ?)",
+           {addressFailures.count, addressFailures.nextTry, fromAddress});
+    db.run(emailFailures.stored ? "UPDATE esperas_email SET falhas = ?, proxima = ?,"
+                                  " verificando_ate = ? WHERE email = ?"
+                                : "INSERT INTO esperas_email (falhas, proxima, verificando_ate,"
+                                  " email) VALUES (?, ?, ?, ?)",
+           {emailFailures.count, emailFailures.nextTry,
+            now + std::chrono::milliseconds(kCheckLease).count(), byEmail});
+    db.run(guessedFromHere ? "UPDATE palpites SET ultimo = ? WHERE email = ? AND endereco = ?"
+                           : "INSERT INTO palpites (ultimo, email, endereco) VALUES (?, ?, ?)",
+           {now, byEmail, fromAddress});
   });
   if (wait > 0)
     return std::chrono::milliseconds(wait);
@@ -133,18 +129,14 @@ LoginThrottle::take(const QString &email, const std::string &address) const {
 
 void LoginThrottle::finished(const QString &byEmail, const std::string &address,
                              bool succeeded) const {
-  database_.write([&](const QSqlDatabase &db) {
-    QSqlQuery free = prepared(db, "UPDATE esperas_email SET verificando_ate = 0 WHERE email = ?");
-    runQuery(free, {byEmail});
+  database_.write([&](StoreConnection &db) {
+    db.run("UPDATE esperas_email SET verificando_ate = 0 WHERE email = ?", {byEmail});
     if (!succeeded)
       return;
-    QSqlQuery fromAddress = prepared(db, "DELETE FROM esperas_endereco WHERE endereco = ?");
-    runQuery(fromAddress, {QString::fromStdString(address)});
+    db.run("DELETE FROM esperas_endereco WHERE endereco = ?", {QString::fromStdString(address)});
     for (const char *statement :
-         {"DELETE FROM esperas_email WHERE email = ?", "DELETE FROM palpites WHERE email = ?"}) {
-      QSqlQuery query = prepared(db, statement);
-      runQuery(query, {byEmail});
-    }
+         {"DELETE FROM esperas_email WHERE email = ?", "DELETE FROM palpites WHERE email = ?"})
+      db.run(statement, {byEmail});
   });
 }
 

@@ -10,7 +10,7 @@ namespace pontelo::service {
 HttpResponse MonitoringRoutes::health() const {
   const auto start = std::chrono::steady_clock::now();
   try {
-    database_.read([](const QSqlDatabase &db) { execute(db, QStringLiteral("SELECT 1")); });
+    database_.read([](StoreConnection &db) { db.execute(QStringLiteral("SELECT 1")); });
   } catch (const Error &) {
     spdlog::warn("saúde: {}", caughtMessage().toStdString());
     return HttpResponse::text(503, "banco indisponível");

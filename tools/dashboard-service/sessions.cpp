@@ -28,34 +28,31 @@ QString sessionTokenDigest(const QString &token) {
 QString Sessions::open(const QString &email, bool mustChangePassword) {
   const QString token = newToken();
   const QDateTime now = clock_.now();
-  database_.write([&](const QSqlDatabase &db) {
-    QSqlQuery expired = prepared(db, "DELETE FROM sessoes WHERE expira < ?");
-    runQuery(expired, {now.toMSecsSinceEpoch()});
-    QSqlQuery insert = prepared(
-        db, "INSERT INTO sessoes (token, email, trocar_senha, expira) VALUES (?, ?, ?, ?)");
-    runQuery(insert, {sessionTokenDigest(token), key(email), int(mustChangePassword),
-                      now.addSecs(std::chrono::seconds(kLifetime).count()).toMSecsSinceEpoch()});
+  database_.write([&](StoreConnection &db) {
+    db.run("DELETE FROM sessoes WHERE expira < ?", {now.toMSecsSinceEpoch()});
+    db.run("INSERT INTO sessoes (token, email, trocar_senha, expira) VALUES (?, ?, ?, ?)",
+           {sessionTokenDigest(token), key(email), int(mustChangePassword),
+            now.addSecs(std::chrono::seconds(kLifetime).count()).toMSecsSinceEpoch()});
   });
   return token;
 }
 
 std::optional<Session> Sessions::find(const QString &token) const {
   std::optional<Session> found;
-  database_.read([&](const QSqlDatabase &db) {
-    QSqlQuery query = prepared(
-        db, "SELECT email, trocar_senha, expira FROM sessoes WHERE token = ? AND expira >= ?");
-    runQuery(query, {sessionTokenDigest(token), clock_.now().toMSecsSinceEpoch()});
-    if (query.next())
-      found = Session{query.value(0).toString(), query.value(1).toBool(),
-                      QDateTime::fromMSecsSinceEpoch(query.value(2).toLongLong())};
+  database_.read([&](StoreConnection &db) {
+    Rows row = db.run("SELECT email, trocar_senha, expira FROM sessoes WHERE token = ? AND"
+                      " expira >= ?",
+                      {sessionTokenDigest(token), clock_.now().toMSecsSinceEpoch()});
+    if (row.next())
+      found = Session{row.value(0).toString(), row.value(1).toBool(),
+                      QDateTime::fromMSecsSinceEpoch(row.value(2).toLongLong())};
   });
   return found;
 }
 
 void Sessions::close(const QString &token) {
-  database_.write([&](const QSqlDatabase &db) {
-    QSqlQuery remove = prepared(db, "DELETE FROM sessoes WHERE token = ?");
-    runQuery(remove, {sessionTokenDigest(token)});
+  database_.write([&](StoreConnection &db) {
+    db.run("DELETE FROM sessoes WHERE token = ?", {sessionTokenDigest(token)});
   });
 }
 

@@ -27,49 +27,86 @@ bool worthRetrying(const QSqlError &error) {
                    worthRetrying(error));
 }
 
-// A transaction that rolls back unless committed.
-class Transaction final {
-public:
-  Transaction(const QSqlDatabase &db, StoreLocation::Kind kind) : db_(db) {
-    execute(db_, kind == StoreLocation::Kind::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                     : QStringLiteral("START TRANSACTION"));
-  }
-  ~Transaction() {
-    if (open_)
-      QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
-  }
-  Transaction(const Transaction &) = delete;
-  Transaction &operator=(const Transaction &) = delete;
-  void commit() {
-    execute(db_, QStringLiteral("COMMIT"));
-    open_ = false;
-  }
+void prepare(QSqlQuery &query, const QString &statement) {
+  if (!query.prepare(statement))
+    fail(query.lastError());
+}
 
-private:
-  QSqlDatabase db_;
-  bool open_ = true;
-};
-
-} // namespace
-
-void runQuery(QSqlQuery &query, const QVariantList &values) {
+void runPrepared(QSqlQuery &query, const QVariantList &values) {
   for (const QVariant &value : values)
     query.addBindValue(value);
   if (!query.exec())
     fail(query.lastError());
 }
 
-QSqlQuery prepared(const QSqlDatabase &db, const QString &statement) {
-  QSqlQuery query(db);
-  if (!query.prepare(statement))
-    fail(query.lastError());
-  return query;
-}
-
 void execute(const QSqlDatabase &db, const QString &statement) {
   QSqlQuery query(db);
   if (!query.exec(statement))
     fail(query.lastError());
+}
+
+// A transaction that rolls back unless committed.
+class Transaction final {
+public:
+  Transaction(const StoreConnection &db, StoreLocation::Kind kind) : db_(db) {
+    db_.execute(kind == StoreLocation::Kind::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                    : QStringLiteral("START TRANSACTION"));
+  }
+  ~Transaction() {
+    if (open_)
+      QSqlQuery(db_.db()).exec(QStringLiteral("ROLLBACK"));
+  }
+  Transaction(const Transaction &) = delete;
+  Transaction &operator=(const Transaction &) = delete;
+  void commit() {
+    db_.execute(QStringLiteral("COMMIT"));
+    open_ = false;
+  }
+
+private:
+  const StoreConnection &db_;
+  bool open_ = true;
+};
+
+} // namespace
+
+Rows::~Rows() {
+  const qsizetype values = query_.boundValues().size();
+  query_.finish();
+  for (qsizetype i = 0; i < values; ++i)
+    query_.bindValue(int(i), QVariant());
+}
+
+StoreConnection::StoreConnection(QString name, const QString &driver)
+    : name_(std::move(name)), db_(QSqlDatabase::addDatabase(driver, name_)) {}
+
+StoreConnection::~StoreConnection() {
+  kept_.clear();
+  db_.close();
+  db_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(name_);
+}
+
+Rows StoreConnection::run(const QString &statement, const QVariantList &values) {
+  auto found = kept_.find(statement);
+  if (found == kept_.end()) {
+    QSqlQuery query(db_);
+    prepare(query, statement);
+    found = kept_.emplace(statement, std::move(query)).first;
+  }
+  runPrepared(found->second, values);
+  return Rows(found->second);
+}
+
+QSqlQuery StoreConnection::runOnce(const QString &statement, const QVariantList &values) const {
+  QSqlQuery query(db_);
+  prepare(query, statement);
+  runPrepared(query, values);
+  return query;
+}
+
+void StoreConnection::execute(const QString &statement) const {
+  service::execute(db_, statement);
 }
 
 StoreDatabase::StoreDatabase(StoreLocation location)
@@ -86,27 +123,31 @@ StoreDatabase::StoreDatabase(StoreLocation location)
   }
 }
 
-StoreDatabase::~StoreDatabase() {
-  for (const QString &name : QSqlDatabase::connectionNames())
-    if (name.startsWith(connectionPrefix_))
-      QSqlDatabase::removeDatabase(name);
-}
+StoreDatabase::~StoreDatabase() = default;
 
 const char *StoreDatabase::lockingRead() const {
   return location_.kind == StoreLocation::Kind::MariaDB ? " FOR UPDATE" : "";
 }
 
 // Qt's connections belong to the thread that opened them, and the server answers on several.
-QSqlDatabase StoreDatabase::connection() const {
-  const QString name = connectionPrefix_ + QString::number(quintptr(QThread::currentThreadId()));
-  if (QSqlDatabase::contains(name))
-    return QSqlDatabase::database(name);
-  return open(name);
+StoreConnection &StoreDatabase::connection() const {
+  const Qt::HANDLE thread = QThread::currentThreadId();
+  {
+    const std::lock_guard lock(connectionsGuard_);
+    if (const auto found = connections_.find(thread); found != connections_.end())
+      return *found->second;
+  }
+  // Opened outside the guard: a server slow to answer holds up no other thread's requests.
+  std::unique_ptr<StoreConnection> opened =
+      open(connectionPrefix_ + QString::number(quintptr(thread)));
+  const std::lock_guard lock(connectionsGuard_);
+  return *connections_.emplace(thread, std::move(opened)).first->second;
 }
 
-QSqlDatabase StoreDatabase::open(const QString &name) const {
+std::unique_ptr<StoreConnection> StoreDatabase::open(const QString &name) const {
   if (location_.kind == StoreLocation::Kind::SQLite) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    auto connection = std::make_unique<StoreConnection>(name, QStringLiteral("QSQLITE"));
+    QSqlDatabase &db = connection->db();
     const QString path = QDir(location_.folder).filePath(kFileName);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -114,11 +155,12 @@ QSqlDatabase StoreDatabase::open(const QString &name) const {
       throw StoreError(
           QStringLiteral("Não foi possível abrir %1: %2").arg(path, db.lastError().text()), false);
     // WAL lets the pages read while a document is written; FULL syncs every commit.
-    execute(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-    execute(db, QStringLiteral("PRAGMA synchronous=FULL"));
-    return db;
+    connection->execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    connection->execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    return connection;
   }
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+  auto connection = std::make_unique<StoreConnection>(name, QStringLiteral("QMYSQL"));
+  QSqlDatabase &db = connection->db();
   if (!db.isValid())
     throw Error(QStringLiteral("Driver do MySQL (QMYSQL) não encontrado."));
   db.setHostName(location_.host);
@@ -133,19 +175,21 @@ QSqlDatabase StoreDatabase::open(const QString &name) const {
     throw StoreError(QStringLiteral("Não foi possível abrir %1: %2")
                          .arg(location_.describe(), db.lastError().text()),
                      false);
-  execute(db, QStringLiteral("SET NAMES utf8mb4"));
+  connection->execute(QStringLiteral("SET NAMES utf8mb4"));
   // Rows, not the gaps between them, are locked: posts of different companies never wait for
   // each other.
-  execute(db, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-  execute(db, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 10"));
-  return db;
+  connection->execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+  connection->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 10"));
+  return connection;
 }
 
 void StoreDatabase::drop() const {
-  const QString name = connectionPrefix_ + QString::number(quintptr(QThread::currentThreadId()));
-  if (QSqlDatabase::contains(name)) {
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
+  std::unique_ptr<StoreConnection> dropped;
+  const std::lock_guard lock(connectionsGuard_);
+  if (const auto found = connections_.find(QThread::currentThreadId());
+      found != connections_.end()) {
+    dropped = std::move(found->second);
+    connections_.erase(found);
   }
 }
 
@@ -173,7 +217,7 @@ void StoreDatabase::read(const Work &work) const {
 void StoreDatabase::run(const Work &work, bool transaction) const {
   std::exception_ptr failure;
   try {
-    const QSqlDatabase db = connection();
+    StoreConnection &db = connection();
     if (transaction) {
       Transaction open(db, location_.kind);
       work(db);

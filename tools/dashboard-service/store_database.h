@@ -7,7 +7,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace pontelo::service {
 
@@ -23,6 +26,56 @@ private:
   bool retry_;
 };
 
+// One run of a kept statement: its rows and what it changed are read through this. When it goes,
+// the statement lets go of its rows (SQLite would otherwise keep its read open) and of its values
+// (a document's bytes would otherwise stay with the connection until the next post).
+class Rows final {
+public:
+  explicit Rows(QSqlQuery &query) : query_(query) {}
+  ~Rows();
+  Rows(const Rows &) = delete;
+  Rows &operator=(const Rows &) = delete;
+
+  bool next() { return query_.next(); }
+  QVariant value(int column) const { return query_.value(column); }
+  int rowsAffected() const { return query_.numRowsAffected(); }
+  QVariant lastInsertId() const { return query_.lastInsertId(); }
+
+private:
+  QSqlQuery &query_;
+};
+
+// One thread's link to the store. Each statement is prepared on its first run and kept: on
+// MariaDB a preparation is a round trip to the server, and a post runs the same few statements.
+class StoreConnection final {
+public:
+  // A link through the Qt driver named, under a name of its own; set up and opened by the caller.
+  StoreConnection(QString name, const QString &driver);
+  // Closes the statements, then the link.
+  ~StoreConnection();
+  StoreConnection(const StoreConnection &) = delete;
+  StoreConnection &operator=(const StoreConnection &) = delete;
+
+  // Runs the kept statement with these positional values; the database's reason becomes the error.
+  Rows run(const QString &statement, const QVariantList &values = {});
+  Rows run(const char *statement, const QVariantList &values = {}) {
+    return run(QString::fromLatin1(statement), values);
+  }
+  // Prepares the statement for this run alone: for rows that carry a document, whose buffers a
+  // kept statement would hold as long as the connection lives.
+  QSqlQuery runOnce(const QString &statement, const QVariantList &values = {}) const;
+  // Runs a statement without values.
+  void execute(const QString &statement) const;
+  const QSqlDatabase &db() const { return db_; }
+  QSqlDatabase &db() { return db_; }
+
+private:
+  QString name_;
+  QSqlDatabase db_;
+  // Nodes stay put as statements are added: a run of one outlives the preparation of another.
+  std::unordered_map<QString, QSqlQuery> kept_;
+};
+
 // The database of everything the service keeps, SQLite or MariaDB: one connection per thread,
 // opened when a thread first needs it and dropped after a failure, so that a server restarted
 // meanwhile is met again by the next request. The schema is created and upgraded on opening.
@@ -34,7 +87,7 @@ public:
   StoreDatabase(const StoreDatabase &) = delete;
   StoreDatabase &operator=(const StoreDatabase &) = delete;
 
-  using Work = std::function<void(const QSqlDatabase &db)>;
+  using Work = std::function<void(StoreConnection &db)>;
   // Runs the work in one transaction, committed when it returns, rolled back when it raises; run
   // again when the server asks to. Raises StoreError or whatever the work raised.
   void write(const Work &work) const;
@@ -47,8 +100,8 @@ public:
   const StoreLocation &location() const { return location_; }
 
 private:
-  QSqlDatabase connection() const;
-  QSqlDatabase open(const QString &name) const;
+  StoreConnection &connection() const;
+  std::unique_ptr<StoreConnection> open(const QString &name) const;
   void run(const Work &work, bool transaction) const;
   void drop() const;
 
@@ -56,15 +109,9 @@ private:
   QString connectionPrefix_; // unique to this store
   // SQLite serialises writers itself; this keeps a writer from meeting a busy file.
   mutable std::mutex sqliteWriter_;
+  // Each thread's connection, by the thread's id; a thread uses only its own.
+  mutable std::mutex connectionsGuard_;
+  mutable std::map<Qt::HANDLE, std::unique_ptr<StoreConnection>> connections_;
 };
-
-// Runs a prepared statement with these positional values; the database's reason becomes the error.
-void runQuery(QSqlQuery &query, const QVariantList &values = {});
-QSqlQuery prepared(const QSqlDatabase &db, const QString &statement);
-inline QSqlQuery prepared(const QSqlDatabase &db, const char *statement) {
-  return prepared(db, QString::fromLatin1(statement));
-}
-// Runs a statement without values.
-void execute(const QSqlDatabase &db, const QString &statement);
 
 } // namespace pontelo::service

@@ -104,60 +104,57 @@ const std::vector<Step> kMariadbSteps = {
 };
 #undef PONTELO_TABLE_OPTIONS
 
-int readInt(const QSqlDatabase &db, const char *statement) {
-  QSqlQuery query = prepared(db, statement);
-  runQuery(query);
+int readInt(const StoreConnection &db, const char *statement) {
+  QSqlQuery query = db.runOnce(QString::fromLatin1(statement));
   return query.next() ? query.value(0).toInt() : 0;
 }
 
-int currentVersion(const QSqlDatabase &db, StoreLocation::Kind kind) {
-  execute(db,
-          QStringLiteral("CREATE TABLE IF NOT EXISTS versao_esquema (versao INTEGER NOT NULL)"));
+int currentVersion(const StoreConnection &db, StoreLocation::Kind kind) {
+  db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS versao_esquema (versao INTEGER NOT NULL)"));
   if (readInt(db, "SELECT count(*) FROM versao_esquema") > 0)
     return readInt(db, "SELECT max(versao) FROM versao_esquema");
   return kind == StoreLocation::Kind::SQLite ? readInt(db, "PRAGMA user_version") : 0;
 }
 
-void applySteps(const QSqlDatabase &db, const std::vector<Step> &steps, int from) {
+void applySteps(const StoreConnection &db, const std::vector<Step> &steps, int from) {
   for (const Step &step : steps) {
     if (step.version <= from)
       continue;
     for (const char *statement : step.statements)
-      execute(db, QString::fromLatin1(statement));
-    QSqlQuery done = prepared(db, "INSERT INTO versao_esquema (versao) VALUES (?)");
-    runQuery(done, {step.version});
+      db.execute(QString::fromLatin1(statement));
+    db.runOnce(QStringLiteral("INSERT INTO versao_esquema (versao) VALUES (?)"), {step.version});
   }
 }
 
 // SQLite changes its schema inside a transaction, which holds the file's writer.
-void upgradeSqlite(const QSqlDatabase &db) {
-  execute(db, QStringLiteral("BEGIN IMMEDIATE"));
+void upgradeSqlite(const StoreConnection &db) {
+  db.execute(QStringLiteral("BEGIN IMMEDIATE"));
   try {
     applySteps(db, kSqliteSteps, currentVersion(db, StoreLocation::Kind::SQLite));
-    execute(db, QStringLiteral("COMMIT"));
+    db.execute(QStringLiteral("COMMIT"));
   } catch (...) {
-    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    QSqlQuery(db.db()).exec(QStringLiteral("ROLLBACK"));
     throw;
   }
 }
 
 // MariaDB commits each change of schema at once: a named lock keeps a second process waiting
 // until the first has finished.
-void upgradeMariadb(const QSqlDatabase &db) {
+void upgradeMariadb(const StoreConnection &db) {
   if (readInt(db, "SELECT GET_LOCK('pontelo_painel_esquema', 60)") != 1)
     throw Error(QStringLiteral("Outro processo do painel não terminou de preparar o banco."));
   try {
     applySteps(db, kMariadbSteps, currentVersion(db, StoreLocation::Kind::MariaDB));
   } catch (...) {
-    QSqlQuery(db).exec(QStringLiteral("SELECT RELEASE_LOCK('pontelo_painel_esquema')"));
+    QSqlQuery(db.db()).exec(QStringLiteral("SELECT RELEASE_LOCK('pontelo_painel_esquema')"));
     throw;
   }
-  execute(db, QStringLiteral("SELECT RELEASE_LOCK('pontelo_painel_esquema')"));
+  db.execute(QStringLiteral("SELECT RELEASE_LOCK('pontelo_painel_esquema')"));
 }
 
 } // namespace
 
-void upgradeSchema(const QSqlDatabase &db, StoreLocation::Kind kind) {
+void upgradeSchema(const StoreConnection &db, StoreLocation::Kind kind) {
   if (kind == StoreLocation::Kind::SQLite)
     upgradeSqlite(db);
   else
