@@ -1,13 +1,14 @@
 // The dashboard service under the load of many shops: each simulated shop posts its document from
 // a loopback address of its own (so the per-address limits see shops, not one client), back to
-// back, while a few owners load their pages; against one service process on SQLite, and one and
-// two processes sharing one MariaDB database. Beside each, the floor: the same bodies inserted
-// straight into the same store by this program, one transaction each, from as many threads.
+// back, while a few owners load their pages; against one and two service processes sharing one
+// SQLite file, and one and two sharing one MariaDB database. Beside each, the floor: the same
+// bodies inserted straight into the same store by this program, one transaction each, from as
+// many threads.
 // Prints posts per second and the 50th and 99th percentile latency of both.
 //   shops_bench [shops] [seconds]   (64 and 10 unless given)
 // The MariaDB runs need PONTELO_TEST_MARIADB, PONTELO_TEST_MARIADB_USER and
 // PONTELO_TEST_MARIADB_PASSWORD, as scripts/mariadb-server.sh prints them; without them only the
-// SQLite run is made.
+// SQLite runs are made.
 #include "bench_service.h"
 #include "common/clock.h"
 #include "company_store.h"
@@ -30,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -69,7 +71,7 @@ QByteArray shopAddress(int shop) {
 class BenchStore final {
 public:
   BenchStore(StoreLocation::Kind kind) {
-    // SQLite lives in the (one) process's data folder.
+    // SQLite lives in the data folder, which its processes share.
     if (kind == StoreLocation::Kind::SQLite) {
       location_ = StoreLocation::sqlite(folder(0));
       return;
@@ -102,8 +104,10 @@ public:
                 .arg(location_.database),
             QStringLiteral("--store-password-file"), passwordFile_};
   }
+  // Process `process`'s data folder: one for all on SQLite, whose file is the store.
   QString folder(int process) const {
-    return folder_.filePath(QStringLiteral("processo-%1").arg(process));
+    return folder_.filePath(QStringLiteral("processo-%1")
+                                .arg(location_.kind == StoreLocation::Kind::SQLite ? 0 : process));
   }
 
 private:
@@ -281,7 +285,10 @@ int main(int argc, char **argv) {
   const int shops = argc > 1 ? std::atoi(argv[1]) : 64;
   const std::chrono::milliseconds span{1000 * (argc > 2 ? std::atoi(argv[2]) : 10)};
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  std::vector<Run> runs{{"SQLite", StoreLocation::Kind::SQLite, 1}};
+  // Two processes share one SQLite file as they share one MariaDB database: its writers wait for
+  // each other (WAL, BEGIN IMMEDIATE and a busy time-out), one at a time across processes.
+  std::vector<Run> runs{{"SQLite", StoreLocation::Kind::SQLite, 1},
+                        {"SQLite", StoreLocation::Kind::SQLite, 2}};
   if (!qEnvironmentVariable("PONTELO_TEST_MARIADB").isEmpty()) {
     runs.push_back({"MariaDB", StoreLocation::Kind::MariaDB, 1});
     runs.push_back({"MariaDB", StoreLocation::Kind::MariaDB, 2});
@@ -294,7 +301,7 @@ int main(int argc, char **argv) {
               "posts/s", "p50", "p99", "page p99", "fails", "floor/s", "p50", "p99", "floor/serv",
               "goal");
   std::map<pontelo::service::StoreLocation::Kind, double> onePerSecond;
-  bool twoServeMore = true;
+  std::map<std::string, bool> twoServeMore;
   try {
     for (const Run &run : runs) {
       const BenchStore store(run.kind);
@@ -312,7 +319,7 @@ int main(int argc, char **argv) {
       if (run.processes == 1)
         onePerSecond[run.kind] = service.perSecond;
       else
-        twoServeMore = twoServeMore && service.perSecond > onePerSecond[run.kind];
+        twoServeMore[run.store] = service.perSecond > onePerSecond[run.kind];
       std::printf("%-8s %5d | %8.1f %6.1f %6.1f %9.1f %6lld | %8.1f %6.1f %6.1f | %11.2f %s\n",
                   run.store, run.processes, service.perSecond, service.p50, service.p99,
                   service.pageP99, static_cast<long long>(service.failed), floor.perSecond,
@@ -323,8 +330,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "shops_bench: %s\n", e.what());
     return 1;
   }
-  if (runs.size() > 2)
-    std::printf("two processes serve more than one: %s\n", twoServeMore ? "yes" : "no");
+  for (const auto &[store, more] : twoServeMore)
+    std::printf("%s: two processes serve more than one: %s\n", store.c_str(), more ? "yes" : "no");
   curl_global_cleanup();
   return 0;
 }

@@ -240,6 +240,89 @@ TEST(CompanyStore, ThePageReadsOnlyTheRowsItShows) {
       });
 }
 
+// One step of a statement's plan on MariaDB: the table it reads, how, and through which index.
+struct MariadbStep {
+  QString table;
+  QString access;
+  QString index;
+  QString extra; // the server's note on the step
+};
+
+std::vector<MariadbStep> mariadbPlan(const StoreDatabase &database, const char *statement,
+                                     const QVariantList &values) {
+  std::vector<MariadbStep> steps;
+  database.read([&](StoreConnection &db) {
+    QSqlQuery plan = db.runOnce(QStringLiteral("EXPLAIN ") + QLatin1String(statement), values);
+    while (plan.next())
+      steps.push_back({plan.value(QStringLiteral("table")).toString(),
+                       plan.value(QStringLiteral("type")).toString(),
+                       plan.value(QStringLiteral("key")).toString(),
+                       plan.value(QStringLiteral("Extra")).toString()});
+  });
+  return steps;
+}
+
+// On MariaDB too the pruning reaches its rows through the indexes on company and day, and the
+// page through those on the company, never by reading a table or an index whole: read on a store
+// holding several companies' days, where a scan is a choice the server could make.
+TEST(CompanyStore, MariadbPlansUseTheCompanyIndexes) {
+  const test::ScratchStore scratch{StoreLocation::Kind::MariaDB};
+  if (!scratch.missing().isEmpty())
+    PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
+  const StoreDatabase database(scratch.location());
+  const QDate today(2025, 6, 10);
+  FixedClock clock(QDateTime(today, QTime(9, 0)));
+  CompanyStore store(database, clock);
+  const auto email = [](int company) { return QStringLiteral("loja%1@x.com").arg(company); };
+  for (int company = 0; company < 8; ++company) {
+    registerWithoutKey(store, email(company));
+    for (int day = 4; day >= 0; --day)
+      for (int hour : {8, 12, 18}) {
+        clock.set(QDateTime(today.addDays(-day), QTime(hour, company)));
+        ASSERT_EQ(store.saveDocument(email(company), "{}", {1.0, 1.0}, kNoKey),
+                  DocumentOutcome::Stored);
+      }
+  }
+  const QStringList byDay{"documentos_dia", "chegadas_dia"};
+  const QStringList byCompany = byDay + QStringList{"documentos_email", "chegadas_email"};
+  struct Case {
+    const char *statement;
+    QVariantList values;
+    // Each step's index is one of these, or the primary key for rows found by id.
+    QStringList indexes;
+  };
+  const QString company = email(3);
+  const std::vector<Case> cases{
+      // Bounds that find rows for every part: the server plans a part that can find none as
+      // nothing to read.
+      {kHistoryPruning,
+       pruningValues(company, today, today.addDays(-2), 1, store.lastDocumentIdentity(company)->id),
+       byDay},
+      {kLastDocumentIdentity, {company}, byCompany},
+      {kLastDocument, {company}, byCompany},
+      {kArrivals, {company, 10}, byCompany},
+      {kDailySales, {company}, byCompany},
+      {kHeadlineAt, {company, today.toString(Qt::ISODate), "2025-06-10T12:00:00.000Z"}, byCompany},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.statement);
+    const std::vector<MariadbStep> steps = mariadbPlan(database, c.statement, c.values);
+    bool throughTheCompany = false;
+    for (const MariadbStep &step : steps) {
+      // <union1,2>, <subquery2>: the statement's own results, not a table.
+      if (step.table.startsWith(u'<'))
+        continue;
+      SCOPED_TRACE(
+          (QStringList{step.table, step.access, step.index, step.extra}.join(u' ')).toStdString());
+      EXPECT_NE(step.access, QStringLiteral("ALL"));
+      EXPECT_NE(step.access, QStringLiteral("index"));
+      EXPECT_TRUE(c.indexes.contains(step.index) || step.index == QStringLiteral("PRIMARY"));
+      throughTheCompany = throughTheCompany || c.indexes.contains(step.index);
+    }
+    EXPECT_TRUE(throughTheCompany);
+  }
+}
+
 // Many posts a day: each day's sales are still those of its last post, today's included.
 TEST_P(StoreCases, DailySalesAreTheLastPostOfEachDay) {
   FixedClock clock(QDateTime(QDate(2025, 6, 1), QTime(8, 0)));
