@@ -383,6 +383,32 @@ TEST_P(StoreCases, DaysAreTheShopsAndHeadlinesAreReadByTheHour) {
   EXPECT_FALSE(store.headlineAt(kEmail, QDateTime(day.addDays(1), QTime(12, 0), shop)));
 }
 
+// A connection keeps its statements between requests, but no read stays open in them: another
+// process can still fold the whole log back into the SQLite file, which a reader left open forbids.
+TEST(CompanyStore, KeptStatementsLeaveNoReadOpen) {
+  QTemporaryDir dir;
+  const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  const StoreDatabase database(StoreLocation::sqlite(dir.path()));
+  CompanyStore store(database, clock);
+  registerWithoutKey(store);
+  for (int post = 0; post < 3; ++post)
+    ASSERT_EQ(store.saveDocument(kEmail, "{}", {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+  ASSERT_TRUE(store.account(kEmail));
+  ASSERT_TRUE(store.registration(kEmail));
+  ASSERT_TRUE(store.lastDocumentIdentity(kEmail));
+  ASSERT_EQ(store.arrivals(kEmail, 1).size(), 1);
+  ASSERT_TRUE(store.headlineAt(kEmail, clock.now()));
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "outro-processo");
+    other.setDatabaseName(QDir(dir.path()).filePath("painel.sqlite"));
+    ASSERT_TRUE(other.open());
+    QSqlQuery checkpoint(other);
+    ASSERT_TRUE(checkpoint.exec("PRAGMA wal_checkpoint(TRUNCATE)") && checkpoint.next());
+    EXPECT_EQ(checkpoint.value(0).toInt(), 0) << "the checkpoint met a reader";
+  }
+  QSqlDatabase::removeDatabase("outro-processo");
+}
+
 // A file written before keys and headlines existed opens with its companies and documents.
 TEST(CompanyStore, OpensAFileOfTheEarlierLayout) {
   QTemporaryDir dir;
