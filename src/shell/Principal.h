@@ -76,7 +76,6 @@ public:
   void cxButton_enviar_empresaClick();
 
   // FrontEnd
-  void setTimeGoEnabled(bool enabled) override;
   void closeMainWindow() override;
   void restart() override;
   bool hasWindow() const override { return true; }

@@ -62,10 +62,6 @@ void TForm1::localDatabaseReopened() {
   showEmpresa();
 }
 
-void TForm1::setTimeGoEnabled(bool enabled) {
-  TimeGo->setEnabled(enabled);
-}
-
 void TForm1::closeMainWindow() {
   close();
 }

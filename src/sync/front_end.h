@@ -14,7 +14,6 @@ namespace pontelo {
 class FrontEnd : public Dialogs, public LogPane, public HealthListener {
 public:
   virtual void mensagens(const QString &mensagem) = 0; // tray notification
-  virtual void setTimeGoEnabled(bool enabled) = 0;
   virtual void closeMainWindow() = 0; // ends the program once the current event is done
   virtual void restart() = 0;         // starts a new copy that can take the single-instance lock
   // Whether a person is there to be asked: without a window nothing is switched off or saved.

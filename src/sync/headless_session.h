@@ -51,7 +51,6 @@ private:
   void restored() override;
   void healthChanged(const SyncStatus &) override {}
   void mensagens(const QString &mensagem) override;
-  void setTimeGoEnabled(bool enabled) override { agent_.timeGo().setEnabled(enabled); }
   void closeMainWindow() override;
   void restart() override;
   bool hasWindow() const override { return false; }

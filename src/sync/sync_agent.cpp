@@ -32,7 +32,7 @@ SyncAgent::SyncAgent(Environment environment, FrontEnd &frontEnd)
       poster_({}, &environment_.stop, &keys_),
       jobs_(qryAux_, conexao_, conexaoApp_, options_, settings_, defaults_.cipherKey, poster_, log_,
             environment_.clock, frontEnd),
-      cycle_(jobs_, frontEnd, options_, values_, environment_, log_, *this) {}
+      cycle_(jobs_, frontEnd, options_, values_, environment_, log_, *this, timeGo_) {}
 
 SyncAgent::~SyncAgent() = default;
 

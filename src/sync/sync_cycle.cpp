@@ -24,10 +24,11 @@ private:
 } // namespace
 
 SyncCycle::SyncCycle(CycleJobs &jobs, FrontEnd &frontEnd, Options &options, PrincipalValues &values,
-                     const Environment &environment, LogPane &log, CycleOutcomes &outcomes)
+                     const Environment &environment, LogPane &log, CycleOutcomes &outcomes,
+                     TimerSwitch &timeGo)
     : jobs_(jobs), frontEnd_(frontEnd), options_(options), values_(values),
       platform_(environment.platform), clock_(environment.clock), log_(log),
-      stop_(environment.stop), outcomes_(outcomes) {}
+      stop_(environment.stop), outcomes_(outcomes), timeGo_(timeGo) {}
 
 bool SyncCycle::reportedRun(CycleKind kind, const QString &failed) {
   outcomes_.cycleStarted(kind);
@@ -83,13 +84,13 @@ void SyncCycle::runTimed() {
     return;
   RunningFlag flag(running_);
   const int hour = clock_.now().time().hour();
-  frontEnd_.setTimeGoEnabled(false);
+  timeGo_.setEnabled(false);
   // Re-armed however the cycle ends: an error, a stock conflict or no connection leave the next
   // tick due.
   const struct Rearm {
-    FrontEnd &frontEnd;
-    ~Rearm() { frontEnd.setTimeGoEnabled(true); }
-  } rearm{frontEnd_};
+    TimerSwitch &timeGo;
+    ~Rearm() { timeGo.setEnabled(true); }
+  } rearm{timeGo_};
   quint32 flags = 0;
   if (!platform_.internetConnected(flags) || !withinWorkingHours(QTime(hour, 0)))
     return;
@@ -160,7 +161,7 @@ void SyncCycle::stockConflict() {
       QStringLiteral("Não é permitido selecionar ambos os estoques ao mesmo tempo."));
   options_.set(option::Estoque_UND, false);
   options_.set(option::Estoque_GERAL, false);
-  frontEnd_.setTimeGoEnabled(false);
+  timeGo_.setEnabled(false);
 }
 
 void SyncCycle::InsereAcerto() {

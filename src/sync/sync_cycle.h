@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/log.h"
+#include "common/message_timer.h"
 #include "common/principal.h"
 #include "common/stop_request.h"
 #include "platform/platform.h"
@@ -26,10 +27,11 @@ enum class ManualResult {
 // to end.
 class SyncCycle final {
 public:
-  // The log and the outcomes are the agent's: the log reaches the front-end and the file, the
-  // outcomes the health.
+  // The log, the outcomes and the timer are the agent's: the log reaches the front-end and the
+  // file, the outcomes the health.
   SyncCycle(CycleJobs &jobs, FrontEnd &frontEnd, Options &options, PrincipalValues &values,
-            const Environment &environment, LogPane &log, CycleOutcomes &outcomes);
+            const Environment &environment, LogPane &log, CycleOutcomes &outcomes,
+            TimerSwitch &timeGo);
 
   // The manual cycle. Its outcome is reported even when an error leaves it, and the error goes on.
   ManualResult runManual();
@@ -67,6 +69,7 @@ private:
   LogPane &log_;
   const StopRequest &stop_;
   CycleOutcomes &outcomes_;
+  TimerSwitch &timeGo_;
   bool running_ = false;
   QList<JobFailure> failures_; // of the cycle that runs
 };

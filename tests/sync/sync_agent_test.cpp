@@ -28,7 +28,6 @@ struct Shown final : FrontEnd {
   void restored() override {}
   void healthChanged(const SyncStatus &) override {}
   void mensagens(const QString &) override {}
-  void setTimeGoEnabled(bool) override {}
   void closeMainWindow() override {}
   void restart() override {}
   bool hasWindow() const override { return false; }

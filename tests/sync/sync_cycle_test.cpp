@@ -10,7 +10,7 @@ namespace pontelo {
 namespace {
 
 // Everything the cycle does, in one ordered list.
-struct Recorder final : CycleJobs, FrontEnd {
+struct Recorder final : CycleJobs, FrontEnd, TimerSwitch {
   QStringList events;
   bool uploadAccepted = true;
   bool answerYes = false;
@@ -54,7 +54,7 @@ struct Recorder final : CycleJobs, FrontEnd {
   }
 
   void mensagens(const QString &m) override { events << "mensagens: " + m; }
-  void setTimeGoEnabled(bool on) override { events << (on ? "TimeGo on" : "TimeGo off"); }
+  void setEnabled(bool on) override { events << (on ? "TimeGo on" : "TimeGo off"); }
   // The cycle logs to the agent's log, which shows it here and keeps it in the file: a line here
   // would be missing from the file.
   void append(const QString &line) override { events << "pane: " + line; }
@@ -122,7 +122,8 @@ struct Fixture {
                               .clock = clock,
                               .stop = stop},
                   log,
-                  outcomes};
+                  outcomes,
+                  rec};
 };
 
 const QStringList kVendasJobs{"TotalVendas", "TotalVendasFICAL", "TotalVendasDIA", "lucratividade",
