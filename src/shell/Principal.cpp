@@ -24,23 +24,27 @@ QString GetFileVersion(Platform &platform, const QString &AFileName) {
   return platform.fileVersion(AFileName);
 }
 
-TForm1::TForm1(Environment environment, Application &application, Dialogs *dialogs)
+TForm1::TForm1(Environment environment, Application &application, Dialogs *dialogs,
+               Controls controls)
     : environment_(std::move(environment)), application_(application),
       messageBoxes_(dialogs ? nullptr : std::make_unique<MessageBoxes>(this)),
-      dialogs_(dialogs ? *dialogs : *messageBoxes_) {
-  createControls();
+      dialogs_(dialogs ? *dialogs : *messageBoxes_), pending_(std::in_place) {
+  createFrame();
+  tmrIniciar = new MessageTimer(QStringLiteral("tmrIniciar"), 500, this);
+  connect(tmrIniciar, &MessageTimer::Timer, this, &TForm1::tmrIniciarTimer);
+  createTray();
   agent_.emplace(environment_, *this);
   // Among the window's own timers, where a person's tools find them; it goes with the agent,
   // before the window's children do.
   TimeGo = &agent_->timeGo();
   TimeGo->setParent(this);
   connect(TimeGo, &MessageTimer::Timer, this, &TForm1::TimeGoTimer);
-  connectOptions();
-  edt_api->setText(defaults().dashboardAddress);
-  edt_api2->setText(defaults().registrationAddress);
+  designOptions();
   qryEmpresa_.emplace(Conexao());
   for (const QString &line : qryEmpresaLines)
     qryEmpresa_->addLine(line);
+  if (controls == Controls::AtOnce)
+    buildControls();
 }
 
 // The query goes before the connection it runs on.
@@ -67,14 +71,14 @@ void TForm1::FormCreate() {
         bIniciado = true;
         automaticSyncStart();
       } else {
-        btn_ligar->show();
+        showSwitchedOff();
         agent_->automaticSyncOff();
       }
       sendToTray();
       TrayIcon1->ShowBalloonHint();
       application_.setShowMainForm(false);
-      Labversao->setText(QStringLiteral("Versão: ") +
-                         GetFileVersion(environment_.platform, environment_.executablePath));
+      showVersion(QStringLiteral("Versão: ") +
+                  GetFileVersion(environment_.platform, environment_.executablePath));
     } catch (...) {
       failure = caughtMessage();
     }
@@ -125,16 +129,17 @@ void TForm1::showEmpresa() {
   const auto field = [&](const char *name) {
     return q.isOpen() ? q.asText(QLatin1String(name)) : QString();
   };
-  DBEdit_fantasia->setText(field("FANTASIA"));
-  DBEdit_razao->setText(field("RAZAO"));
-  DBEdit_cnpj->setText(field("CNPJ").toLower());
-  DBEdit_responsavel->setText(field("RESPONSAVEL_EMPRESA"));
-  DBEdit_email->setText(field("EMAIL").toLower());
+  showCompany({.fantasia = field("FANTASIA"),
+               .razao = field("RAZAO"),
+               .cnpj = field("CNPJ").toLower(),
+               .responsavel = field("RESPONSAVEL_EMPRESA"),
+               .email = field("EMAIL").toLower()});
 }
 
 void TForm1::automaticSyncStart() {
-  btnDesligar->show();
-  editMinutos->setEnabled(false);
+  showSwitchedOn();
+  if (editMinutos) // not built yet: disabled as designed, and only the window's lock enables it
+    editMinutos->setEnabled(false);
   ApplicationEvents1Minimize();
   options().set(option::tempo, values().tempo); // the box shows the interval the timer runs
   agent_->startAutomaticSync();
@@ -176,10 +181,6 @@ void TForm1::InciarComWindows(bool Iniciar) {
 
 bool TForm1::IsAppAlreadyRunning(const QString &MutexName) {
   return environment_.platform.isAppAlreadyRunning(MutexName);
-}
-
-void TForm1::append(const QString &line) {
-  Memo_log->appendLine(line);
 }
 
 void TForm1::showMessage(const QString &text) {

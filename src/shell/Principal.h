@@ -8,6 +8,7 @@
 #include "settings/app_settings.h"
 #include "settings/defaults.h"
 #include "shell/application.h"
+#include "shell/pending_contents.h"
 #include "shell/settings_lock.h"
 #include "sync/sync_agent.h"
 #include "sync/sync_health.h"
@@ -38,6 +39,11 @@ class TrayIcon;
 // "major.minor.release.build" of the file's version information; empty when it has none.
 QString GetFileVersion(Platform &platform, const QString &AFileName);
 
+// When the window's controls (its tabs, the options' widgets, the log pane, the pictures) are
+// built: with the window, or the first time it shows, so that a program that starts in the tray
+// shows its icon without them and holds no memory for them while it stays there.
+enum class Controls { AtOnce, WhenFirstShown };
+
 // The main window: the agent's front-end, its options' widgets, the log pane and the dialogs.
 class TForm1 final : public QWidget, public FrontEnd {
   Q_OBJECT
@@ -45,8 +51,11 @@ public:
   // Besides the core's bundle, what only a window has: the application, and the dialogs, message
   // boxes over the window when not given. Raises Error when the defaults file is missing or
   // incomplete.
-  TForm1(Environment environment, Application &application, Dialogs *dialogs = nullptr);
+  TForm1(Environment environment, Application &application, Dialogs *dialogs = nullptr,
+         Controls controls = Controls::AtOnce);
   ~TForm1() override;
+
+  void setVisible(bool visible) override;
 
   // The start-up sequence; the program entry runs it right after creating the window. It ends
   // with the tray icon shown and queues attaching the local database on the event loop.
@@ -108,6 +117,9 @@ protected:
   void changeEvent(QEvent *event) override;
 
 private:
+  void createFrame();
+  // Once: the controls, showing the options and what was kept for them.
+  void buildControls();
   void createControls();
   void createConfigTab(QWidget *page);
   void createJsonTab(QWidget *page);
@@ -116,8 +128,10 @@ private:
   // The widget that shows an option; a box only jobs read needs no member of its own.
   QCheckBox *bind(SwitchOption option, QCheckBox *box);
   QLineEdit *bind(TextOption option, QLineEdit *edit);
-  // Once the agent's options exist: each widget's design state goes into its option, a person's
-  // change goes in the moment it is made, and a change the core makes shows in the widget.
+  // The options start as the window's design shows them.
+  void designOptions();
+  // Once the controls exist: each widget shows its option, a person's change goes in the moment it
+  // is made, and a change the core makes shows in the widget.
   void connectOptions();
   void showOption(std::size_t index);
 
@@ -131,6 +145,10 @@ private:
   void attachLocalDatabase(std::optional<QString> failure);
   void openEmpresa();
   void showEmpresa();
+  // What the controls show, or what is kept for them until they are built.
+  void showVersion(const QString &version);
+  void showSwitchedOff(); // the switch shows "LIGAR"
+  void showCompany(const Company &company);
   // Runs an event handler; any error that leaves it is shown in a message box, and the program
   // goes on.
   void handle(const std::function<void()> &handler);
@@ -141,10 +159,11 @@ private:
   Dialogs &dialogs_;
   bool bIniciado = false;
   bool restoring_ = false; // shown again from the tray, not yet settled on the desktop
-  // Made once the controls exist: the agent's log shows itself in the pane, its health in the tray
+  // Made once the tray exists: the agent's log shows itself in the pane, its health in the tray
   // and its defaults in the address fields.
   std::optional<SyncAgent> agent_;
   std::optional<Query> qryEmpresa_;
+  std::optional<PendingContents> pending_; // until the controls are built
   std::array<QCheckBox *, kOptionCount> optionBoxes_{};
   std::array<QLineEdit *, kOptionCount> optionEdits_{};
   QList<Guarded> guarded_; // what the settings lock enables or shows

@@ -48,7 +48,7 @@ int main(int argc, char **argv) {
                                       .platform = *platform,
                                       .clock = clock,
                                       .stop = watch.stop()},
-                 application);
+                 application, nullptr, pontelo::Controls::WhenFirstShown);
   } catch (const pontelo::Error &error) {
     QMessageBox::critical(nullptr, QCoreApplication::applicationName(), error.message());
     return 1;

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 
-#include "common/message_timer.h"
 #include "shell/artwork.h"
 #include "shell/log_memo.h"
 #include "shell/lower_case_validator.h"
-#include "shell/sample_document.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -63,7 +61,7 @@ QLineEdit *edit(QWidget *parent, const char *name, int left, int top, int width 
 
 } // namespace
 
-void TForm1::createControls() {
+void TForm1::createFrame() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Sincronizador - DeashBoard"));
   setWindowIcon(programIcon());
@@ -73,7 +71,9 @@ void TForm1::createControls() {
   resize(702, 553);
   if (const QScreen *screen = QGuiApplication::primaryScreen()) // centred when first shown
     move(screen->availableGeometry().center() - rect().center());
+}
 
+void TForm1::createControls() {
   auto *Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   auto *fill = new QVBoxLayout(this);
@@ -88,7 +88,7 @@ void TForm1::createControls() {
   Image1->setPixmap(logoPicture());
   Image1->setScaledContents(true);
 
-  Labversao = place(new QLabel(QStringLiteral("Versão"), Panel1), "Labversao", 535, 39, 86, 15);
+  Labversao = place(new QLabel(Panel1), "Labversao", 535, 39, 86, 15);
   Labversao->setFont(segoeUi(11));
 
   btFechar = place(new QPushButton(Panel1), "btFechar", 622, 6, 59, 39);
@@ -133,15 +133,12 @@ void TForm1::createControls() {
   logFill->setContentsMargins(4, 8, 4, 4);
   logFill->addWidget(Memo_log);
 
-  tmrIniciar = new MessageTimer(QStringLiteral("tmrIniciar"), 500, this);
-  connect(tmrIniciar, &MessageTimer::Timer, this, &TForm1::tmrIniciarTimer);
   connect(cxBtn_sync, &QPushButton::clicked, this, &TForm1::cxBtn_syncClick);
   connect(btn_ligar, &QPushButton::clicked, this, &TForm1::btn_ligarClick);
   connect(btnDesligar, &QPushButton::clicked, this, &TForm1::btnDesligarClick);
   connect(cxButton_enviar_empresa, &QPushButton::clicked, this,
           &TForm1::cxButton_enviar_empresaClick);
   Label3->installEventFilter(this);
-  createTray();
 }
 
 void TForm1::createConfigTab(QWidget *page) {
@@ -180,7 +177,6 @@ void TForm1::createConfigTab(QWidget *page) {
                           "GroupBox2", 20, 276, 313, 70);
   label(GroupBox2, "Label1", QStringLiteral("A CADA"), 14, 33, 46);
   editMinutos = bind(option::tempo, edit(GroupBox2, "editMinutos", 62, 29, 42));
-  editMinutos->setText(QStringLiteral("10"));
   editMinutos->setAlignment(Qt::AlignCenter);
   // Typing stops at three digits; a longer value from the settings file is still shown whole.
   editMinutos->setValidator(
@@ -205,7 +201,6 @@ void TForm1::createJsonTab(QWidget *page) {
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setAccessibleName(QStringLiteral("JSON"));
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setPlainText(sampleDocument());
   auto *fill = new QVBoxLayout(page);
   fill->setContentsMargins(6, 6, 6, 6);
   fill->addWidget(Memo1);

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace pontelo {
@@ -20,19 +19,26 @@ QLineEdit *TForm1::bind(TextOption option, QLineEdit *edit) {
   return edit;
 }
 
+void TForm1::designOptions() {
+  Options &options = agent_->options();
+  options.set(option::tempo, QStringLiteral("10"));
+  options.set(option::api, defaults().dashboardAddress);
+  options.set(option::api2, defaults().registrationAddress);
+  options.onChange([this](std::size_t index) { showOption(index); });
+}
+
 void TForm1::connectOptions() {
   Options &options = agent_->options();
   guarded_ = {{cxButton_enviar_empresa, Lock::Enable}, {Label4, Lock::Show}, {lb_api, Lock::Show}};
   const auto table = optionTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
+    showOption(i);
     QWidget *shown = nullptr;
     if (QCheckBox *box = optionBoxes_[i]) {
-      options.set(SwitchOption{i}, box->isChecked());
       connect(box, &QCheckBox::toggled, this,
               [&options, i](bool ticked) { options.set(SwitchOption{i}, ticked); });
       shown = box;
     } else if (QLineEdit *edit = optionEdits_[i]) {
-      options.set(TextOption{i}, edit->text());
       // Every change, typed or set: the jobs read what the field holds.
       connect(edit, &QLineEdit::textChanged, this,
               [&options, i](const QString &text) { options.set(TextOption{i}, text); });
@@ -41,7 +47,6 @@ void TForm1::connectOptions() {
     Q_ASSERT_X(shown != nullptr, "TForm1::connectOptions", table[i].name);
     guarded_.append({shown, table[i].lock});
   }
-  options.onChange([this](std::size_t index) { showOption(index); });
 }
 
 void TForm1::showOption(std::size_t index) {
@@ -49,19 +54,6 @@ void TForm1::showOption(std::size_t index) {
     box->setChecked(options()[SwitchOption{index}]);
   else if (QLineEdit *edit = optionEdits_[index])
     edit->setText(options()[TextOption{index}]);
-}
-
-void TForm1::showDocument(const QString &document) {
-  Memo1->setPlainText(document);
-}
-
-// What a person may have edited since.
-QString TForm1::shownDocument() const {
-  return Memo1->toPlainText();
-}
-
-void TForm1::showSwitchedOn() {
-  btnDesligar->show();
 }
 
 } // namespace pontelo

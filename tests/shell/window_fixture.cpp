@@ -57,7 +57,7 @@ QString Window::executablePath() const {
   return QDir(dir_.path()).filePath(QStringLiteral("pontelo"));
 }
 
-TForm1 &Window::create() {
+TForm1 &Window::create(Controls controls) {
   form_ = std::make_unique<TForm1>(
       Environment{.folders = {.settings = dir_.path(), .defaults = dir_.path()},
                   .executablePath = executablePath(),
@@ -65,7 +65,7 @@ TForm1 &Window::create() {
                   .platform = platform,
                   .clock = clock,
                   .stop = stop},
-      application, &dialogs);
+      application, &dialogs, controls);
   QObject::connect(find<TrayIcon>("TrayIcon1"), &TrayIcon::balloonShown,
                    [this](const QString &title, const QString &text) {
                      events << QStringLiteral("balloon: %1 | %2").arg(title, text);
@@ -76,8 +76,8 @@ TForm1 &Window::create() {
   return *form_;
 }
 
-TForm1 &Window::start() {
-  create().FormCreate();
+TForm1 &Window::start(Controls controls) {
+  create(controls).FormCreate();
   // The local database is attached by the step FormCreate queues on the event loop.
   QCoreApplication::sendPostedEvents(form_.get(), QEvent::MetaCall);
   return *form_;

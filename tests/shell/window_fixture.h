@@ -81,8 +81,9 @@ public:
   QString executablePath() const;
   QString statePath() const; // the log file and the status of the cycles
 
-  TForm1 &create(); // the window, not yet started
-  TForm1 &start();  // created and through FormCreate
+  // The window, not yet started; its controls built at once unless told otherwise.
+  TForm1 &create(Controls controls = Controls::AtOnce);
+  TForm1 &start(Controls controls = Controls::AtOnce); // created and through FormCreate
   TForm1 &form() { return *form_; }
 
   template <typename T> T *find(const char *name) {
