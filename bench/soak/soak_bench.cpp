@@ -10,7 +10,7 @@
 #include "common/log.h"
 #include "common/stop_request.h"
 #include "platform/platform.h"
-#include "post/form_post_curl.h"
+#include "post/curl/form_post_curl.h"
 #include "settings/program_folders.h"
 #include "sync/headless_session.h"
 

@@ -58,6 +58,7 @@ public:
   ProgramCopy(const QString &database, const QString &service) {
     for (const QString &file :
          {QStringLiteral(PONTELO_PROGRAM), QStringLiteral(PONTELO_WINDOW_PROGRAM),
+          QStringLiteral(PONTELO_POST_MODULE),
           QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini")})
       if (!QFile::copy(file, path(QFileInfo(file).fileName())))
         throw Error(QStringLiteral("cannot copy ") + file);

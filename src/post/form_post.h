@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <chrono>
 
 namespace pontelo {
 
@@ -10,6 +11,17 @@ struct FormField {
   QString value;
 };
 using FormFields = QList<FormField>;
+
+struct FormPostOptions {
+  // A PEM file of certificate authorities trusted instead of the system's store. The program
+  // leaves it empty; only a test that stands up its own authority sets it.
+  QString trustedAuthorities;
+  // A hung or unreachable service must not hold the window forever.
+  std::chrono::milliseconds connectTimeout{std::chrono::seconds(15)};
+  std::chrono::milliseconds totalTimeout{std::chrono::seconds(60)};
+  // The answer needs one character; a service that sends more than this is cut off.
+  qsizetype answerLimit = 4096;
+};
 
 // The one HTTP client of the program: posts form fields and hands back the service's answer.
 class FormPoster {

@@ -29,7 +29,7 @@ SyncAgent::SyncAgent(Environment environment, FrontEnd &frontEnd)
       qryAux_(conexao_.database()), conexaoApp_(connectionName(this, "ConexaoAPP")),
       secret_(environment_.folders.settings),
       keys_([this] { return secret_.value(); }, log_, environment_.clock),
-      poster_({}, &environment_.stop, &keys_),
+      poster_(programModuleFolders(), {}, &environment_.stop, &keys_),
       jobs_(qryAux_, conexao_, conexaoApp_, options_, settings_, defaults_.cipherKey, poster_, log_,
             environment_.clock, frontEnd),
       cycle_(jobs_, frontEnd, options_, values_, environment_, log_, *this, timeGo_) {}

@@ -6,7 +6,7 @@
 #include "common/principal.h"
 #include "common/query.h"
 #include "mirror/app_connection.h"
-#include "post/form_post_curl.h"
+#include "post/module_form_poster.h"
 #include "settings/app_settings.h"
 #include "settings/defaults.h"
 #include "settings/installation_secret.h"
@@ -109,7 +109,7 @@ private:
   AppConnection conexaoApp_;
   InstallationSecret secret_;
   ServiceKeys keys_;
-  CurlFormPoster poster_;
+  ModuleFormPoster poster_;
   SyncJobs jobs_;
   SyncCycle cycle_;
 };

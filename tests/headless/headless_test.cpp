@@ -116,6 +116,21 @@ TEST_F(HeadlessProgram, OnceFailsWhenTheServiceRefuses) {
   EXPECT_TRUE(out.contains(QStringLiteral("Erro ao enviar os dados.\n"))) << out.toStdString();
 }
 
+// Without its poster module the program still runs its statements, but the post fails and says
+// why: never a success.
+TEST_F(HeadlessProgram, OnceFailsWithoutItsPosterModule) {
+  ASSERT_TRUE(QFile::remove(path("pontelo-post-curl.so")));
+  QProcess program;
+  start(program, QStringLiteral("--once"));
+  ASSERT_TRUE(program.waitForFinished(300000));
+  const QString out = QString::fromUtf8(program.readAllStandardOutput());
+  EXPECT_EQ(program.exitCode(), 1) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("Não foi possível carregar o cliente HTTP")))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("Erro ao enviar os dados.\n"))) << out.toStdString();
+  EXPECT_FALSE(out.contains(QStringLiteral("sucesso"))) << out.toStdString();
+}
+
 // The whole chain with the mirror options ticked: the config row written by the set-up tool is
 // read and deciphered at start-up, the connection reaches the server through the client
 // library's default port, and every job lands its rows. The exact rows of each job are checked

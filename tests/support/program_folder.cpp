@@ -9,9 +9,9 @@
 namespace pontelo::test {
 
 ProgramFolder::ProgramFolder() {
-  for (const char *executable : {"pontelo", "pontelo-tray"})
-    EXPECT_TRUE(QFile::copy(QStringLiteral(PONTELO_BUILD_DIR "/") + QLatin1String(executable),
-                            path(QLatin1String(executable))));
+  for (const char *file : {"pontelo", "pontelo-tray", "pontelo-post-curl.so"})
+    EXPECT_TRUE(QFile::copy(QStringLiteral(PONTELO_BUILD_DIR "/") + QLatin1String(file),
+                            path(QLatin1String(file))));
   EXPECT_TRUE(QFile::copy(QStringLiteral(PONTELO_SOURCE_DIR "/pontelo-defaults.ini"),
                           path("pontelo-defaults.ini")));
 }

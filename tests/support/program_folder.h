@@ -7,10 +7,10 @@
 
 namespace pontelo::test {
 
-// The real program and the window program it starts, copied with the defaults file into a folder
-// of their own, since the program reads its settings beside its executable; the single-instance
-// lock, the log and status under "state" and the configuration folder under "config" are kept in
-// that folder too.
+// The real program, the window program it starts and the module it posts with, copied with the
+// defaults file into a folder of their own, since the program reads its settings beside its
+// executable; the single-instance lock, the log and status under "state" and the configuration
+// folder under "config" are kept in that folder too.
 class ProgramFolder {
 public:
   ProgramFolder();

@@ -1,7 +1,7 @@
 #include "service_company.h"
 
 #include "common/error.h"
-#include "post/form_post_curl.h"
+#include "post/curl/form_post_curl.h"
 
 namespace pontelo::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "post/form_post_curl.h"
+#include "post/curl/form_post_curl.h"
 #include "support/form_text.h"
 #include "support/service_environment.h"
 

@@ -1,4 +1,4 @@
-#include "post/form_post_curl.h"
+#include "post/curl/form_post_curl.h"
 
 #include "common/error.h"
 #include "post/form_post_body.h"

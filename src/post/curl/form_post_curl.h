@@ -4,20 +4,7 @@
 #include "post/form_post.h"
 #include "post/installation_key.h"
 
-#include <chrono>
-
 namespace pontelo {
-
-struct FormPostOptions {
-  // A PEM file of certificate authorities trusted instead of the system's store. The program
-  // leaves it empty; only a test that stands up its own authority sets it.
-  QString trustedAuthorities;
-  // A hung or unreachable service must not hold the window forever.
-  std::chrono::milliseconds connectTimeout{std::chrono::seconds(15)};
-  std::chrono::milliseconds totalTimeout{std::chrono::seconds(60)};
-  // The answer needs one character; a service that sends more than this is cut off.
-  qsizetype answerLimit = 4096;
-};
 
 // Form posts over libcurl: HTTP/1.1, no proxy (whatever the environment says), no HTTP
 // authentication scheme, redirects not followed, https verified.
