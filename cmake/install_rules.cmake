@@ -1,5 +1,5 @@
 # The installed program: the executable, the window program it starts for the tray and the module it
-# posts with (both in a private folder, found from the executable's folder), its defaults file in the data folder (found likewise,
+# posts with (in a private folder and below it, found from the executable's folder), its defaults file in the data folder (found likewise,
 # see src/settings/program_folders.h), a desktop entry and its icon, and a systemd user unit for
 # the run without a window. No autostart entry: the program writes one for its user when "Iniciar
 # com Windows" asks for it.
@@ -13,7 +13,7 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME programa)
 
 install(TARGETS pontelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS pontelo-tray RUNTIME DESTINATION ${PONTELO_WINDOW_PROGRAM_DIR})
-install(TARGETS pontelo-post-curl LIBRARY DESTINATION ${PONTELO_WINDOW_PROGRAM_DIR})
+install(TARGETS pontelo-post-curl LIBRARY DESTINATION ${PONTELO_MODULE_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/pontelo-defaults.ini
         DESTINATION ${CMAKE_INSTALL_DATADIR}/pontelo)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/pontelo.desktop

@@ -88,7 +88,8 @@ FormPoster &ModuleFormPoster::loaded() {
 QStringList programModuleFolders() {
   const QDir folder(QCoreApplication::applicationDirPath());
   return {folder.path(),
-          QDir::cleanPath(folder.filePath(QStringLiteral(PONTELO_MODULE_FROM_EXECUTABLE)))};
+          QDir::cleanPath(folder.filePath(QStringLiteral(PONTELO_MODULE_FROM_EXECUTABLE))),
+          QDir::cleanPath(folder.filePath(QStringLiteral(PONTELO_MODULE_FROM_WINDOW_PROGRAM)))};
 }
 
 } // namespace pontelo

@@ -43,8 +43,8 @@ private:
 };
 
 // Where the program's module sits: beside the running executable (a copy unpacked into a folder of
-// its own, and the installed window program's private folder), or in that private folder as seen
-// from the installed executables' folder.
+// its own, the build folder), or in the installed module folder as seen from the installed
+// executables' folder or from the installed window program's.
 QStringList programModuleFolders();
 
 } // namespace pontelo

@@ -149,7 +149,7 @@ TEST_F(DebianPackage, ControlNamesTheProgramItsVersionAndWhatItLoads) {
 TEST_F(DebianPackage, HoldsTheProgramItsDefaultsADesktopEntryAnIconAndAUserUnit) {
   EXPECT_EQ(
       package().files(),
-      QStringList({"/usr/bin/pontelo", "/usr/lib/pontelo/pontelo-post-curl.so",
+      QStringList({"/usr/bin/pontelo", "/usr/lib/pontelo/modules/pontelo-post-curl.so",
                    "/usr/lib/pontelo/pontelo-tray", "/usr/lib/systemd/user/pontelo.service",
                    "/usr/share/applications/pontelo.desktop", "/usr/share/doc/pontelo/README.md",
                    "/usr/share/doc/pontelo/changelog.gz", "/usr/share/doc/pontelo/copyright",
