@@ -483,7 +483,8 @@ TEST_P(StoreCases, TwoProcessesOpeningAtOnceMakeTheSchemaOnce) {
     process.join();
   EXPECT_EQ(opened, 2);
   const StoreDatabase reopened(fresh.location());
-  EXPECT_EQ(rows(reopened, "versao_esquema"), 3);
+  // Each step once: MariaDB has one more, its procedure for posts.
+  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 3 : 4);
   EXPECT_EQ(rows(reopened, "sessoes"), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "company_store.h"
 
 #include "common/error.h"
+#include "document_procedure.h"
 #include "history_pruning.h"
 #include "page_queries.h"
 #include "sessions.h"
@@ -74,6 +75,8 @@ QString newLabel() {
 DocumentOutcome CompanyStore::saveDocument(const QString &email, const QByteArray &document,
                                            const Headline &headline,
                                            const PresentedKey &presented) {
+  if (database_.location().kind == StoreLocation::Kind::MariaDB)
+    return saveInOneCall(email, document, headline, presented);
   DocumentOutcome outcome = DocumentOutcome::Stored;
   database_.write([&](StoreConnection &db) {
     const QDateTime now = clock_.now();
@@ -104,6 +107,33 @@ DocumentOutcome CompanyStore::saveDocument(const QString &email, const QByteArra
             nullWhenMissing(headline.dayProfit)});
     prune(db, email, now.date(), stored);
     outcome = DocumentOutcome::Stored;
+  });
+  return outcome;
+}
+
+DocumentOutcome CompanyStore::saveInOneCall(const QString &email, const QByteArray &document,
+                                            const Headline &headline,
+                                            const PresentedKey &presented) const {
+  DocumentOutcome outcome = DocumentOutcome::Stored;
+  database_.writeInOneStatement([&](StoreConnection &db) {
+    const QDateTime now = clock_.now();
+    const QDate today = now.date();
+    // A refusal is caught here, inside the work, so that the connection is kept: the procedure
+    // rolled back before raising it.
+    try {
+      db.run(kSaveDocumentCall, {key(email), nullWhenEmpty(presented.digest()), timeText(now),
+                                 today.toString(Qt::ISODate), nullWhenMissing(headline.daySales),
+                                 nullWhenMissing(headline.dayProfit), document,
+                                 today.addDays(-kHistoryDays).toString(Qt::ISODate), kPostsPerDay});
+      outcome = DocumentOutcome::Stored;
+    } catch (const StoreError &e) {
+      if (e.code() == kNotRegisteredCode)
+        outcome = DocumentOutcome::NotRegistered;
+      else if (e.code() == kWrongKeyCode)
+        outcome = DocumentOutcome::WrongKey;
+      else
+        throw;
+    }
   });
   return outcome;
 }

@@ -137,6 +137,9 @@ public:
   QList<DocumentAge> documentAges() const;
 
 private:
+  // A post on MariaDB: one call of the procedure the schema keeps there.
+  DocumentOutcome saveInOneCall(const QString &email, const QByteArray &document,
+                                const Headline &headline, const PresentedKey &key) const;
   void prune(StoreConnection &db, const QString &email, const QDate &today, qint64 document) const;
 
   const StoreDatabase &database_;

@@ -24,7 +24,7 @@ bool worthRetrying(const QSqlError &error) {
 
 [[noreturn]] void fail(const QSqlError &error) {
   throw StoreError(QStringLiteral("Falha no banco do painel: %1").arg(error.text()),
-                   worthRetrying(error));
+                   worthRetrying(error), error.nativeErrorCode().toInt());
 }
 
 void prepare(QSqlQuery &query, const QString &statement) {
@@ -194,12 +194,20 @@ void StoreDatabase::drop() const {
 }
 
 void StoreDatabase::write(const Work &work) const {
+  retrying(work, true);
+}
+
+void StoreDatabase::writeInOneStatement(const Work &work) const {
+  retrying(work, false);
+}
+
+void StoreDatabase::retrying(const Work &work, bool transaction) const {
   std::unique_lock<std::mutex> lock;
   if (location_.kind == StoreLocation::Kind::SQLite)
     lock = std::unique_lock(sqliteWriter_);
   for (int attempt = 1;; ++attempt) {
     try {
-      run(work, true);
+      run(work, transaction);
       return;
     } catch (const StoreError &e) {
       if (!e.retry() || attempt == kAttempts)

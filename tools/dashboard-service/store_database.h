@@ -17,13 +17,17 @@ namespace pontelo::service {
 // A failure of the store's database; its reason is the database's own.
 class StoreError final : public Error {
 public:
-  StoreError(const QString &message, bool retry) : Error(message), retry_(retry) {}
+  StoreError(const QString &message, bool retry, int code = 0)
+      : Error(message), retry_(retry), code_(code) {}
   // The server chose this transaction to give way (a deadlock or a lock waited too long): the
   // same work run again succeeds.
   bool retry() const { return retry_; }
+  // The database's own number for the failure; 0 when it gave none.
+  int code() const { return code_; }
 
 private:
   bool retry_;
+  int code_;
 };
 
 // One run of a kept statement: its rows and what it changed are read through this. When it goes,
@@ -91,6 +95,9 @@ public:
   // Runs the work in one transaction, committed when it returns, rolled back when it raises; run
   // again when the server asks to. Raises StoreError or whatever the work raised.
   void write(const Work &work) const;
+  // Runs work whose one statement is a whole transaction by itself (a procedure that commits or
+  // rolls back on its own): no round trips to open and close one around it. Retried as write().
+  void writeInOneStatement(const Work &work) const;
   // Runs reads that need no transaction.
   void read(const Work &work) const;
 
@@ -102,6 +109,7 @@ public:
 private:
   StoreConnection &connection() const;
   std::unique_ptr<StoreConnection> open(const QString &name) const;
+  void retrying(const Work &work, bool transaction) const;
   void run(const Work &work, bool transaction) const;
   void drop() const;
 

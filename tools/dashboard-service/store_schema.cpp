@@ -1,5 +1,6 @@
 #include "store_schema.h"
 
+#include "document_procedure.h"
 #include "store_database.h"
 
 #include <QSqlQuery>
@@ -101,6 +102,8 @@ const std::vector<Step> kMariadbSteps = {
          "UPDATE empresas SET rotulo = left(sha2(concat(uuid(), email), 256), 16)"
          " WHERE rotulo IS NULL",
      }},
+    // A post in one round trip to the server instead of one per statement.
+    {4, {kSaveDocumentProcedure}},
 };
 #undef PONTELO_TABLE_OPTIONS
 
