@@ -5,10 +5,11 @@ namespace pontelo::service {
 // On MariaDB a post is one call of a procedure the schema keeps on the server: the company's row
 // locked, the key checked, the document and its headline inserted and the history pruned, in one
 // transaction it opens and commits itself. Each statement run from here costs a round trip to the
-// server; the procedure's cost none. The pruning reads the ids as kHistoryPruning does (a plain
-// read, which locks nothing) and deletes those rows by id, so a post locks no other company's rows.
-// A refusal is an error of the procedure's own, raised after it rolled back.
-// Its text is that of a schema step: a change to it is a new step.
+// server; the procedure's cost none. Its pruning reads the ids as kHistoryPruning does, by a
+// plain read (which locks nothing) through the (email, dia, id) indexes, and deletes those rows by
+// id, one at a time (a post usually removes one, and reads it with the count of those left): so a
+// post locks no other company's rows. A refusal is an error of the procedure's own, raised after it
+// rolled back. Its text is that of a schema step: a change to it is a new step.
 inline constexpr const char *kSaveDocumentProcedure =
     "CREATE OR REPLACE PROCEDURE painel_gravar_documento("
     " IN p_email VARCHAR(254) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin,"
@@ -22,18 +23,10 @@ inline constexpr const char *kSaveDocumentProcedure =
     " DECLARE v_cadastrada INT;"
     " DECLARE v_chave VARCHAR(64) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;"
     " DECLARE v_documento BIGINT;"
-    " DECLARE v_tabela VARCHAR(16);"
+    " DECLARE v_corte BIGINT;"
     " DECLARE v_id BIGINT;"
+    " DECLARE v_linhas INT;"
     " DECLARE v_fim INT DEFAULT 0;"
-    " DECLARE antigos CURSOR FOR"
-    " SELECT 'documentos', id FROM documentos WHERE email = p_email AND dia = p_dia"
-    " AND id < v_documento"
-    " UNION ALL SELECT 'documentos', id FROM documentos WHERE email = p_email"
-    " AND dia < p_mais_antigo"
-    " UNION ALL SELECT 'chegadas', id FROM chegadas WHERE email = p_email AND dia < p_mais_antigo"
-    " UNION ALL SELECT 'chegadas', id FROM chegadas WHERE email = p_email AND dia = p_dia AND id <="
-    " (SELECT id FROM chegadas WHERE email = p_email AND dia = p_dia ORDER BY id DESC"
-    " LIMIT 1 OFFSET p_por_dia);"
     " DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_fim = 1;"
     " DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN ROLLBACK; RESIGNAL; END;"
     " START TRANSACTION;"
@@ -52,14 +45,25 @@ inline constexpr const char *kSaveDocumentProcedure =
     " SET v_documento = LAST_INSERT_ID();"
     " INSERT INTO chegadas (email, recebido, dia, vendas_dia, lucro_dia)"
     " VALUES (p_email, p_recebido, p_dia, p_vendas, p_lucro);"
-    " OPEN antigos;"
-    " apagar: LOOP"
-    " FETCH antigos INTO v_tabela, v_id;"
-    " IF v_fim THEN LEAVE apagar; END IF;"
-    " IF v_tabela = 'documentos' THEN DELETE FROM documentos WHERE id = v_id;"
-    " ELSE DELETE FROM chegadas WHERE id = v_id; END IF;"
+    // Today's headlines beyond a day's worth, oldest first: up to the newest of those beyond,
+    // none while there are fewer.
+    " SELECT id INTO v_corte FROM chegadas WHERE email = p_email AND dia = p_dia"
+    " ORDER BY id DESC LIMIT 1 OFFSET p_por_dia;"
+    // Today's earlier documents (of each day only the last stays) and days beyond those kept.
+    " documentos: LOOP"
+    " SELECT max(id), count(*) INTO v_id, v_linhas FROM documentos WHERE email = p_email"
+    " AND (dia = p_dia AND id < v_documento OR dia < p_mais_antigo);"
+    " IF v_linhas = 0 THEN LEAVE documentos; END IF;"
+    " DELETE FROM documentos WHERE id = v_id;"
+    " IF v_linhas = 1 THEN LEAVE documentos; END IF;"
     " END LOOP;"
-    " CLOSE antigos;"
+    " chegadas: LOOP"
+    " SELECT max(id), count(*) INTO v_id, v_linhas FROM chegadas WHERE email = p_email"
+    " AND (dia = p_dia AND id <= v_corte OR dia < p_mais_antigo);"
+    " IF v_linhas = 0 THEN LEAVE chegadas; END IF;"
+    " DELETE FROM chegadas WHERE id = v_id;"
+    " IF v_linhas = 1 THEN LEAVE chegadas; END IF;"
+    " END LOOP;"
     " COMMIT;"
     " END";
 
