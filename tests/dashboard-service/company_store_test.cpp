@@ -323,6 +323,59 @@ TEST(CompanyStore, MariadbPlansUseTheCompanyIndexes) {
   }
 }
 
+// Runs a statement of the test's own straight on the store's database.
+void administer(const StoreDatabase &database, const QString &statement) {
+  database.read([&](StoreConnection &db) { db.execute(statement); });
+}
+
+// A MariaDB store of the previous version, without the procedure a post now calls, gains it when
+// a process opens it, and its documents stay.
+TEST(CompanyStore, AnEarlierMariadbStoreGainsThePostProcedure) {
+  const test::ScratchStore scratch{StoreLocation::Kind::MariaDB};
+  if (!scratch.missing().isEmpty())
+    PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
+  const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  {
+    const StoreDatabase earlier(scratch.location());
+    CompanyStore store(earlier, clock);
+    registerWithoutKey(store);
+    ASSERT_EQ(store.saveDocument(kEmail, "antes", {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+    administer(earlier, "DROP PROCEDURE painel_gravar_documento");
+    administer(earlier, "DELETE FROM versao_esquema WHERE versao = 4");
+  }
+  const StoreDatabase reopened(scratch.location());
+  CompanyStore store(reopened, clock);
+  EXPECT_EQ(store.lastDocument(kEmail)->body, "antes");
+  ASSERT_EQ(store.saveDocument(kEmail, "depois", {2.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+  EXPECT_EQ(store.lastDocument(kEmail)->body, "depois");
+  EXPECT_EQ(rows(reopened, "versao_esquema"), 4);
+}
+
+// A post the server fails after the document was written (here its headline's insert) keeps
+// nothing of it: the previous document stays, and the next post is stored.
+TEST(CompanyStore, AMariadbPostFailingHalfWayKeepsNothingOfIt) {
+  const test::ScratchStore scratch{StoreLocation::Kind::MariaDB};
+  if (!scratch.missing().isEmpty())
+    PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
+  const StoreDatabase database(scratch.location());
+  FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  CompanyStore store(database, clock);
+  registerWithoutKey(store);
+  ASSERT_EQ(store.saveDocument(kEmail, "antes", {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+  administer(database, "CREATE TRIGGER recusar_chegada BEFORE INSERT ON chegadas FOR EACH ROW"
+                       " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disco cheio'");
+  clock.set(QDateTime(QDate(2025, 6, 2), QTime(9, 35)));
+  EXPECT_THROW(store.saveDocument(kEmail, "metade", {2.0, 1.0}, kNoKey), StoreError);
+  EXPECT_EQ(store.lastDocument(kEmail)->body, "antes");
+  EXPECT_EQ(store.arrivals(kEmail, 10).size(), 1);
+  EXPECT_EQ(rows(database, "documentos"), 1);
+
+  administer(database, "DROP TRIGGER recusar_chegada");
+  ASSERT_EQ(store.saveDocument(kEmail, "depois", {3.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+  EXPECT_EQ(store.lastDocument(kEmail)->body, "depois");
+  EXPECT_EQ(rows(database, "documentos"), 1);
+}
+
 // Many posts a day: each day's sales are still those of its last post, today's included.
 TEST_P(StoreCases, DailySalesAreTheLastPostOfEachDay) {
   FixedClock clock(QDateTime(QDate(2025, 6, 1), QTime(8, 0)));
