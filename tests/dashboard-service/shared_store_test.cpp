@@ -168,6 +168,26 @@ TEST_F(SharedStore, AProcessKilledMidBurstLeavesTheOtherServingAndNoHalfDocument
   EXPECT_GE(stored.arrivals, accepted + 20);
 }
 
+// A thread's connection kept from before the server restarted fails its first statement: a read
+// on it runs again on a new connection instead of failing a page or a health check.
+TEST(SharedStoreOutage, AReadOnAConnectionFromBeforeARestartSucceeds) {
+  PrivateServer server;
+  ASSERT_TRUE(server.started());
+  const ScratchStore scratch{StoreLocation::Kind::MariaDB, server.server()};
+  ASSERT_TRUE(scratch.missing().isEmpty()) << scratch.missing().toStdString();
+  const service::StoreDatabase database(scratch.location());
+  const auto selectOne = [&] {
+    database.read([](service::StoreConnection &db) { db.execute(QStringLiteral("SELECT 1")); });
+  };
+  selectOne();
+
+  server.kill();
+  ASSERT_TRUE(server.start());
+  EXPECT_NO_THROW(selectOne());
+  server.kill();
+  EXPECT_THROW(selectOne(), service::StoreError) << "a server that is down still fails the read";
+}
+
 // The database server stopped and started again under a running service: meanwhile posts are
 // answered "0" (or 503), never "1" for a document not stored; afterwards the service serves again
 // by itself.

@@ -216,8 +216,22 @@ void StoreDatabase::retrying(const Work &work, bool transaction) const {
   }
 }
 
+// A connection kept from earlier fails its first statement when the server has closed it since (a
+// restart): a read has changed nothing, so it runs again once, on a new connection.
 void StoreDatabase::read(const Work &work) const {
-  run(work, false);
+  const bool kept = hasConnection();
+  try {
+    run(work, false);
+  } catch (const StoreError &) {
+    if (!kept)
+      throw;
+    run(work, false);
+  }
+}
+
+bool StoreDatabase::hasConnection() const {
+  const std::lock_guard lock(connectionsGuard_);
+  return connections_.contains(QThread::currentThreadId());
 }
 
 // A failed connection is dropped, whatever failed: a link the server closed looks healthy until

@@ -98,7 +98,7 @@ public:
   // Runs work whose one statement is a whole transaction by itself (a procedure that commits or
   // rolls back on its own): no round trips to open and close one around it. Retried as write().
   void writeInOneStatement(const Work &work) const;
-  // Runs reads that need no transaction.
+  // Runs reads that need no transaction; once more on a new connection when a kept one fails.
   void read(const Work &work) const;
 
   // What a read inside write() adds to lock the rows it read until the commit; SQLite's writer
@@ -108,6 +108,7 @@ public:
 
 private:
   StoreConnection &connection() const;
+  bool hasConnection() const;
   std::unique_ptr<StoreConnection> open(const QString &name) const;
   void retrying(const Work &work, bool transaction) const;
   void run(const Work &work, bool transaction) const;
