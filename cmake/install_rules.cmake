@@ -1,8 +1,8 @@
-# The installed program: the executable, the window program it starts for the tray and the module it
-# posts with (in a private folder and below it, found from the executable's folder), its defaults file in the data folder (found likewise,
-# see src/settings/program_folders.h), a desktop entry and its icon, and a systemd user unit for
-# the run without a window. No autostart entry: the program writes one for its user when "Iniciar
-# com Windows" asks for it.
+# The installed program: the executable, the window program it starts for the tray and the module
+# it posts with (in a private folder and below it, found from the executable's folder), its defaults
+# file in the data folder (found likewise, see src/settings/program_folders.h), a desktop entry and
+# its icon, and a systemd user unit for the run without a window. No autostart entry: the program
+# writes one for its user when "Iniciar com Windows" asks for it.
 
 # Installing (and cpack) takes what the last build made instead of building every target first: the
 # tests and benchmarks are no part of the package.

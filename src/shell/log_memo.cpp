@@ -32,8 +32,8 @@ void LogMemo::appendLine(const QString &line) {
 }
 
 void LogMemo::dropOldestLines() {
-  const int excess = document()->blockCount() - kShownLines;
-  if (excess < kDroppedAtOnce)
+  const auto excess = int(linesToDrop(document()->blockCount()));
+  if (excess == 0)
     return;
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::Start);

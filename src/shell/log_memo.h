@@ -16,6 +16,12 @@ public:
 
   LogMemo(const QString &name, QWidget *parent);
 
+  // How many of the oldest lines go once the pane holds this many: none until a thousand are over.
+  static qsizetype linesToDrop(qsizetype held) {
+    const qsizetype excess = held - kShownLines;
+    return excess >= kDroppedAtOnce ? excess : 0;
+  }
+
   void appendLine(const QString &line);
   QStringList lines() const;
 

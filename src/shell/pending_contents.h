@@ -21,9 +21,7 @@ struct PendingContents {
   // As the pane keeps them: the newest lines only, the oldest dropped a thousand at a time.
   void appendLog(const QString &line) {
     log.append(line.split(u'\n'));
-    const qsizetype excess = log.size() - LogMemo::kShownLines;
-    if (excess >= LogMemo::kDroppedAtOnce)
-      log.remove(0, excess);
+    log.remove(0, LogMemo::linesToDrop(log.size()));
   }
 };
 
