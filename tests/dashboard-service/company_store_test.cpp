@@ -328,27 +328,65 @@ void administer(const StoreDatabase &database, const QString &statement) {
   database.read([&](StoreConnection &db) { db.execute(statement); });
 }
 
-// A MariaDB store of the previous version, without the procedure a post now calls, gains it when
-// a process opens it, and its documents stay.
+// A MariaDB store from before posts were one call of a procedure gains the procedure and the
+// columns it reads when a process opens it; its documents stay, and the day's headlines already
+// stored count towards the day's.
 TEST(CompanyStore, AnEarlierMariadbStoreGainsThePostProcedure) {
   const test::ScratchStore scratch{StoreLocation::Kind::MariaDB};
   if (!scratch.missing().isEmpty())
     PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
-  const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  const QDate today(2025, 6, 2);
+  FixedClock clock(QDateTime(today.addDays(-1), QTime(18, 0)));
   {
     const StoreDatabase earlier(scratch.location());
     CompanyStore store(earlier, clock);
     registerWithoutKey(store);
-    ASSERT_EQ(store.saveDocument(kEmail, "antes", {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
-    administer(earlier, "DROP PROCEDURE painel_gravar_documento");
-    administer(earlier, "DELETE FROM versao_esquema WHERE versao = 4");
+    ASSERT_EQ(store.saveDocument(kEmail, "ontem", {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+    clock.set(QDateTime(today, QTime(9, 0)));
+    ASSERT_EQ(store.saveDocument(kEmail, "antes", {2.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+    for (const char *statement :
+         {"DROP PROCEDURE painel_gravar_documento",
+          "ALTER TABLE empresas DROP COLUMN chegadas_dia, DROP COLUMN chegadas_no_dia",
+          "ALTER TABLE documentos DROP COLUMN versao",
+          "DELETE FROM versao_esquema WHERE versao > 3"})
+      administer(earlier, statement);
   }
   const StoreDatabase reopened(scratch.location());
   CompanyStore store(reopened, clock);
   EXPECT_EQ(store.lastDocument(kEmail)->body, "antes");
-  ASSERT_EQ(store.saveDocument(kEmail, "depois", {2.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+  clock.set(QDateTime(today, QTime(9, 30)));
+  ASSERT_EQ(store.saveDocument(kEmail, "depois", {3.0, 1.0}, kNoKey), DocumentOutcome::Stored);
   EXPECT_EQ(store.lastDocument(kEmail)->body, "depois");
-  EXPECT_EQ(rows(reopened, "versao_esquema"), 4);
+  EXPECT_EQ(store.arrivals(kEmail, 10).size(), 3);
+  EXPECT_EQ(rows(reopened, "documentos"), 2) << "yesterday's and today's";
+  EXPECT_EQ(rows(reopened, "versao_esquema"), 5);
+  int counted = 0;
+  reopened.read([&](StoreConnection &db) {
+    QSqlQuery query(db.db());
+    if (query.exec("SELECT chegadas_no_dia FROM empresas") && query.next())
+      counted = query.value(0).toInt();
+  });
+  EXPECT_EQ(counted, 2) << "today's headlines, counted once";
+}
+
+// A page keeps what it drew of a document under the document's identity: every post gives a new
+// one, even at the same moment with a document of the same length, which a post rewriting the
+// day's row in place would otherwise leave unchanged.
+TEST_P(StoreCases, EveryPostGivesANewDocumentIdentity) {
+  const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  CompanyStore store(*database, clock);
+  registerWithoutKey(store);
+  std::vector<DocumentIdentity> seen;
+  for (const char *body : {"a1", "a2", "a3"}) {
+    ASSERT_EQ(store.saveDocument(kEmail, body, {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+    const std::optional<StoredDocument> last = store.lastDocument(kEmail);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->body, body);
+    EXPECT_EQ(store.lastDocumentIdentity(kEmail), last->identity);
+    for (const DocumentIdentity &earlier : seen)
+      EXPECT_FALSE(earlier == last->identity) << body;
+    seen.push_back(last->identity);
+  }
 }
 
 // A post the server fails after the document was written (here its headline's insert) keeps
@@ -537,7 +575,7 @@ TEST_P(StoreCases, TwoProcessesOpeningAtOnceMakeTheSchemaOnce) {
   EXPECT_EQ(opened, 2);
   const StoreDatabase reopened(fresh.location());
   // Each step once: MariaDB has one more, its procedure for posts.
-  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 3 : 4);
+  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 4 : 5);
   EXPECT_EQ(rows(reopened, "sessoes"), 0);
 }
 

@@ -32,9 +32,10 @@ Registration readRegistration(const Rows &row) {
           parseTime(row.value(5))};
 }
 
-// Columns id, recebido, length(corpo) first; of a kept statement's rows or of one run once.
+// Columns id, recebido, length(corpo), versao first; of a kept statement's rows or of one run once.
 template <class Row> DocumentIdentity readIdentity(const Row &row) {
-  return {row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toLongLong()};
+  return {row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toLongLong(),
+          row.value(3).toLongLong()};
 }
 
 QVariant nullWhenEmpty(const QString &text) {
@@ -267,7 +268,7 @@ std::optional<StoredDocument> CompanyStore::lastDocument(const QString &email) c
     QSqlQuery row = db.runOnce(QLatin1String(kLastDocument), {key(email)});
     if (row.next())
       found =
-          StoredDocument{row.value(3).toByteArray(), parseTime(row.value(1)), readIdentity(row)};
+          StoredDocument{row.value(4).toByteArray(), parseTime(row.value(1)), readIdentity(row)};
   });
   return found;
 }

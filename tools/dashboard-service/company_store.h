@@ -49,6 +49,7 @@ struct DocumentIdentity {
   qint64 id = 0;
   QString receivedAt; // as stored
   qint64 bytes = 0;
+  qint64 version = 0; // a later post of the day may rewrite the day's row
   bool operator==(const DocumentIdentity &) const = default;
 };
 

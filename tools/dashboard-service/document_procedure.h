@@ -3,13 +3,22 @@
 namespace pontelo::service {
 
 // On MariaDB a post is one call of a procedure the schema keeps on the server: the company's row
-// locked, the key checked, the document and its headline inserted and the history pruned, in one
-// transaction it opens and commits itself. Each statement run from here costs a round trip to the
-// server; the procedure's cost none. Its pruning reads the ids as kHistoryPruning does, by a
-// plain read (which locks nothing) through the (email, dia, id) indexes, and deletes those rows by
-// id, one at a time (a post usually removes one, and reads it with the count of those left): so a
-// post locks no other company's rows. A refusal is an error of the procedure's own, raised after it
-// rolled back. Its text is that of a schema step: a change to it is a new step.
+// locked, the key checked, the headline inserted, the day's document written and the history
+// pruned, in one transaction it opens and commits itself. Each statement run from here costs a
+// round trip to the server; the procedure's cost none. A refusal is an error of the procedure's
+// own, raised after it rolled back. Its text is that of a schema step: a change to it is a new
+// step.
+//
+// Each post costs the same however many it follows:
+// - The company's row counts its headlines of the day, so the day's cap is checked without
+//   walking them; the first post of a day counts them once (and so does the first post after an
+//   upgrade, which finds no count), and removes the days beyond those kept.
+// - Of each day only the last document stays, so a later post that day rewrites that row in
+//   place, counting its versions (the row's id and version tell one post's document from
+//   another's), instead of inserting a row and deleting the previous one with its indexes.
+// - Rows are found by plain reads, which lock nothing and see every post committed before the
+//   company's row was locked, and are written by id: so a post locks no other company's rows and
+//   no gap between them, where two posts inserting at once would deadlock.
 inline constexpr const char *kSaveDocumentProcedure =
     "CREATE OR REPLACE PROCEDURE painel_gravar_documento("
     " IN p_email VARCHAR(254) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin,"
@@ -22,8 +31,9 @@ inline constexpr const char *kSaveDocumentProcedure =
     " BEGIN"
     " DECLARE v_cadastrada INT;"
     " DECLARE v_chave VARCHAR(64) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;"
+    " DECLARE v_dia CHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;"
+    " DECLARE v_chegadas INT;"
     " DECLARE v_documento BIGINT;"
-    " DECLARE v_corte BIGINT;"
     " DECLARE v_id BIGINT;"
     " DECLARE v_linhas INT;"
     " DECLARE v_fim INT DEFAULT 0;"
@@ -31,7 +41,8 @@ inline constexpr const char *kSaveDocumentProcedure =
     " DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN ROLLBACK; RESIGNAL; END;"
     " START TRANSACTION;"
     // Posts for one company through several processes are written one after the other.
-    " SELECT cadastrada, chave INTO v_cadastrada, v_chave FROM empresas WHERE email = p_email"
+    " SELECT cadastrada, chave, chegadas_dia, chegadas_no_dia"
+    " INTO v_cadastrada, v_chave, v_dia, v_chegadas FROM empresas WHERE email = p_email"
     " FOR UPDATE;"
     " IF v_fim OR NOT v_cadastrada THEN"
     " SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = 30001, MESSAGE_TEXT = 'empresa nao cadastrada';"
@@ -40,30 +51,44 @@ inline constexpr const char *kSaveDocumentProcedure =
     " IF v_chave <> '' AND NOT v_chave <=> p_chave THEN"
     " SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = 30002, MESSAGE_TEXT = 'outra chave ligada';"
     " END IF;"
-    " INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
-    " VALUES (p_email, p_recebido, p_dia, p_vendas, p_corpo);"
-    " SET v_documento = LAST_INSERT_ID();"
-    " INSERT INTO chegadas (email, recebido, dia, vendas_dia, lucro_dia)"
-    " VALUES (p_email, p_recebido, p_dia, p_vendas, p_lucro);"
-    // Today's headlines beyond a day's worth, oldest first: up to the newest of those beyond,
-    // none while there are fewer.
-    " SELECT id INTO v_corte FROM chegadas WHERE email = p_email AND dia = p_dia"
-    " ORDER BY id DESC LIMIT 1 OFFSET p_por_dia;"
-    // Today's earlier documents (of each day only the last stays) and days beyond those kept.
+    " IF v_dia <=> p_dia THEN"
+    " SET v_chegadas = v_chegadas + 1;"
+    " ELSE"
     " documentos: LOOP"
-    " SELECT max(id), count(*) INTO v_id, v_linhas FROM documentos WHERE email = p_email"
-    " AND (dia = p_dia AND id < v_documento OR dia < p_mais_antigo);"
+    " SELECT max(id), count(*) INTO v_id, v_linhas FROM documentos"
+    " WHERE email = p_email AND dia < p_mais_antigo;"
     " IF v_linhas = 0 THEN LEAVE documentos; END IF;"
     " DELETE FROM documentos WHERE id = v_id;"
     " IF v_linhas = 1 THEN LEAVE documentos; END IF;"
     " END LOOP;"
     " chegadas: LOOP"
-    " SELECT max(id), count(*) INTO v_id, v_linhas FROM chegadas WHERE email = p_email"
-    " AND (dia = p_dia AND id <= v_corte OR dia < p_mais_antigo);"
+    " SELECT max(id), count(*) INTO v_id, v_linhas FROM chegadas"
+    " WHERE email = p_email AND dia < p_mais_antigo;"
     " IF v_linhas = 0 THEN LEAVE chegadas; END IF;"
     " DELETE FROM chegadas WHERE id = v_id;"
     " IF v_linhas = 1 THEN LEAVE chegadas; END IF;"
     " END LOOP;"
+    " SELECT count(*) + 1 INTO v_chegadas FROM chegadas WHERE email = p_email AND dia = p_dia;"
+    " END IF;"
+    " INSERT INTO chegadas (email, recebido, dia, vendas_dia, lucro_dia)"
+    " VALUES (p_email, p_recebido, p_dia, p_vendas, p_lucro);"
+    // Beyond a day's worth of headlines, the day's oldest goes.
+    " IF v_chegadas > p_por_dia THEN"
+    " SELECT min(id) INTO v_id FROM chegadas WHERE email = p_email AND dia = p_dia;"
+    " DELETE FROM chegadas WHERE id = v_id;"
+    " SET v_chegadas = p_por_dia;"
+    " END IF;"
+    " UPDATE empresas SET chegadas_dia = p_dia, chegadas_no_dia = v_chegadas"
+    " WHERE email = p_email;"
+    " SELECT id INTO v_documento FROM documentos WHERE email = p_email AND dia = p_dia"
+    " ORDER BY id DESC LIMIT 1;"
+    " IF v_documento IS NULL THEN"
+    " INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
+    " VALUES (p_email, p_recebido, p_dia, p_vendas, p_corpo);"
+    " ELSE"
+    " UPDATE documentos SET recebido = p_recebido, vendas_dia = p_vendas, corpo = p_corpo,"
+    " versao = versao + 1 WHERE id = v_documento;"
+    " END IF;"
     " COMMIT;"
     " END";
 

@@ -14,9 +14,8 @@ namespace {
 // ride along into the throttles' keys and the log.
 bool isAddress(const std::string &text) {
   in6_addr any{};
-  return text.find('\0') == std::string::npos &&
-         (inet_pton(AF_INET, text.c_str(), &any) == 1 ||
-          inet_pton(AF_INET6, text.c_str(), &any) == 1);
+  return text.find('\0') == std::string::npos && (inet_pton(AF_INET, text.c_str(), &any) == 1 ||
+                                                  inet_pton(AF_INET6, text.c_str(), &any) == 1);
 }
 
 std::string lastForwarded(const std::string &header) {

@@ -7,9 +7,11 @@ namespace pontelo::service {
 // (email, dia, id) indexes and reads only what it shows, so a page costs the same however many
 // companies and posts the file holds.
 inline constexpr const char *kLastDocumentIdentity =
-    "SELECT id, recebido, length(corpo) FROM documentos WHERE email = ? ORDER BY id DESC LIMIT 1";
-inline constexpr const char *kLastDocument = "SELECT id, recebido, length(corpo), corpo FROM"
-                                             " documentos WHERE email = ? ORDER BY id DESC LIMIT 1";
+    "SELECT id, recebido, length(corpo), versao FROM documentos WHERE email = ?"
+    " ORDER BY id DESC LIMIT 1";
+inline constexpr const char *kLastDocument =
+    "SELECT id, recebido, length(corpo), versao, corpo FROM documentos WHERE email = ?"
+    " ORDER BY id DESC LIMIT 1";
 inline constexpr const char *kArrivals =
     "SELECT recebido FROM chegadas WHERE email = ? ORDER BY id DESC LIMIT ?";
 // A post keeps only the last document of each earlier day, and each document carries its post's
