@@ -2,9 +2,9 @@
 #include "common/error.h"
 #include "company_store.h"
 #include "file_faults.h"
-#include "history_pruning.h"
 #include "login_throttle.h"
 #include "page_queries.h"
+#include "post_statements.h"
 #include "scratch_store.h"
 #include "sessions.h"
 #include "shop_clock.h"
@@ -209,20 +209,18 @@ void checkPlansOnAFreshStore(const std::vector<const char *> &statements,
   QSqlDatabase::removeDatabase("plano");
 }
 
-// Pruning after each post reaches its rows through the indexes on company and day, never by reading
-// a table whole.
-TEST(CompanyStore, PruningSearchesByCompanyAndDay) {
-  checkPlansOnAFreshStore({kHistoryPruning}, [](const char *, const QString &whole) {
-    for (const QString &step : whole.split(u'\n')) {
-      if (step.startsWith(QStringLiteral("SEARCH"))) {
-        EXPECT_TRUE(step.contains(QStringLiteral("INDEX documentos_dia (email=? AND dia")) ||
-                    step.contains(QStringLiteral("INDEX chegadas_dia (email=? AND dia")))
-            << step.toStdString();
-      }
-    }
-    EXPECT_TRUE(whole.contains(QStringLiteral("documentos_dia"))) << whole.toStdString();
-    EXPECT_TRUE(whole.contains(QStringLiteral("chegadas_dia"))) << whole.toStdString();
-  });
+// A post reaches its rows through the company's key and indexes, or by id, never by reading a
+// table whole.
+TEST(CompanyStore, APostSearchesByCompany) {
+  checkPlansOnAFreshStore({kPostingCompany, kOldDocuments, kOldHeadlines, kDaysHeadlines,
+                           kDaysOldestHeadline, kCountedHeadlines, kRewrittenDocument},
+                          [](const char *, const QString &whole) {
+                            for (const QString &step : whole.split(u'\n'))
+                              if (step.startsWith(QStringLiteral("SEARCH")))
+                                EXPECT_TRUE(step.contains(QStringLiteral("(email=?")) ||
+                                            step.contains(QStringLiteral("(rowid=?)")))
+                                    << step.toStdString();
+                          });
 }
 
 // A company's page reads its newest document, its last arrivals and one row per day kept, each
@@ -262,9 +260,9 @@ std::vector<MariadbStep> mariadbPlan(const StoreDatabase &database, const char *
   return steps;
 }
 
-// On MariaDB too the pruning reaches its rows through the indexes on company and day, and the
-// page through those on the company, never by reading a table or an index whole: read on a store
-// holding several companies' days, where a scan is a choice the server could make.
+// On MariaDB too the page reaches its rows through the indexes on the company, never by reading a
+// table or an index whole: read on a store holding several companies' days, where a scan is a
+// choice the server could make.
 TEST(CompanyStore, MariadbPlansUseTheCompanyIndexes) {
   const test::ScratchStore scratch{StoreLocation::Kind::MariaDB};
   if (!scratch.missing().isEmpty())
@@ -283,8 +281,8 @@ TEST(CompanyStore, MariadbPlansUseTheCompanyIndexes) {
                   DocumentOutcome::Stored);
       }
   }
-  const QStringList byDay{"documentos_dia", "chegadas_dia"};
-  const QStringList byCompany = byDay + QStringList{"documentos_email", "chegadas_email"};
+  const QStringList byCompany{"documentos_dia", "chegadas_dia", "documentos_email",
+                              "chegadas_email"};
   struct Case {
     const char *statement;
     QVariantList values;
@@ -293,11 +291,6 @@ TEST(CompanyStore, MariadbPlansUseTheCompanyIndexes) {
   };
   const QString company = email(3);
   const std::vector<Case> cases{
-      // Bounds that find rows for every part: the server plans a part that can find none as
-      // nothing to read.
-      {kHistoryPruning,
-       pruningValues(company, today, today.addDays(-2), 1, store.lastDocumentIdentity(company)->id),
-       byDay},
       {kLastDocumentIdentity, {company}, byCompany},
       {kLastDocument, {company}, byCompany},
       {kArrivals, {company, 10}, byCompany},
@@ -328,28 +321,27 @@ void administer(const StoreDatabase &database, const QString &statement) {
   database.read([&](StoreConnection &db) { db.execute(statement); });
 }
 
-// A MariaDB store from before posts were one call of a procedure gains the procedure and the
-// columns it reads when a process opens it; its documents stay, and the day's headlines already
-// stored count towards the day's.
-TEST(CompanyStore, AnEarlierMariadbStoreGainsThePostProcedure) {
-  const test::ScratchStore scratch{StoreLocation::Kind::MariaDB};
-  if (!scratch.missing().isEmpty())
-    PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
+// A store from before a post counted the day's headlines on the company's row and rewrote the
+// day's document (and, on MariaDB, before posts were one call of a procedure) gains what a post
+// now reads when a process opens it; its documents stay, and the day's headlines already stored
+// count towards the day's.
+TEST_P(StoreCases, AnEarlierStoreGainsWhatAPostReads) {
   const QDate today(2025, 6, 2);
   FixedClock clock(QDateTime(today.addDays(-1), QTime(18, 0)));
   {
-    const StoreDatabase earlier(scratch.location());
-    CompanyStore store(earlier, clock);
+    CompanyStore store(*database, clock);
     registerWithoutKey(store);
     ASSERT_EQ(store.saveDocument(kEmail, "ontem", {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
     clock.set(QDateTime(today, QTime(9, 0)));
     ASSERT_EQ(store.saveDocument(kEmail, "antes", {2.0, 1.0}, kNoKey), DocumentOutcome::Stored);
-    for (const char *statement :
-         {"DROP PROCEDURE painel_gravar_documento",
-          "ALTER TABLE empresas DROP COLUMN chegadas_dia, DROP COLUMN chegadas_no_dia",
-          "ALTER TABLE documentos DROP COLUMN versao",
-          "DELETE FROM versao_esquema WHERE versao > 3"})
-      administer(earlier, statement);
+    std::vector<const char *> earlier{"ALTER TABLE empresas DROP COLUMN chegadas_dia",
+                                      "ALTER TABLE empresas DROP COLUMN chegadas_no_dia",
+                                      "ALTER TABLE documentos DROP COLUMN versao",
+                                      "DELETE FROM versao_esquema WHERE versao > 3"};
+    if (GetParam() == StoreLocation::Kind::MariaDB)
+      earlier.push_back("DROP PROCEDURE painel_gravar_documento");
+    for (const char *statement : earlier)
+      administer(*database, statement);
   }
   const StoreDatabase reopened(scratch.location());
   CompanyStore store(reopened, clock);
@@ -359,7 +351,7 @@ TEST(CompanyStore, AnEarlierMariadbStoreGainsThePostProcedure) {
   EXPECT_EQ(store.lastDocument(kEmail)->body, "depois");
   EXPECT_EQ(store.arrivals(kEmail, 10).size(), 3);
   EXPECT_EQ(rows(reopened, "documentos"), 2) << "yesterday's and today's";
-  EXPECT_EQ(rows(reopened, "versao_esquema"), 5);
+  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 4 : 5);
   int counted = 0;
   reopened.read([&](StoreConnection &db) {
     QSqlQuery query(db.db());

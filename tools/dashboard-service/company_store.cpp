@@ -2,13 +2,12 @@
 
 #include "common/error.h"
 #include "document_procedure.h"
-#include "history_pruning.h"
 #include "page_queries.h"
+#include "post_statements.h"
 #include "sessions.h"
 
 #include <QSqlQuery>
 #include <QVariant>
-#include <map>
 #include <openssl/rand.h>
 
 namespace pontelo::service {
@@ -48,22 +47,6 @@ QVariant nullWhenMissing(const std::optional<double> &value) {
 
 // Rows by id: a post usually removes one, a day's expiry up to a day's headlines, a few hundred a
 // statement. A shorter batch repeats its last id, so that each table keeps two statements.
-void deleteRows(StoreConnection &db, const QLatin1String &table, const QVariantList &ids) {
-  constexpr qsizetype kPerStatement = 500;
-  if (ids.size() == 1) {
-    db.run(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), ids);
-    return;
-  }
-  const QString many = QStringLiteral("DELETE FROM %1 WHERE id IN (%2)")
-                           .arg(table, QStringList(kPerStatement, QStringLiteral("?")).join(u','));
-  for (qsizetype first = 0; first < ids.size(); first += kPerStatement) {
-    QVariantList some = ids.mid(first, kPerStatement);
-    while (some.size() < kPerStatement)
-      some.append(some.back());
-    db.run(many, some);
-  }
-}
-
 QString newLabel() {
   QByteArray bytes(8, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), int(bytes.size())) != 1)
@@ -79,34 +62,39 @@ DocumentOutcome CompanyStore::saveDocument(const QString &email, const QByteArra
   if (database_.location().kind == StoreLocation::Kind::MariaDB)
     return saveInOneCall(email, document, headline, presented);
   DocumentOutcome outcome = DocumentOutcome::Stored;
+  // SQLite's writers take the file one at a time: posts for one company through several processes
+  // are written one after the other.
   database_.write([&](StoreConnection &db) {
+    const QString company = key(email);
     const QDateTime now = clock_.now();
     const QString today = now.date().toString(Qt::ISODate);
-    // The company's row stays locked until the commit: posts for one company through several
-    // processes are written one after the other.
-    Rows owner = db.run(QStringLiteral("SELECT cadastrada, chave FROM empresas WHERE email = ?") +
-                            QLatin1String(database_.lockingRead()),
-                        {key(email)});
-    if (!owner.next() || !owner.value(0).toBool()) {
-      outcome = DocumentOutcome::NotRegistered;
-      return;
+    int headlines = 0;
+    {
+      Rows owner = db.run(kPostingCompany, {company});
+      if (!owner.next() || !owner.value(0).toBool()) {
+        outcome = DocumentOutcome::NotRegistered;
+        return;
+      }
+      const QString bound = owner.value(1).toString();
+      if (!bound.isEmpty() && !presented.matches(bound)) {
+        outcome = DocumentOutcome::WrongKey;
+        return;
+      }
+      if (owner.value(2).toString() == today)
+        headlines = owner.value(3).toInt();
+      else
+        headlines = startDay(db, company, now.date());
     }
-    const QString bound = owner.value(1).toString();
-    if (!bound.isEmpty() && !presented.matches(bound)) {
-      outcome = DocumentOutcome::WrongKey;
-      return;
+    db.run(kNewHeadline, {company, timeText(now), today, nullWhenMissing(headline.daySales),
+                          nullWhenMissing(headline.dayProfit)});
+    if (++headlines > kPostsPerDay) {
+      db.run(kDaysOldestHeadline, {company, today});
+      headlines = kPostsPerDay;
     }
-    const qint64 stored =
-        db.run("INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
-               " VALUES (?, ?, ?, ?, ?)",
-               {key(email), timeText(now), today, nullWhenMissing(headline.daySales), document})
-            .lastInsertId()
-            .toLongLong();
-    db.run("INSERT INTO chegadas (email, recebido, dia, vendas_dia, lucro_dia)"
-           " VALUES (?, ?, ?, ?, ?)",
-           {key(email), timeText(now), today, nullWhenMissing(headline.daySales),
-            nullWhenMissing(headline.dayProfit)});
-    prune(db, email, now.date(), stored);
+    db.run(kCountedHeadlines, {today, headlines, company});
+    const QVariantList written{timeText(now), nullWhenMissing(headline.daySales), document};
+    if (db.run(kRewrittenDocument, written + QVariantList{company, today}).rowsAffected() == 0)
+      db.run(kNewDocument, QVariantList{company, timeText(now), today} + written.mid(1));
     outcome = DocumentOutcome::Stored;
   });
   return outcome;
@@ -139,18 +127,12 @@ DocumentOutcome CompanyStore::saveInOneCall(const QString &email, const QByteArr
   return outcome;
 }
 
-void CompanyStore::prune(StoreConnection &db, const QString &email, const QDate &today,
-                         qint64 document) const {
-  std::map<QString, QVariantList> ids;
-  {
-    Rows rows =
-        db.run(kHistoryPruning, pruningValues(key(email), today, today.addDays(-kHistoryDays),
-                                              kPostsPerDay, document));
-    while (rows.next())
-      ids[rows.value(0).toString()].append(rows.value(1));
-  }
-  for (const char *table : kPrunedTables)
-    deleteRows(db, QLatin1String(table), ids[QLatin1String(table)]);
+int CompanyStore::startDay(StoreConnection &db, const QString &company, const QDate &day) const {
+  const QString oldest = day.addDays(-kHistoryDays).toString(Qt::ISODate);
+  db.run(kOldDocuments, {company, oldest});
+  db.run(kOldHeadlines, {company, oldest});
+  Rows counted = db.run(kDaysHeadlines, {company, day.toString(Qt::ISODate)});
+  return counted.next() ? counted.value(0).toInt() : 0;
 }
 
 bool CompanyStore::saveRegistration(const Registration &r, const RegistrationWrite &write) {

@@ -141,7 +141,9 @@ private:
   // A post on MariaDB: one call of the procedure the schema keeps there.
   DocumentOutcome saveInOneCall(const QString &email, const QByteArray &document,
                                 const Headline &headline, const PresentedKey &key) const;
-  void prune(StoreConnection &db, const QString &email, const QDate &today, qint64 document) const;
+  // The company's first post of the day on SQLite: removes the days beyond those kept and counts
+  // the day's headlines already stored (some, after a clock set back).
+  int startDay(StoreConnection &db, const QString &company, const QDate &day) const;
 
   const StoreDatabase &database_;
   const Clock &clock_;

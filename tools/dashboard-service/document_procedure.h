@@ -2,23 +2,12 @@
 
 namespace pontelo::service {
 
-// On MariaDB a post is one call of a procedure the schema keeps on the server: the company's row
-// locked, the key checked, the headline inserted, the day's document written and the history
-// pruned, in one transaction it opens and commits itself. Each statement run from here costs a
-// round trip to the server; the procedure's cost none. A refusal is an error of the procedure's
-// own, raised after it rolled back. Its text is that of a schema step: a change to it is a new
-// step.
-//
-// Each post costs the same however many it follows:
-// - The company's row counts its headlines of the day, so the day's cap is checked without
-//   walking them; the first post of a day counts them once (and so does the first post after an
-//   upgrade, which finds no count), and removes the days beyond those kept.
-// - Of each day only the last document stays, so a later post that day rewrites that row in
-//   place, counting its versions (the row's id and version tell one post's document from
-//   another's), instead of inserting a row and deleting the previous one with its indexes.
-// - Rows are found by plain reads, which lock nothing and see every post committed before the
-//   company's row was locked, and are written by id: so a post locks no other company's rows and
-//   no gap between them, where two posts inserting at once would deadlock.
+// On MariaDB a post is one call of a procedure the schema keeps on the server: the steps SQLite
+// runs one by one (post_statements.h) after the company's row is locked, in one transaction it
+// opens and commits itself. Each statement run from here costs a round trip to the server; the
+// procedure's cost none. Rows are found by plain reads, which lock nothing, and removed by id, so a
+// post locks no other company's rows. A refusal is an error of the procedure's own, raised after
+// it rolled back. Its text is that of a schema step: a change to it is a new step.
 inline constexpr const char *kSaveDocumentProcedure =
     "CREATE OR REPLACE PROCEDURE painel_gravar_documento("
     " IN p_email VARCHAR(254) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin,"

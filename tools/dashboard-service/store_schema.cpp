@@ -59,9 +59,14 @@ const std::vector<Step> kSqliteSteps = {
          "ALTER TABLE empresas ADD COLUMN rotulo TEXT",
          "UPDATE empresas SET rotulo = lower(hex(randomblob(8)))",
      }},
-    // A document's version, which tells the pages one post's document from another's. Rows here
-    // are never rewritten, so theirs stays 0.
-    {4, {"ALTER TABLE documentos ADD COLUMN versao INTEGER NOT NULL DEFAULT 0"}},
+    // A post's cost no longer grows with the day's posts: the company's row counts the day's
+    // headlines, and a day's document is rewritten in place under a new version.
+    {4,
+     {
+         "ALTER TABLE empresas ADD COLUMN chegadas_dia TEXT",
+         "ALTER TABLE empresas ADD COLUMN chegadas_no_dia INTEGER",
+         "ALTER TABLE documentos ADD COLUMN versao INTEGER NOT NULL DEFAULT 0",
+     }},
 };
 
 // MariaDB: each statement may run again after a step cut short, since its DDL commits at once.
@@ -107,9 +112,7 @@ const std::vector<Step> kMariadbSteps = {
      }},
     // A post in one round trip to the server instead of one per statement.
     {4, {kSaveDocumentProcedure}},
-    // A post's cost no longer grows with the day's posts: the company's row counts the day's
-    // headlines, and a day's document is rewritten in place under a new version. The procedure is
-    // made again for what it now reads.
+    // As SQLite's step 4; the procedure is made again for what it now reads.
     {5,
      {
          "ALTER TABLE empresas ADD COLUMN IF NOT EXISTS chegadas_dia CHAR(10),"
