@@ -4,6 +4,7 @@
 #include "common/firebird_probe.h"
 #include "common/query.h"
 
+#include <QLibrary>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -83,6 +84,15 @@ void LocalConnection::setParams(LocalDatabaseParams params) {
 void LocalConnection::setUnusable(QString why) {
   unusable_ = std::move(why);
   db_.close();
+}
+
+void LocalConnection::release() {
+  setUnusable(QStringLiteral("O banco local já foi fechado neste processo."));
+  // The driver loaded the client; this finds it. Its reason -3 is "the application stopped".
+  using Shutdown = int (*)(unsigned int timeout, int reason);
+  QLibrary client(QStringLiteral("fbclient"), 2);
+  if (const auto shutdown = reinterpret_cast<Shutdown>(client.resolve("fb_shutdown")))
+    shutdown(0, -3);
 }
 
 // The client only learns that a server went away when a statement fails: one that costs

@@ -43,6 +43,11 @@ public:
   // `why` instead of the client's message about an empty file name.
   void setUnusable(QString why);
 
+  // For a process that is done with the database: closes the connection and shuts the Firebird
+  // client down, which unloads the embedded engine with its caches. No database opens in this
+  // process afterwards: ensureOpen raises Error.
+  void release();
+
   // The same connection for the whole run; queries made on it follow it through reconnections.
   QSqlDatabase database() const { return db_; }
   bool isOpen() const { return db_.isOpen(); }

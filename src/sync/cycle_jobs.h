@@ -48,6 +48,9 @@ public:
   virtual LocalDatabaseState openLocalDatabase() = 0;
   virtual JobResult run(MirrorJob job) = 0;
   virtual BuiltDocument GerarJSON() = 0;
+  // For a process that ends after this cycle: closes the local database and lets its client go,
+  // engine and caches included. Nothing opens it again in this process.
+  virtual void releaseLocalDatabase() = 0;
   // Posts a document; nothing when the service accepted it.
   virtual JobResult insere_dados(const QString &document) = 0;
   // After the local database was opened again: reads the app database parameters again, as

@@ -37,7 +37,9 @@ void HeadlessSession::guarded(const std::function<void()> &cycle) {
 
 OnceResult HeadlessSession::once() {
   ManualResult result = ManualResult::NotSent;
-  guarded([this, &result] { result = agent_.cycle().runManual(); });
+  // The run ends after this cycle.
+  guarded(
+      [this, &result] { result = agent_.cycle().runManual(LocalDatabaseAfterDocument::Released); });
   switch (result) {
   case ManualResult::Offline:
     return OnceResult::Offline;

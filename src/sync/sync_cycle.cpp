@@ -30,12 +30,13 @@ SyncCycle::SyncCycle(CycleJobs &jobs, FrontEnd &frontEnd, Options &options, Prin
       platform_(environment.platform), clock_(environment.clock), log_(log),
       stop_(environment.stop), outcomes_(outcomes), timeGo_(timeGo) {}
 
-bool SyncCycle::reportedRun(CycleKind kind, const QString &failed) {
+bool SyncCycle::reportedRun(CycleKind kind, const QString &failed,
+                            LocalDatabaseAfterDocument after) {
   outcomes_.cycleStarted(kind);
   failures_.clear();
   bool sent = false;
   try {
-    sent = runJobsAndUpload(kind == CycleKind::Timed);
+    sent = runJobsAndUpload(kind == CycleKind::Timed, after);
   } catch (...) {
     outcomes_.cycleEnded(false, failures_, caughtMessage());
     throw;
@@ -64,7 +65,7 @@ bool SyncCycle::localDatabaseReady() {
   return false;
 }
 
-ManualResult SyncCycle::runManual() {
+ManualResult SyncCycle::runManual(LocalDatabaseAfterDocument after) {
   if (running_)
     return ManualResult::Skipped;
   RunningFlag flag(running_);
@@ -72,7 +73,7 @@ ManualResult SyncCycle::runManual() {
   if (!platform_.internetConnected(flags))
     return ManualResult::Offline;
   const QString failed = QStringLiteral("Erro ao enviar os dados.");
-  const bool sent = reportedRun(CycleKind::Manual, failed);
+  const bool sent = reportedRun(CycleKind::Manual, failed, after);
   if (!sent)
     logEvent(log_, clock_, failed);
   outcomes_.cycleEnded(sent, failures_, failed);
@@ -95,11 +96,11 @@ void SyncCycle::runTimed() {
   if (!platform_.internetConnected(flags) || !withinWorkingHours(QTime(hour, 0)))
     return;
   const QString failed = QStringLiteral("ERRO AO ENVIAR DADOS");
-  const bool sent = reportedRun(CycleKind::Timed, failed);
+  const bool sent = reportedRun(CycleKind::Timed, failed, LocalDatabaseAfterDocument::Kept);
   outcomes_.cycleEnded(sent, failures_, failed);
 }
 
-bool SyncCycle::runJobsAndUpload(bool timed) {
+bool SyncCycle::runJobsAndUpload(bool timed, LocalDatabaseAfterDocument after) {
   if (!localDatabaseReady())
     return false;
   runMirrorJobs(timed);
@@ -112,6 +113,8 @@ bool SyncCycle::runJobsAndUpload(bool timed) {
   // A document that could not be built is never posted: its failure is already in the log.
   if (values_.json.isEmpty() || stop_.requested())
     return false;
+  if (after == LocalDatabaseAfterDocument::Released)
+    jobs_.releaseLocalDatabase();
   const JobResult upload = jobs_.insere_dados(values_.json);
   note(QStringLiteral("insere_dados"), upload);
   return !upload;

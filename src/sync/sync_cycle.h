@@ -21,6 +21,10 @@ enum class ManualResult {
   NotSent,  // the document was not built, not posted or refused
 };
 
+// What a manual cycle does with the local database once its document is built: a process that ends
+// after the cycle lets it go before the post, which then runs without the engine's memory.
+enum class LocalDatabaseAfterDocument { Kept, Released };
+
 // The manual and timed synchronisation cycles, the re-send, and switching automatic
 // synchronisation on and off. Options are read when the cycle reaches them. Each cycle first opens
 // the local database again when it was lost, and gives up between steps once the program is asked
@@ -34,7 +38,7 @@ public:
             TimerSwitch &timeGo);
 
   // The manual cycle. Its outcome is reported even when an error leaves it, and the error goes on.
-  ManualResult runManual();
+  ManualResult runManual(LocalDatabaseAfterDocument after = LocalDatabaseAfterDocument::Kept);
   // The timed cycle. The timer is re-armed and the outcome reported whatever raised.
   void runTimed();
   void resend(); // posts the document shown, as it is shown
@@ -46,11 +50,11 @@ public:
 private:
   // Runs the cycle's steps; true when the service accepted the document. An error that leaves
   // them is reported as the cycle's failure before it goes on to the front-end.
-  bool reportedRun(CycleKind kind, const QString &failed);
+  bool reportedRun(CycleKind kind, const QString &failed, LocalDatabaseAfterDocument after);
   // A closed or lost connection is opened again; false (logged) when it cannot be.
   bool localDatabaseReady();
   // Steps shared by both cycles after the checks; true only when the service accepted a document.
-  bool runJobsAndUpload(bool timed);
+  bool runJobsAndUpload(bool timed, LocalDatabaseAfterDocument after);
   void runMirrorJobs(bool timed);
   void run(MirrorJob job);
   // Keeps the failure of a job that did not do its work, for the cycle's outcome.

@@ -28,6 +28,7 @@ public:
   LocalDatabaseState openLocalDatabase() override;
   JobResult run(MirrorJob job) override;
   BuiltDocument GerarJSON() override;
+  void releaseLocalDatabase() override { conexao_.release(); }
   JobResult insere_dados(const QString &document) override;
   void rereadAppParameters() override;
   void salvaConfiguracoes(bool ligado) override { settings_.salvaConfiguracoes(ligado); }

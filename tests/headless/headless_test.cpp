@@ -1,6 +1,7 @@
 #include "common/local_database.h"
 #include "support/app_db.h"
 #include "support/demo_database.h"
+#include "support/loopback_listener.h"
 #include "support/missing_service.h"
 #include "support/open_files.h"
 #include "support/program_folder.h"
@@ -307,6 +308,27 @@ TEST_F(HeadlessProgram, OnlyTheTrayLoadsTheGraphicalLibraries) {
   EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(tray.processId())).symLinkTarget(),
             QFileInfo(path("pontelo-tray")).canonicalFilePath());
   endService(tray);
+}
+
+// A run that ends after its cycle lets the database go once the document is built: its post holds
+// none of the embedded engine, whose code and caches are most of what the statements took.
+TEST_F(HeadlessProgram, OncePostsWithoutTheDatabaseEngine) {
+  const test::LoopbackListener silent(test::LoopbackListener::Behaviour::Silent);
+  write("app.ini", "[config]\nemail=headless@teste.example\napi=http://127.0.0.1:" +
+                       QByteArray::number(silent.port()) + "/app.php\n");
+  QProcess program;
+  start(program, QStringLiteral("--once"));
+  const QDeadlineTimer deadline(120000);
+  while (silent.accepted() == 0 && !deadline.hasExpired() && !program.waitForFinished(20)) {
+  }
+  ASSERT_GT(silent.accepted(), 0) << program.readAllStandardOutput().toStdString();
+  const QStringList libraries = mappedLibraries(program.processId());
+  EXPECT_TRUE(libraries.contains(QStringLiteral("libqsqlibase.so"))) << "the driver stays";
+  EXPECT_FALSE(std::any_of(libraries.begin(), libraries.end(), [](const QString &name) {
+    return name.startsWith(u"libEngine");
+  })) << libraries.join(u' ').toStdString();
+  ::kill(pid_t(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(30000));
 }
 
 } // namespace

@@ -47,6 +47,7 @@ struct Recorder final : CycleJobs, FrontEnd, TimerSwitch {
     job("GerarJSON");
     return {document, document.isEmpty() ? JobResult("Falha ao Criar JSON") : std::nullopt};
   }
+  void releaseLocalDatabase() override { events << "releaseLocalDatabase"; }
   JobResult insere_dados(const QString &text) override {
     job("insere_dados");
     posted << text;
@@ -140,6 +141,19 @@ TEST(ManualCycle, NoOptionsOnlyBuildsAndPostsTheDocument) {
   EXPECT_EQ(f.rec.shown, "{\"doc\":1}");
   EXPECT_EQ(f.values.json, "{\"doc\":1}");
   EXPECT_EQ(f.rec.posted, QStringList({"{\"doc\":1}"}));
+}
+
+// A run that ends after its cycle lets the local database go between the document and its post;
+// one that goes on keeps it, and a document that was not built is not posted, so nothing is let go.
+TEST(ManualCycle, TheLastCycleLetsTheDatabaseGoBeforeThePost) {
+  Fixture last;
+  EXPECT_EQ(last.cycle.runManual(LocalDatabaseAfterDocument::Released), ManualResult::Accepted);
+  EXPECT_EQ(last.rec.events, QStringList({"GerarJSON", "releaseLocalDatabase", "insere_dados",
+                                          "mensagens: Nova sincronização :)"}));
+  Fixture unbuilt;
+  unbuilt.rec.document.clear();
+  EXPECT_EQ(unbuilt.cycle.runManual(LocalDatabaseAfterDocument::Released), ManualResult::NotSent);
+  EXPECT_FALSE(unbuilt.rec.events.contains("releaseLocalDatabase"));
 }
 
 TEST(ManualCycle, RunsTheTickedJobsInOrderAndNeverTheCleanup) {
