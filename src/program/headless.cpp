@@ -79,7 +79,8 @@ SessionStart startWhenAlone(HeadlessSession &session, TerminationWatch &watch) {
 }
 
 int runOnce(HeadlessSession &session, const TerminationWatch &watch) {
-  const OnceResult result = session.once();
+  // The run ends after this cycle: its post need not hold the database.
+  const OnceResult result = session.once(LocalDatabaseAfterDocument::Released);
   if (watch.signal() != 0)
     return watch.interruptedStatus();
   switch (result) {

@@ -35,11 +35,9 @@ void HeadlessSession::guarded(const std::function<void()> &cycle) {
   }
 }
 
-OnceResult HeadlessSession::once() {
+OnceResult HeadlessSession::once(LocalDatabaseAfterDocument after) {
   ManualResult result = ManualResult::NotSent;
-  // The run ends after this cycle.
-  guarded(
-      [this, &result] { result = agent_.cycle().runManual(LocalDatabaseAfterDocument::Released); });
+  guarded([this, &result, after] { result = agent_.cycle().runManual(after); });
   switch (result) {
   case ManualResult::Offline:
     return OnceResult::Offline;
