@@ -45,8 +45,6 @@ QVariant nullWhenMissing(const std::optional<double> &value) {
   return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
 }
 
-// Rows by id: a post usually removes one, a day's expiry up to a day's headlines, a few hundred a
-// statement. A shorter batch repeats its last id, so that each table keeps two statements.
 QString newLabel() {
   QByteArray bytes(8, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), int(bytes.size())) != 1)
@@ -92,9 +90,10 @@ DocumentOutcome CompanyStore::saveDocument(const QString &email, const QByteArra
       headlines = kPostsPerDay;
     }
     db.run(kCountedHeadlines, {today, headlines, company});
-    const QVariantList written{timeText(now), nullWhenMissing(headline.daySales), document};
-    if (db.run(kRewrittenDocument, written + QVariantList{company, today}).rowsAffected() == 0)
-      db.run(kNewDocument, QVariantList{company, timeText(now), today} + written.mid(1));
+    const QVariant sales = nullWhenMissing(headline.daySales);
+    if (db.run(kRewrittenDocument, {timeText(now), sales, document, company, today})
+            .rowsAffected() == 0)
+      db.run(kNewDocument, {company, timeText(now), today, sales, document});
     outcome = DocumentOutcome::Stored;
   });
   return outcome;
