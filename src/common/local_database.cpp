@@ -7,6 +7,7 @@
 #include <QLibrary>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <utility>
 
 namespace pontelo {
 namespace {
@@ -77,12 +78,14 @@ LocalConnection::~LocalConnection() {
 void LocalConnection::setParams(LocalDatabaseParams params) {
   params_ = std::move(params);
   unusable_.clear();
+  closedUntilNeeded_ = false;
   db_.close();
   applyParams(db_, params_);
 }
 
 void LocalConnection::setUnusable(QString why) {
   unusable_ = std::move(why);
+  closedUntilNeeded_ = false;
   db_.close();
 }
 
@@ -93,6 +96,13 @@ void LocalConnection::release() {
   QLibrary client(QStringLiteral("fbclient"), 2);
   if (const auto shutdown = reinterpret_cast<Shutdown>(client.resolve("fb_shutdown")))
     shutdown(0, -3);
+}
+
+void LocalConnection::closeUntilNeeded() {
+  if (!db_.isOpen())
+    return; // a connection that failed stays one to report as opened again
+  dropConnection(db_);
+  closedUntilNeeded_ = true;
 }
 
 // The client only learns that a server went away when a statement fails: one that costs
@@ -113,13 +123,15 @@ bool LocalConnection::ensureOpen() {
     throw Error(unusable_);
   if (db_.isOpen() && linkAlive())
     return false;
+  // Cleared first: a continuation that fails makes the next success a reopening.
+  const bool continued = std::exchange(closedUntilNeeded_, false);
   if (!params_.server.isEmpty()) {
     bool numeric = false;
     const int port = params_.port.toInt(&numeric);
     waitForFirebirdAnswer(params_.server, numeric ? port : 3050, kConnectLimit, stop_);
   }
   open(db_);
-  return true;
+  return !continued;
 }
 
 } // namespace pontelo

@@ -47,12 +47,17 @@ public:
   // client down, which unloads the embedded engine with its caches. No database opens in this
   // process afterwards: ensureOpen raises Error.
   void release();
+  // Closes an open connection between units of work: an idle program holds no attachment, and the
+  // client unloads the embedded engine once it has gone unused for a minute. The next ensureOpen
+  // opens it again as a continuation of the same session, not as a reconnection.
+  void closeUntilNeeded();
 
   // The same connection for the whole run; queries made on it follow it through reconnections.
   QSqlDatabase database() const { return db_; }
   bool isOpen() const { return db_.isOpen(); }
   // Opens the connection unless it is open and its link still answers; true when it was opened
-  // just now. Raises Error with the client library's message.
+  // again after it failed, was lost or was pointed elsewhere, false when it was open or only closed
+  // until needed. Raises Error with the client library's message.
   bool ensureOpen();
 
 private:
@@ -60,6 +65,7 @@ private:
 
   LocalDatabaseParams params_;
   QString unusable_;
+  bool closedUntilNeeded_ = false;
   QString connectionName_;
   const StopRequest &stop_;
   QSqlDatabase db_;

@@ -67,8 +67,10 @@ QObject *Query::setStatementTap(const QSqlDatabase &db, StatementTap tap) {
 
 Query::Query(QSqlDatabase db) : db_(std::move(db)), query_(db_) {}
 
+// The statement goes with its transaction: a read transaction left open holds back the garbage
+// collection of the shop's database, and keeps the connection from detaching.
 void Query::close() {
-  query_.finish();
+  query_ = QSqlQuery();
   columns_.clear();
   row_.clear();
   open_ = false;

@@ -110,6 +110,9 @@ void TForm1::attachLocalDatabase(std::optional<QString> failure) {
     failure = caughtMessage(); // raised while finishing, it takes the place of an earlier one
   }
   showEmpresa();
+  // Read once: until a cycle needs it, the idle tray holds no attachment and, in time, no engine.
+  qryEmpresa_->close();
+  agent_->connection().closeUntilNeeded();
 
   if (failure)
     showMessage(*failure);

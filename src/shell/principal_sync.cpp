@@ -60,6 +60,7 @@ void TForm1::localDatabaseReopened() {
     agent_->log().append(error.message());
   }
   showEmpresa();
+  qryEmpresa_->close(); // the cycle that reopened the database closes it when it ends
 }
 
 void TForm1::closeMainWindow() {

@@ -51,6 +51,9 @@ public:
   // For a process that ends after this cycle: closes the local database and lets its client go,
   // engine and caches included. Nothing opens it again in this process.
   virtual void releaseLocalDatabase() = 0;
+  // At the end of every cycle: closes the local database until the next one needs it, so that an
+  // idle program holds no attachment and no engine.
+  virtual void closeLocalDatabase() = 0;
   // Posts a document; nothing when the service accepted it.
   virtual JobResult insere_dados(const QString &document) = 0;
   // After the local database was opened again: reads the app database parameters again, as

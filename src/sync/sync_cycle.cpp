@@ -34,6 +34,11 @@ bool SyncCycle::reportedRun(CycleKind kind, const QString &failed,
                             LocalDatabaseAfterDocument after) {
   outcomes_.cycleStarted(kind);
   failures_.clear();
+  // However the cycle ends, the database is closed until the next one.
+  const struct CloseLocalDatabase {
+    CycleJobs &jobs;
+    ~CloseLocalDatabase() { jobs.closeLocalDatabase(); }
+  } closeAtEnd{jobs_};
   bool sent = false;
   try {
     sent = runJobsAndUpload(kind == CycleKind::Timed, after);

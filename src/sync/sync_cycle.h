@@ -21,14 +21,15 @@ enum class ManualResult {
   NotSent,  // the document was not built, not posted or refused
 };
 
-// What a manual cycle does with the local database once its document is built: a process that ends
-// after the cycle lets it go before the post, which then runs without the engine's memory.
+// What a manual cycle does with the local database once its document is built: kept until the
+// cycle ends, when every cycle closes it, or, by a process that ends after the cycle, let go before
+// the post, which then runs without the engine's memory.
 enum class LocalDatabaseAfterDocument { Kept, Released };
 
 // The manual and timed synchronisation cycles, the re-send, and switching automatic
 // synchronisation on and off. Options are read when the cycle reaches them. Each cycle first opens
-// the local database again when it was lost, and gives up between steps once the program is asked
-// to end.
+// the local database, closed since the last one or lost, closes it when it ends, and gives up
+// between steps once the program is asked to end.
 class SyncCycle final {
 public:
   // The log, the outcomes and the timer are the agent's: the log reaches the front-end and the

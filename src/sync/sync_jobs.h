@@ -29,6 +29,10 @@ public:
   JobResult run(MirrorJob job) override;
   BuiltDocument GerarJSON() override;
   void releaseLocalDatabase() override { conexao_.release(); }
+  void closeLocalDatabase() override {
+    qryAux_.close();
+    conexao_.closeUntilNeeded();
+  }
   JobResult insere_dados(const QString &document) override;
   void rereadAppParameters() override;
   void salvaConfiguracoes(bool ligado) override { settings_.salvaConfiguracoes(ligado); }

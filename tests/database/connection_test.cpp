@@ -1,11 +1,13 @@
 #include "common/error.h"
 #include "common/local_database.h"
 #include "common/query.h"
+#include "common/stop_request.h"
 #include "settings/banco_ini.h"
 #include "support/local_db.h"
 #include "support/missing_service.h"
 #include "test_server.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -88,6 +90,64 @@ TEST(LocalConnection, PathAloneOpensTheFileInProcess) {
   const BancoIniFolder ini(QStringLiteral("[BD]\r\nPath=%1\r\n").arg(database.path()));
   Connection connection(ini.params());
   EXPECT_EQ(connection.protocol(), QString());
+}
+
+// Closed between units of work, the connection opens again as the same session: only a reopening
+// after a failure, a lost link or new settings makes the program read its start-up data again.
+TEST(LocalConnection, ClosedUntilNeededOpensAgainAsTheSameSession) {
+  SharedDatabase database;
+  const StopRequest stop;
+  LocalConnection connection(embeddedDatabase(database.path()), QStringLiteral("ate_precisar"),
+                             stop);
+  const auto answers = [&] {
+    QSqlQuery probe(connection.database());
+    return probe.exec(QStringLiteral("select 1 from rdb$database")) && probe.next();
+  };
+  EXPECT_TRUE(connection.ensureOpen()); // the first opening reads what start-up reads
+
+  connection.closeUntilNeeded();
+  EXPECT_FALSE(connection.isOpen());
+  EXPECT_FALSE(connection.ensureOpen());
+  EXPECT_TRUE(answers());
+
+  // A continuation that fails: the next success is a reopening.
+  const QString away = database.path() + QStringLiteral(".fora");
+  connection.closeUntilNeeded();
+  ASSERT_TRUE(QFile::rename(database.path(), away));
+  EXPECT_THROW(connection.ensureOpen(), Error);
+  ASSERT_TRUE(QFile::rename(away, database.path()));
+  connection.closeUntilNeeded(); // not open: nothing to continue
+  EXPECT_TRUE(connection.ensureOpen());
+  EXPECT_TRUE(answers());
+
+  connection.setParams(embeddedDatabase(database.path()));
+  EXPECT_TRUE(connection.ensureOpen());
+}
+
+bool openInThisProcess(const QString &file) {
+  const QString wanted = QFileInfo(file).canonicalFilePath();
+  const QDir descriptors(QStringLiteral("/proc/self/fd"));
+  for (const QString &descriptor : descriptors.entryList(QDir::AllEntries | QDir::System))
+    if (QFile::symLinkTarget(descriptors.filePath(descriptor)) == wanted)
+      return true;
+  return false;
+}
+
+// A query closed after reading lets go of its transaction, so that the connection closed until
+// needed detaches: the engine then closes the file, and the client may unload it.
+TEST(LocalConnection, ClosedUntilNeededLeavesTheFile) {
+  SharedDatabase database;
+  const StopRequest stop;
+  LocalConnection connection(embeddedDatabase(database.path()), QStringLiteral("solta"), stop);
+  connection.ensureOpen();
+  Query read(connection.database());
+  read.setSql(QStringLiteral("select rdb$relation_name from rdb$relations"));
+  read.open();
+  ASSERT_FALSE(read.eof());
+  ASSERT_TRUE(openInThisProcess(database.path()));
+  read.close();
+  connection.closeUntilNeeded();
+  EXPECT_FALSE(openInThisProcess(database.path()));
 }
 
 TEST(LocalConnection, IpGoesThroughTheServerWithTheDefaultPassword) {

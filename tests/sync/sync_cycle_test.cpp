@@ -48,6 +48,8 @@ struct Recorder final : CycleJobs, FrontEnd, TimerSwitch {
     return {document, document.isEmpty() ? JobResult("Falha ao Criar JSON") : std::nullopt};
   }
   void releaseLocalDatabase() override { events << "releaseLocalDatabase"; }
+  int closes = 0; // the local database closed until the next cycle
+  void closeLocalDatabase() override { ++closes; }
   JobResult insere_dados(const QString &text) override {
     job("insere_dados");
     posted << text;
@@ -348,8 +350,10 @@ TEST(Cycles, ATickOrClickInsideARunningCycleIsSkipped) {
   f.rec.duringJob = [&] {
     f.cycle.runTimed();
     f.cycle.runManual();
+    EXPECT_EQ(f.rec.closes, 0); // nor does a skipped one close the database under the running one
   };
   f.cycle.runManual();
+  EXPECT_EQ(f.rec.closes, 1);
   EXPECT_EQ(f.rec.events.count("GerarJSON"), 1);
   EXPECT_FALSE(f.rec.events.contains("TimeGo on"));
   EXPECT_FALSE(f.cycle.running());
@@ -422,6 +426,26 @@ TEST(Cycles, ReportTheirOutcome) {
   EXPECT_EQ(f.outcomes.seen, QStringList({"started manual", "succeeded", "started manual",
                                           "failed: Erro ao enviar os dados.", "started timed",
                                           "failed: ERRO AO ENVIAR DADOS"}));
+}
+
+// However a cycle that ran ends, it closes the local database for the next one to open; ticks and
+// clicks that did no work leave it alone.
+TEST(Cycles, CloseTheLocalDatabaseWhenTheyEnd) {
+  Fixture f;
+  f.cycle.runManual();
+  f.rec.uploadAccepted = false;
+  f.cycle.runManual();
+  f.rec.localDatabase = LocalDatabaseState::Unreachable;
+  f.cycle.runTimed();
+  f.rec.localDatabase = LocalDatabaseState::Open;
+  f.rec.jobFails = true;
+  EXPECT_THROW(f.cycle.runTimed(), Error);
+  EXPECT_EQ(f.rec.closes, 4);
+  f.clock.set(QDateTime(QDate(2025, 6, 25), QTime(22, 0)));
+  f.cycle.runTimed();
+  f.platform.online = false;
+  f.cycle.runManual();
+  EXPECT_EQ(f.rec.closes, 4);
 }
 
 // Each job that did not do its work is reported by name with its first line, in the order the
