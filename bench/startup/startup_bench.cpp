@@ -2,8 +2,10 @@
 //  - the peak memory of "pontelo --once" against isql-fb running the same statements (those of the
 //    document, as the document benchmark records them) on the same database;
 //  - the time from starting the tray program to its icon in the tray, and its proportional memory
-//    (PSS) once idle, against a minimal Qt tray program (minimal_tray); the time also against the
-//    window program started directly, which is what "pontelo" costs before it hands over.
+//    (PSS) once started and once idle, against a minimal Qt tray program (minimal_tray); the time
+//    also against the window program started directly, which is what "pontelo" costs before it
+//    hands over. Idle is more than a minute after start-up: the tray closes the database after
+//    its start-up reads, and the Firebird client unloads an engine left unused for a minute.
 // Prints the medians of the runs and their ratios. PSS divides each shared page among the processes
 // that map it, so other Qt programs running on the machine lower it; the resident size is printed
 // beside it. Needs an X display with a tray host (the
@@ -35,8 +37,9 @@ QTextStream out(stdout);
 
 const QString kEmail = QStringLiteral("arranque@teste.example");
 // After its icon shows, a tray program is left this long to finish its start-up before its memory
-// is read.
+// is read, then this long again before its idle memory is.
 constexpr int kSettleMs = 3000;
+constexpr int kIdleMs = 75000;
 constexpr int kIconWithinMs = 60000;
 
 double median(std::vector<double> v) {
@@ -125,13 +128,17 @@ PeakMemory peakMemory(const ProgramCopy &copy, const QString &database, int runs
 
 struct TrayFigures {
   double msToIcon = 0;
-  double idlePss = 0; // MiB
-  double idleRss = 0; // MiB
+  double startedPss = 0; // MiB
+  double idlePss = 0;    // MiB
+  double idleRss = 0;    // MiB
 };
 
-// Starts a tray program, times it to its icon, leaves it to settle and reads its memory.
+enum class IdleMemory { Read, Skipped };
+
+// Starts a tray program, times it to its icon, leaves it to settle and reads its memory, then
+// leaves it idle and reads it again.
 TrayFigures trayRun(TrayWatch &watch, const QString &program, const QByteArray &instance,
-                    QStringList environment) {
+                    QStringList environment, IdleMemory idle) {
   environment << QStringLiteral("QT_QPA_PLATFORM=xcb");
   QElapsedTimer timer;
   timer.start();
@@ -144,8 +151,12 @@ TrayFigures trayRun(TrayWatch &watch, const QString &program, const QByteArray &
   }
   const double ms = double(timer.nsecsElapsed()) / 1e6;
   QThread::msleep(kSettleMs);
-  const Memory memory = memoryOf(child.pid());
-  return {ms, memory.proportionalMiB, memory.residentMiB};
+  const Memory started = memoryOf(child.pid());
+  if (idle == IdleMemory::Skipped)
+    return {ms, started.proportionalMiB, 0, 0};
+  QThread::msleep(kIdleMs);
+  const Memory idled = memoryOf(child.pid());
+  return {ms, started.proportionalMiB, idled.proportionalMiB, idled.residentMiB};
 }
 
 struct Trays {
@@ -159,22 +170,27 @@ class TrayRuns {
 public:
   void add(const TrayFigures &run) {
     ms_.push_back(run.msToIcon);
-    pss_.push_back(run.idlePss);
-    rss_.push_back(run.idleRss);
+    startedPss_.push_back(run.startedPss);
+    idlePss_.push_back(run.idlePss);
+    idleRss_.push_back(run.idleRss);
   }
-  TrayFigures medians() const { return {median(ms_), median(pss_), median(rss_)}; }
+  TrayFigures medians() const {
+    return {median(ms_), median(startedPss_), median(idlePss_), median(idleRss_)};
+  }
 
 private:
-  std::vector<double> ms_, pss_, rss_;
+  std::vector<double> ms_, startedPss_, idlePss_, idleRss_;
 };
 
 Trays trays(const ProgramCopy &copy, int runs) {
   TrayWatch watch;
   TrayRuns pontelo, windowProgram, minimal;
   for (int i = 0; i < runs; ++i) {
-    minimal.add(trayRun(watch, QStringLiteral(PONTELO_MINIMAL_TRAY), "minimal_tray", {}));
-    pontelo.add(trayRun(watch, copy.program(), "pontelo", copy.environment()));
-    windowProgram.add(trayRun(watch, copy.windowProgram(), "pontelo-tray", copy.environment()));
+    minimal.add(
+        trayRun(watch, QStringLiteral(PONTELO_MINIMAL_TRAY), "minimal_tray", {}, IdleMemory::Read));
+    pontelo.add(trayRun(watch, copy.program(), "pontelo", copy.environment(), IdleMemory::Read));
+    windowProgram.add(trayRun(watch, copy.windowProgram(), "pontelo-tray", copy.environment(),
+                              IdleMemory::Skipped));
   }
   return {pontelo.medians(), windowProgram.medians(), minimal.medians()};
 }
@@ -205,6 +221,8 @@ int run(const QString &database, const QString &service, int runs) {
       measured.minimal.msToIcon, "ms", 1.5);
   row(QStringLiteral("tray, start to icon, against pontelo-tray alone"), measured.pontelo.msToIcon,
       measured.windowProgram.msToIcon, "ms", 0);
+  row(QStringLiteral("tray, PSS once started, against a minimal tray"), measured.pontelo.startedPss,
+      measured.minimal.startedPss, "MiB", 0);
   row(QStringLiteral("tray, idle PSS, against a minimal tray"), measured.pontelo.idlePss,
       measured.minimal.idlePss, "MiB", 2.0);
   row(QStringLiteral("tray, idle resident, against a minimal tray"), measured.pontelo.idleRss,

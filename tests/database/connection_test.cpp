@@ -5,9 +5,10 @@
 #include "settings/banco_ini.h"
 #include "support/local_db.h"
 #include "support/missing_service.h"
+#include "support/open_files.h"
 #include "test_server.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -124,15 +125,6 @@ TEST(LocalConnection, ClosedUntilNeededOpensAgainAsTheSameSession) {
   EXPECT_TRUE(connection.ensureOpen());
 }
 
-bool openInThisProcess(const QString &file) {
-  const QString wanted = QFileInfo(file).canonicalFilePath();
-  const QDir descriptors(QStringLiteral("/proc/self/fd"));
-  for (const QString &descriptor : descriptors.entryList(QDir::AllEntries | QDir::System))
-    if (QFile::symLinkTarget(descriptors.filePath(descriptor)) == wanted)
-      return true;
-  return false;
-}
-
 // A query closed after reading lets go of its transaction, so that the connection closed until
 // needed detaches: the engine then closes the file, and the client may unload it.
 TEST(LocalConnection, ClosedUntilNeededLeavesTheFile) {
@@ -144,10 +136,10 @@ TEST(LocalConnection, ClosedUntilNeededLeavesTheFile) {
   read.setSql(QStringLiteral("select rdb$relation_name from rdb$relations"));
   read.open();
   ASSERT_FALSE(read.eof());
-  ASSERT_TRUE(openInThisProcess(database.path()));
+  ASSERT_TRUE(test::holdsOpen(QCoreApplication::applicationPid(), database.path()));
   read.close();
   connection.closeUntilNeeded();
-  EXPECT_FALSE(openInThisProcess(database.path()));
+  EXPECT_FALSE(test::holdsOpen(QCoreApplication::applicationPid(), database.path()));
 }
 
 TEST(LocalConnection, IpGoesThroughTheServerWithTheDefaultPassword) {

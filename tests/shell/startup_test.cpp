@@ -251,6 +251,16 @@ TEST_F(StartUp, CloseClosesTheCompanyQueryAndEndsTheProgram) {
   EXPECT_EQ(w.snapshot().last(), "empresa  |  |  |  | ");
 }
 
+// Once it has shown the company, the tray holds no attachment while it idles: the next cycle opens
+// the database again.
+TEST_F(StartUp, TheDatabaseIsClosedOnceTheCompanyIsShown) {
+  Window w;
+  w.useDatabase(db_->path());
+  TForm1 &form = w.start();
+  ASSERT_EQ(w.snapshot().last(), kCompany);
+  EXPECT_FALSE(form.Conexao().isOpen());
+}
+
 // The local database out of reach: two lines in the log pane, the sequence goes on up to the
 // first statement, the company fields stay empty and one message box tells why.
 struct BrokenDatabase {
