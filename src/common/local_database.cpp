@@ -85,7 +85,6 @@ void LocalConnection::setParams(LocalDatabaseParams params) {
 
 void LocalConnection::setUnusable(QString why) {
   unusable_ = std::move(why);
-  closedUntilNeeded_ = false;
   db_.close();
 }
 

@@ -52,7 +52,7 @@ OnceResult HeadlessSession::once(LocalDatabaseAfterDocument after) {
 
 void HeadlessSession::startService() {
   const qint64 minutes = agent_.startAutomaticSync(IdleTimer::Refused);
-  // What start-up read is kept: between cycles the service holds no attachment and, in time, no
+  // Start-up's reads are done: between cycles the service holds no attachment and, in time, no
   // engine.
   agent_.connection().closeUntilNeeded();
   log().append(QStringLiteral("Serviço iniciado: sincronização a cada %1 minuto(s).").arg(minutes));

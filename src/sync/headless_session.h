@@ -34,7 +34,8 @@ public:
   // The tray program's start-up steps one after the other. The database's failures are logged
   // and the run goes on, as the window's start-up does.
   SessionStart start();
-  // One manual cycle; `after` says whether the run goes on with the local database after it.
+  // One manual cycle; a run that ends after it passes Released, so that its post runs without the
+  // database engine.
   OnceResult once(LocalDatabaseAfterDocument after = LocalDatabaseAfterDocument::Kept);
   // Timed cycles every "tempo" minutes until the event loop is asked to quit. Raises Error when
   // "tempo" is not a whole number of minutes above zero that a timer can hold.
