@@ -22,8 +22,10 @@ BenchService::BenchService(const QString &dataFolder, const QStringList &moreArg
   if (!file.open(QIODevice::ReadOnly))
     throw std::runtime_error("the service did not report its port");
   for (const QByteArray &line : file.readAll().split('\n'))
-    if (line.startsWith("http="))
-      base_ = "http://127.0.0.1:" + line.mid(5);
+    if (line.startsWith("http=")) {
+      port_ = line.mid(5).toInt();
+      base_ = "http://127.0.0.1:" + QByteArray::number(port_);
+    }
 }
 
 BenchService::~BenchService() {

@@ -16,10 +16,12 @@ public:
   BenchService &operator=(const BenchService &) = delete;
 
   const QByteArray &base() const { return base_; }
+  int port() const { return port_; }
 
 private:
   QProcess process_;
   QByteArray base_;
+  int port_ = 0;
 };
 
 } // namespace pontelo::bench

@@ -23,6 +23,13 @@ std::size_t collectCookie(char *data, std::size_t size, std::size_t count, void 
 
 } // namespace
 
+QByteArray encodedForm(const Form &form) {
+  QByteArray body;
+  for (const auto &[name, value] : form)
+    body += (body.isEmpty() ? "" : "&") + name + '=' + value.toPercentEncoding();
+  return body;
+}
+
 HttpClient::HttpClient(QByteArray base, const QByteArray &sourceAddress)
     : base_(std::move(base)), handle_(curl_easy_init()) {
   if (!sourceAddress.isEmpty())
@@ -38,12 +45,8 @@ HttpAnswer HttpClient::get(const QByteArray &path, const QByteArray &cookie) {
   return perform(path, cookie);
 }
 
-HttpAnswer HttpClient::post(const QByteArray &path,
-                            const QList<std::pair<QByteArray, QByteArray>> &form,
-                            const QByteArray &cookie) {
-  QByteArray body;
-  for (const auto &[name, value] : form)
-    body += (body.isEmpty() ? "" : "&") + name + '=' + value.toPercentEncoding();
+HttpAnswer HttpClient::post(const QByteArray &path, const Form &form, const QByteArray &cookie) {
+  const QByteArray body = encodedForm(form);
   curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE, long(body.size()));
   curl_easy_setopt(handle_, CURLOPT_COPYPOSTFIELDS, body.constData());
   return perform(path, cookie);

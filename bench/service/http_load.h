@@ -10,6 +10,11 @@ using CURL = void;
 
 namespace pontelo::bench {
 
+using Form = QList<std::pair<QByteArray, QByteArray>>;
+
+// The form as a browser sends it (application/x-www-form-urlencoded).
+QByteArray encodedForm(const Form &form);
+
 struct HttpAnswer {
   long status = 0; // 0: no answer
   QByteArray body;
@@ -27,8 +32,7 @@ public:
   HttpClient &operator=(const HttpClient &) = delete;
 
   HttpAnswer get(const QByteArray &path, const QByteArray &cookie = {});
-  HttpAnswer post(const QByteArray &path, const QList<std::pair<QByteArray, QByteArray>> &form,
-                  const QByteArray &cookie = {});
+  HttpAnswer post(const QByteArray &path, const Form &form, const QByteArray &cookie = {});
 
 private:
   HttpAnswer perform(const QByteArray &path, const QByteArray &cookie);

@@ -5,7 +5,7 @@
 // bodies inserted straight into the same store by this program, one transaction each, from as
 // many threads.
 // Prints posts per second and the 50th and 99th percentile latency of both.
-//   shops_bench [shops] [seconds]   (64 and 10 unless given)
+//   shops_bench [shops] [seconds] [sqlite|mariadb]   (64, 10 and both unless given)
 // The MariaDB runs need PONTELO_TEST_MARIADB, PONTELO_TEST_MARIADB_USER and
 // PONTELO_TEST_MARIADB_PASSWORD, as scripts/mariadb-server.sh prints them; without them only the
 // SQLite runs are made.
@@ -13,6 +13,7 @@
 #include "common/clock.h"
 #include "company_store.h"
 #include "http_load.h"
+#include "kept_connection.h"
 #include "password_hash.h"
 
 #include <QCoreApplication>
@@ -206,13 +207,16 @@ Figures loadTheService(const std::vector<std::unique_ptr<BenchService>> &process
   std::vector<std::thread> threads;
   for (int shop = 0; shop < shops; ++shop)
     threads.emplace_back([&, shop] {
-      HttpClient client(processes[std::size_t(shop) % processes.size()]->base(), shopAddress(shop));
+      const int port = processes[std::size_t(shop) % processes.size()]->port();
+      KeptConnection connection(port, shopAddress(shop));
+      QList<QByteArray> requests;
+      for (const QByteArray &document : documents)
+        requests.append(formRequest("/app.php", port,
+                                    encodedForm({{"email", shopEmail(shop)}, {"json", document}})));
       for (int post = 0; !stop; ++post) {
         QElapsedTimer timer;
         timer.start();
-        const HttpAnswer answer =
-            client.post("/app.php", {{"email", shopEmail(shop)},
-                                     {"json", documents[(shop + post) % documents.size()]}});
+        const HttpAnswer answer = connection.exchange(requests[(shop + post) % requests.size()]);
         if (answer.body == "1")
           posts.add(timer.nsecsElapsed());
         else if (++failed <= 3)
@@ -287,13 +291,17 @@ int main(int argc, char **argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   // Two processes share one SQLite file as they share one MariaDB database: its writers wait for
   // each other (WAL, BEGIN IMMEDIATE and a busy time-out), one at a time across processes.
-  std::vector<Run> runs{{"SQLite", StoreLocation::Kind::SQLite, 1},
-                        {"SQLite", StoreLocation::Kind::SQLite, 2}};
-  if (!qEnvironmentVariable("PONTELO_TEST_MARIADB").isEmpty()) {
+  const std::string only = argc > 3 ? argv[3] : "";
+  std::vector<Run> runs;
+  if (only != "mariadb") {
+    runs.push_back({"SQLite", StoreLocation::Kind::SQLite, 1});
+    runs.push_back({"SQLite", StoreLocation::Kind::SQLite, 2});
+  }
+  if (only != "sqlite" && qEnvironmentVariable("PONTELO_TEST_MARIADB").isEmpty()) {
+    std::printf("PONTELO_TEST_MARIADB is not set: the MariaDB runs are left out.\n");
+  } else if (only != "sqlite") {
     runs.push_back({"MariaDB", StoreLocation::Kind::MariaDB, 1});
     runs.push_back({"MariaDB", StoreLocation::Kind::MariaDB, 2});
-  } else {
-    std::printf("PONTELO_TEST_MARIADB is not set: the MariaDB runs are left out.\n");
   }
   std::printf("%d shops, %lld s per run; latencies in ms\n", shops,
               static_cast<long long>(span.count() / 1000));

@@ -18,6 +18,13 @@ public:
   QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
+// The system's time in UTC, for a server: reading it skips the local zone, which glibc checks
+// against its file on every read.
+class UtcClock final : public Clock {
+public:
+  QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+};
+
 class FixedClock final : public Clock {
 public:
   explicit FixedClock(QDateTime at) : at_(std::move(at)) {}

@@ -113,7 +113,7 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   const sigset_t stopSignals = blockStopSignals();
   QDir().mkpath(options.dataFolder);
   startServiceLog(options.dataFolder);
-  const SystemClock systemClock;
+  const UtcClock systemClock;
   const ShopClock clock(systemClock, options.shopZone);
   const StoreDatabase database(options.store);
   spdlog::info("dados em {}", options.store.describe().toStdString());

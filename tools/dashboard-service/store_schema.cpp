@@ -120,6 +120,8 @@ const std::vector<Step> kMariadbSteps = {
          "ALTER TABLE documentos ADD COLUMN IF NOT EXISTS versao BIGINT NOT NULL DEFAULT 0",
          kSaveDocumentProcedure,
      }},
+    // The procedure finds the day's document by its index alone, with no sort to plan.
+    {6, {kSaveDocumentProcedure}},
 };
 #undef PONTELO_TABLE_OPTIONS
 
