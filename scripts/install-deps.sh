@@ -13,7 +13,7 @@ demo=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-sqlite qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils libfbclient2
-  libcurl4-openssl-dev libssl-dev libspdlog-dev libmicrohttpd-dev
+  libcurl4-openssl-dev libssl-dev libspdlog-dev libmicrohttpd-dev libsimdjson-dev
   openssl ca-certificates curl tzdata
 )
 mirror=(

@@ -58,5 +58,45 @@ TEST(DashboardDocument, ReadsTodaysSalesAndProfit) {
   EXPECT_EQ(headline->dayProfit, 52.5);
 }
 
+// The pages read stored documents with Qt's parser: a post is taken exactly when that parser takes
+// it, and its headline is what that parser reads, however the check reaches it.
+TEST(DashboardDocument, DecidesAsThePagesParserDoes) {
+  const QByteArray profit = "\"lucroDia\": 52.50";
+  const QByteArray due = "\"vencidasAtual\": 32.25";
+  const QByteArray tiny = "0." + QByteArray(330, '0') + '1';
+  struct Case {
+    const char *what;
+    QByteArray from;
+    QByteArray to;
+    std::optional<double> dayProfit; // nothing: refused
+  };
+  const Case cases[] = {
+      {"a raw tab inside a text", due, "\"vencidasAtual\": \"a\tb\"", 52.5},
+      {"a lone surrogate escape", due, "\"vencidasAtual\": \"\\ud800\"", 52.5},
+      {"a zero written as a fraction", profit, "\"lucroDia\": 0.0", 0.0},
+      {"an integer beyond 64 bits", profit, "\"lucroDia\": 123456789012345678901234567890",
+       1.2345678901234568e29},
+      {"a repeated name: the last counts", profit, profit + ", \"lucroDia\": 60", 60.0},
+      {"an exponent that underflows", profit, "\"lucroDia\": 1e-400", std::nullopt},
+      {"a fraction that underflows", due, "\"vencidasAtual\": " + tiny, std::nullopt},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray text = fixture("small_both.txt");
+    ASSERT_TRUE(text.contains(c.from));
+    text.replace(c.from, c.to);
+    const QJsonParseError qt = [&] {
+      QJsonParseError error;
+      QJsonDocument::fromJson(text, &error);
+      return error;
+    }();
+    const std::optional<Headline> headline = readDashboardDocument(text);
+    EXPECT_EQ(bool(headline), qt.error == QJsonParseError::NoError);
+    EXPECT_EQ(bool(headline), bool(c.dayProfit));
+    if (headline && c.dayProfit)
+      EXPECT_EQ(headline->dayProfit, c.dayProfit);
+  }
+}
+
 } // namespace
 } // namespace pontelo::service
