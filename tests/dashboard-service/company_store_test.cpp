@@ -566,7 +566,7 @@ TEST_P(StoreCases, TwoProcessesOpeningAtOnceMakeTheSchemaOnce) {
     process.join();
   EXPECT_EQ(opened, 2);
   const StoreDatabase reopened(fresh.location());
-  // Each step once: MariaDB has one more, its procedure for posts.
+  // Each step once: MariaDB has two more, for its procedure of posts.
   EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 4 : 6);
   EXPECT_EQ(rows(reopened, "sessoes"), 0);
 }

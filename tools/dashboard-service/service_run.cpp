@@ -113,8 +113,8 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   const sigset_t stopSignals = blockStopSignals();
   QDir().mkpath(options.dataFolder);
   startServiceLog(options.dataFolder);
-  const UtcClock systemClock;
-  const ShopClock clock(systemClock, options.shopZone);
+  const UtcClock systemTime;
+  const ShopClock clock(systemTime, options.shopZone);
   const StoreDatabase database(options.store);
   spdlog::info("dados em {}", options.store.describe().toStdString());
   CompanyStore store(database, clock);
