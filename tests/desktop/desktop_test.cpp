@@ -12,6 +12,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRect>
@@ -26,21 +27,27 @@ namespace {
 const QString kCaption = QStringLiteral("Sincronizador - DeashBoard");
 const QString kBalloonTitle = QStringLiteral("Integrador");
 
-// xdotool's output, trimmed; empty when it found nothing.
+// An X tool's output, trimmed. A loaded machine may hold a tool up for seconds: a tool given up
+// too early reads as a window that is not there.
+QString runTool(const QString &tool, const QStringList &arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+  }
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// xdotool's output; empty when it found nothing.
 QString xdotool(const QStringList &arguments) {
-  QProcess tool;
-  tool.start(QStringLiteral("xdotool"), arguments);
-  tool.waitForFinished(10000);
-  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+  return runTool(QStringLiteral("xdotool"), arguments);
 }
 
 // Where the window is on the screen, from the X server itself (the window manager's frame left
 // out, which xdotool's own geometry does not always do).
 QRect geometry(const QString &window) {
-  QProcess info;
-  info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-  info.waitForFinished(10000);
-  const QString text = QString::fromUtf8(info.readAllStandardOutput());
+  const QString text = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
   const auto value = [&](const char *label) {
     const qsizetype at = text.indexOf(QLatin1String(label));
     return at < 0 ? 0
@@ -150,15 +157,12 @@ protected:
     return program_.waitForFinished(5000);
   }
 
-  static void click(const QPoint &at, int clicks = 1, int button = 1) {
+  static void click(const QPoint &at, int button = 1) {
     // No --sync: it waits for ever when the pointer is already there.
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
              QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
-             QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
-             QStringLiteral("60"), QString::number(button)});
+             QString::number(button)});
   }
-
-  void doubleClickTrayIcon() { click(geometry(trayIcon()).center(), 2); }
 
   // Rests the pointer on the tray icon, coming from elsewhere, as a person does to read its hint.
   void hoverTrayIcon() {
@@ -175,7 +179,7 @@ protected:
   ShownObjects openMenu() {
     for (int attempt = 0; attempt < 3; ++attempt) {
       ComingOnScreen watch(program_.processId());
-      click(geometry(trayIcon()).center(), 1, 3);
+      click(geometry(trayIcon()).center(), 3);
       ShownObjects menu;
       if (waitUntil(
               [&] {
@@ -212,9 +216,27 @@ protected:
     return window.topLeft() + QPoint(x, y);
   }
 
+  // Double-clicks the tray icon and waits for the window, then gives what the window manager still
+  // reports a moment to arrive. Two clicks are one double click only within the interval Qt allows
+  // (400 ms), and a loaded machine may hold xdotool up between them: clicks that took longer may
+  // have been two single ones, which restore nothing, so they are given again.
   void restoreWindow() {
-    doubleClickTrayIcon();
-    ASSERT_TRUE(waitUntil([&] { return !shownWindow().isEmpty(); })) << "not restored";
+    const QString icon = trayIcon();
+    ASSERT_FALSE(icon.isEmpty()) << "no tray icon";
+    const QPoint at = geometry(icon).center();
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("sleep"), QStringLiteral("0.2")});
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      QElapsedTimer clicking;
+      clicking.start();
+      xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+               QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+      const bool surelyOneDoubleClick = clicking.elapsed() < 400;
+      if (waitUntil([&] { return !shownWindow().isEmpty(); }, surelyOneDoubleClick ? 20000 : 3000))
+        break;
+      ASSERT_FALSE(surelyOneDoubleClick) << "not restored";
+    }
+    ASSERT_FALSE(shownWindow().isEmpty()) << "not restored";
     QThread::msleep(500);
   }
 
@@ -288,9 +310,8 @@ TEST_F(Desktop, ADoubleClickOnTheTrayIconRestoresTheWindowEveryTime) {
     startProgram(automaticSync);
     for (int i = 0; i < 10; ++i) {
       SCOPED_TRACE(i);
-      doubleClickTrayIcon();
-      ASSERT_TRUE(waitUntil([&] { return !shownWindow().isEmpty(); })) << "not restored";
-      QThread::msleep(500); // what the window manager still reports must not send it away
+      ASSERT_NO_FATAL_FAILURE(restoreWindow());
+      // What the window manager still reports must not send it away.
       ASSERT_TRUE(running()) << "the program ended";
       ASSERT_FALSE(shownWindow().isEmpty()) << "sent back to the tray";
       closeToTray();
@@ -350,9 +371,7 @@ TEST_F(Desktop, MinimisingFollowsAutomaticSync) {
   for (const bool automaticSync : {true, false}) {
     SCOPED_TRACE(automaticSync ? "automatic sync on" : "automatic sync off");
     startProgram(automaticSync);
-    doubleClickTrayIcon();
-    ASSERT_TRUE(waitUntil([&] { return !shownWindow().isEmpty(); }));
-    QThread::msleep(500);
+    ASSERT_NO_FATAL_FAILURE(restoreWindow());
     // The balloon of start-up went with the icon.
     EXPECT_FALSE(shows(onScreenNow(), QStringLiteral("label"), kBalloonTitle));
     xdotool({QStringLiteral("windowminimize"), shownWindow()});
@@ -396,9 +415,7 @@ TEST_F(Desktop, TheTrayIconShowsWhileTheDatabaseIsBeingAttached) {
 TEST_F(Desktop, TheSyncButtonPostsTheDocumentAndLogsIt) {
   const QString success = QStringLiteral("Sincronização foi feita com sucesso.");
   startProgram(false);
-  doubleClickTrayIcon();
-  ASSERT_TRUE(waitUntil([&] { return !shownWindow().isEmpty(); }));
-  QThread::msleep(500);
+  ASSERT_NO_FATAL_FAILURE(restoreWindow());
   clickTab(QStringLiteral("JSON"));
   const QString sample = jsonPage();
   ASSERT_FALSE(sample.isEmpty()) << "the JSON tab shows no document";
@@ -431,7 +448,7 @@ TEST_F(Desktop, TheSyncButtonPostsTheDocumentAndLogsIt) {
 TEST_F(Desktop, TheRegistrationIsSentOnceTheSettingsAreUnlocked) {
   const QString token = newToken();
   startProgram(false, "api2=" + testPath(http(), token, QStringLiteral("corpo=1")).toUtf8() + "\n");
-  restoreWindow();
+  ASSERT_NO_FATAL_FAILURE(restoreWindow());
   openEmpresaTab();
   const QPoint senha = onPage(16 + 75, 282 + 11);
   const QPoint enviar = onPage(16 + 162, 318 + 19);
@@ -456,7 +473,7 @@ TEST_F(Desktop, TheRegistrationIsSentOnceTheSettingsAreUnlocked) {
 // program, "Yes" starts it again.
 TEST_F(Desktop, TheSwitchesSaveAndRestart) {
   startProgram(false);
-  restoreWindow();
+  ASSERT_NO_FATAL_FAILURE(restoreWindow());
   clickSwitch();
   ASSERT_TRUE(waitUntil([&] { return settings().contains(QStringLiteral("ligado=S")); }))
       << settings().toStdString();
@@ -469,7 +486,7 @@ TEST_F(Desktop, TheSwitchesSaveAndRestart) {
   EXPECT_EQ(otherCopy(), 0);
 
   startProgram(true);
-  restoreWindow();
+  ASSERT_NO_FATAL_FAILURE(restoreWindow());
   clickSwitch();
   ASSERT_TRUE(waitUntil([&] { return popupWindow().isValid(); })) << "no question";
   xdotool({QStringLiteral("key"), QStringLiteral("Return")}); // Yes
