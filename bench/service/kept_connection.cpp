@@ -4,10 +4,15 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace pontelo::bench {
 namespace {
+
+// A service that stops answering costs each shop this long per post, counted as a failure, and
+// never holds the run past its span by more.
+constexpr timeval kAnswerTimeout{10, 0};
 
 sockaddr_in loopback(const QByteArray &address, int port) {
   sockaddr_in socketAddress{};
@@ -55,6 +60,8 @@ bool KeptConnection::open() {
     return false;
   const int on = 1;
   setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &kAnswerTimeout, sizeof kAnswerTimeout);
+  setsockopt(socket_, SOL_SOCKET, SO_SNDTIMEO, &kAnswerTimeout, sizeof kAnswerTimeout);
   const sockaddr_in source = loopback(sourceAddress_, 0);
   const sockaddr_in service = loopback("127.0.0.1", port_);
   if (::bind(socket_, reinterpret_cast<const sockaddr *>(&source), sizeof source) != 0 ||

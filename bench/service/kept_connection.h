@@ -20,8 +20,8 @@ public:
   KeptConnection(const KeptConnection &) = delete;
   KeptConnection &operator=(const KeptConnection &) = delete;
 
-  // Sends the request and reads its answer; status 0 when the connection failed, and the next
-  // request opens a new one.
+  // Sends the request and reads its answer; status 0 when the connection failed or the answer
+  // took over 10 s, and the next request opens a new one.
   HttpAnswer exchange(const QByteArray &request);
 
 private:
