@@ -26,6 +26,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("Sincronizador - DeashBoard");
 const QString kBalloonTitle = QStringLiteral("Integrador");
+// The longest two clicks may take to count as one double click in Qt on X11.
+constexpr qint64 kDoubleClickMs = 400;
 
 // An X tool's output, trimmed. A loaded machine may hold a tool up for seconds: a tool given up
 // too early reads as a window that is not there.
@@ -217,9 +219,9 @@ protected:
   }
 
   // Double-clicks the tray icon and waits for the window, then gives what the window manager still
-  // reports a moment to arrive. Two clicks are one double click only within the interval Qt allows
-  // (400 ms), and a loaded machine may hold xdotool up between them: clicks that took longer may
-  // have been two single ones, which restore nothing, so they are given again.
+  // reports a moment to arrive. Two clicks are one double click only within kDoubleClickMs, and a
+  // loaded machine may hold xdotool up between them: clicks that took longer may have been two
+  // single ones, which restore nothing, so they are given again.
   void restoreWindow() {
     const QString icon = trayIcon();
     ASSERT_FALSE(icon.isEmpty()) << "no tray icon";
@@ -231,7 +233,7 @@ protected:
       clicking.start();
       xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
-      const bool surelyOneDoubleClick = clicking.elapsed() < 400;
+      const bool surelyOneDoubleClick = clicking.elapsed() < kDoubleClickMs;
       if (waitUntil([&] { return !shownWindow().isEmpty(); }, surelyOneDoubleClick ? 20000 : 3000))
         break;
       ASSERT_FALSE(surelyOneDoubleClick) << "not restored";
