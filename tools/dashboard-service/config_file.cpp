@@ -13,7 +13,10 @@ QStringList fileArguments(const QString &path, const QStringList &taken, const Q
                           const QStringList &flags) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw UsageError(QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString()));
+    throw UsageError(QStringLiteral("Não foi possível ler a configuração %1: %2. Confira o arquivo "
+                                    "e as permissões do usuário do serviço, ou indique outro com "
+                                    "--config.")
+                         .arg(path, file.errorString()));
   // A configuration is a few lines; a larger file is not one.
   const QByteArray text = file.read(64 * 1024);
   QStringList arguments;

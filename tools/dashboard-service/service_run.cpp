@@ -10,11 +10,11 @@
 #include "service_log.h"
 #include "service_routes.h"
 #include "shop_clock.h"
+#include "startup_files.h"
 #include "version.h"
 #include "work_queue.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QSaveFile>
 #include <csignal>
 #include <iostream>
@@ -59,6 +59,34 @@ sigset_t blockStopSignals() {
 // threads' own heaps, which keep the memory; a fixed threshold sends them to the system and back.
 void returnLargeBuffersToTheSystem() {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
+// The files the service reads at start, checked before it opens anything else.
+void requireStartupFiles(const ServiceOptions &options) {
+  requireDataFolder(options.dataFolder);
+  if (options.https()) {
+    requireReadableFile(options.certificate, QStringLiteral("o certificado"),
+                        QStringLiteral("--cert"));
+    requireReadableFile(options.privateKey, QStringLiteral("a chave"), QStringLiteral("--key"));
+  }
+}
+
+QString modeName(RegistrationMode mode) {
+  return mode == RegistrationMode::Approval ? QStringLiteral("aprovado") : QStringLiteral("aberto");
+}
+
+// After the addresses, for whoever reads the service's output (the journal under systemd): how
+// shops register and where their data goes.
+void announceSettings(const ServiceOptions &options) {
+  const QString lines[] = {
+      QStringLiteral("registro %1").arg(modeName(options.registrationMode())),
+      QStringLiteral("pasta de dados %1").arg(options.dataFolder),
+      QStringLiteral("dados em %1").arg(options.store.describe()),
+  };
+  for (const QString &line : lines) {
+    std::cout << line.toStdString() << std::endl;
+    spdlog::info("{}", line.toStdString());
+  }
 }
 
 std::string urlHost(const std::string &address) {
@@ -111,12 +139,11 @@ private:
 int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   returnLargeBuffersToTheSystem();
   const sigset_t stopSignals = blockStopSignals();
-  QDir().mkpath(options.dataFolder);
+  requireStartupFiles(options);
   startServiceLog(options.dataFolder);
   const UtcClock systemTime;
   const ShopClock clock(systemTime, options.shopZone);
   const StoreDatabase database(options.store);
-  spdlog::info("dados em {}", options.store.describe().toStdString());
   CompanyStore store(database, clock);
   Sessions sessions(database, clock);
   const LoginThrottle throttle(database, clock);
@@ -147,6 +174,7 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   writePorts(options.portsFile, listeners.httpPort(), listeners.httpsPort());
   spdlog::info("atendendo em {} (http {}, https {})", options.listen.join(' ').toStdString(),
                listeners.httpPort(), listeners.httpsPort());
+  announceSettings(options);
 
   int signal = 0;
   sigwait(&stopSignals, &signal);
