@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,7 +161,17 @@ void TForm1::FormClose() {
   showEmpresa();
 }
 
+// The window asks for no title-bar buttons, but a window manager may draw a close button all the
+// same, and Alt+F4 closes windows on most desktops: a close the window manager sends is not one of
+// the program's ways out, and takes the window to the tray as btFechar does. The tray menu, the
+// restart, a signal and the end of the desktop session (whose request to close comes while the
+// session is saved) close the window themselves, and end the program.
 void TForm1::closeEvent(QCloseEvent *event) {
+  if (event->spontaneous() && !qGuiApp->isSavingSession()) {
+    event->ignore();
+    btFecharClick();
+    return;
+  }
   FormClose();
   event->accept();
   application_.Terminate(); // closing the main window ends the program
