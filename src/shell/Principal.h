@@ -2,7 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/log.h"
-#include "common/principal.h"
+#include "common/principal_values.h"
 #include "common/query.h"
 #include "platform/platform.h"
 #include "settings/app_settings.h"

@@ -1,7 +1,7 @@
 #include "sync/sync_agent.h"
 
 #include "common/error.h"
-#include "common/principal.h"
+#include "common/principal_values.h"
 #include "common/state_folder.h"
 #include "settings/banco_ini.h"
 #include "settings/sync_interval.h"

@@ -3,7 +3,7 @@
 #include "common/file_log.h"
 #include "common/local_database.h"
 #include "common/message_timer.h"
-#include "common/principal.h"
+#include "common/principal_values.h"
 #include "common/query.h"
 #include "mirror/app_connection.h"
 #include "post/module_form_poster.h"
