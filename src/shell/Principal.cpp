@@ -29,12 +29,15 @@ TForm1::TForm1(Environment environment, Application &application, Dialogs *dialo
                Controls controls)
     : environment_(std::move(environment)), application_(application),
       messageBoxes_(dialogs ? nullptr : std::make_unique<MessageBoxes>(this)),
-      dialogs_(dialogs ? *dialogs : *messageBoxes_), pending_(std::in_place) {
+      dialogs_(dialogs ? *dialogs : *messageBoxes_),
+      frontEnd_(std::make_unique<WindowFrontEnd>(*this, dialogs_, environment_.platform,
+                                                 environment_.executablePath)),
+      pending_(std::in_place) {
   createFrame();
   tmrIniciar = new MessageTimer(QStringLiteral("tmrIniciar"), 500, this);
   connect(tmrIniciar, &MessageTimer::Timer, this, &TForm1::tmrIniciarTimer);
   createTray();
-  agent_.emplace(environment_, *this);
+  agent_.emplace(environment_, *frontEnd_, *notifier_);
   // Among the window's own timers, where a person's tools find them; it goes with the agent,
   // before the window's children do.
   TimeGo = &agent_->timeGo();
@@ -116,7 +119,7 @@ void TForm1::attachLocalDatabase(std::optional<QString> failure) {
   agent_->connection().closeUntilNeeded();
 
   if (failure)
-    showMessage(*failure);
+    dialogs_.showMessage(*failure);
 }
 
 // Like a query that connects on first use: a connection that failed at start-up is tried again,
@@ -195,14 +198,6 @@ void TForm1::InciarComWindows(bool Iniciar) {
 
 bool TForm1::IsAppAlreadyRunning(const QString &MutexName) {
   return environment_.platform.isAppAlreadyRunning(MutexName);
-}
-
-void TForm1::showMessage(const QString &text) {
-  dialogs_.showMessage(text);
-}
-
-bool TForm1::askYesNo(const QString &title, const QString &question) {
-  return dialogs_.askYesNo(title, question);
 }
 
 } // namespace pontelo

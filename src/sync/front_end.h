@@ -2,7 +2,6 @@
 
 #include "common/dialogs.h"
 #include "common/log.h"
-#include "sync/sync_health.h"
 
 #include <QString>
 
@@ -10,12 +9,12 @@ namespace pontelo {
 
 // What the core needs of the program around it, the window or the run without one: it shows and
 // asks, and decides nothing. As a log pane it is where the log's lines are shown (the pane or
-// standard output); as a health listener, where the health's alerts are.
-class FrontEnd : public Dialogs, public LogPane, public HealthListener {
+// standard output). What a front-end without a window has no use for does nothing unless given.
+class FrontEnd : public Dialogs, public LogPane {
 public:
-  virtual void mensagens(const QString &mensagem) = 0; // tray notification
-  virtual void closeMainWindow() = 0; // ends the program once the current event is done
-  virtual void restart() = 0;         // starts a new copy that can take the single-instance lock
+  virtual void mensagens(const QString &) {} // tray notification
+  virtual void closeMainWindow() = 0;        // ends the program once the current event is done
+  virtual void restart() {} // starts a new copy that can take the single-instance lock
   // Whether a person is there to be asked: without a window nothing is switched off or saved.
   virtual bool hasWindow() const = 0;
   // The local database was opened again after start-up and the app parameters were read again;
