@@ -96,7 +96,7 @@ public:
   void showSwitchedOn();                 // the switch shows "DESLIGAR"
   void appendToLog(const QString &line); // the pane Memo_log, where the agent's log shows
 
-  // The core's way to the window, for whoever stands in its place (tests).
+  // The core's way to the window: what the agent's jobs call, and tests call as they do.
   FrontEnd &frontEnd() { return *frontEnd_; }
 
   PrincipalValues &values() { return agent_->values(); }
