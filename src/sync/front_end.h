@@ -13,17 +13,19 @@ namespace pontelo {
 class FrontEnd : public Dialogs, public LogPane {
 public:
   virtual void mensagens(const QString &) {} // tray notification
-  virtual void closeMainWindow() = 0;        // ends the program once the current event is done
-  virtual void restart() {} // starts a new copy that can take the single-instance lock
+  // After a person switched automatic synchronisation off: a new copy that can take the
+  // single-instance lock, if asked for, and the end of this one once the current event is done.
+  virtual void restart() {}
+  virtual void closeMainWindow() {}
   // Whether a person is there to be asked: without a window nothing is switched off or saved.
   virtual bool hasWindow() const = 0;
   // The local database was opened again after start-up and the app parameters were read again;
   // whatever else the front-end shows from it is read here.
   virtual void localDatabaseReopened() {}
-  // The document a cycle built, shown where a person may read and edit it; the re-send posts what
-  // is shown.
-  virtual void showDocument(const QString &document) = 0;
-  virtual QString shownDocument() const = 0;
+  // The document a cycle built, shown where a person may read and edit it; the re-send, which only
+  // a person asks for, posts what is shown.
+  virtual void showDocument(const QString &) {}
+  virtual QString shownDocument() const { return {}; }
   // Automatic synchronisation was switched on: the switch shows "DESLIGAR".
   virtual void showSwitchedOn() {}
 };

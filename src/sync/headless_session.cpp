@@ -2,8 +2,6 @@
 
 #include "common/error.h"
 
-#include <QCoreApplication>
-
 namespace pontelo {
 
 HeadlessSession::HeadlessSession(Environment environment, LogPane &shown)
@@ -65,10 +63,6 @@ void HeadlessSession::failing(const QDateTime &since, const QString &firstFailur
 
 void HeadlessSession::restored() {
   log().append(QStringLiteral("Sincronização restabelecida"));
-}
-
-void HeadlessSession::closeMainWindow() {
-  QCoreApplication::quit();
 }
 
 void HeadlessSession::showMessage(const QString &text) {

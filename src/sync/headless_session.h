@@ -50,15 +50,11 @@ private:
   void append(const QString &line) override { shown_.append(line); }
   void failing(const QDateTime &since, const QString &firstFailure) override;
   void restored() override;
-  void closeMainWindow() override;
   bool hasWindow() const override { return false; }
   void showMessage(const QString &text) override;
   bool askYesNo(const QString &title, const QString &question) override;
-  void showDocument(const QString &document) override { document_ = document; }
-  QString shownDocument() const override { return document_; }
 
   LogPane &shown_;
-  QString document_; // the document the last cycle built
   SyncAgent agent_;
 };
 

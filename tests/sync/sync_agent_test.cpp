@@ -26,10 +26,7 @@ struct Shown final : FrontEnd, HealthListener {
   void append(const QString &line) override { lines << line; }
   void failing(const QDateTime &, const QString &) override {}
   void restored() override {}
-  void closeMainWindow() override {}
   bool hasWindow() const override { return false; }
-  void showDocument(const QString &) override {}
-  QString shownDocument() const override { return {}; }
   void showMessage(const QString &) override {}
   bool askYesNo(const QString &, const QString &) override { return false; }
 };
