@@ -44,11 +44,14 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pontelo-live.XXXXXX")
 root=$work/root
 nspawn=
 leader=
+watchdog=
 
-# The container's processes end with its process 1; nspawn is asked first (it powers the system
-# off), then both are killed.
+# The container's processes end with its process 1 (the leader), which outlives a killed nspawn:
+# nspawn is asked first (it powers the system off), then both are killed.
 stop_system() {
+  [ -z "$watchdog" ] || kill -KILL "$watchdog" 2>/dev/null || true
   [ -n "$nspawn" ] || return 0
+  [ -n "$leader" ] || leader=$(ps -o pid= --ppid "$nspawn" | tr -d ' ' | head -n 1 || true)
   kill -TERM "$nspawn" 2>/dev/null || true
   for _ in $(seq 150); do
     kill -0 "$nspawn" 2>/dev/null || break
@@ -56,8 +59,10 @@ stop_system() {
   done
   if kill -0 "$nspawn" 2>/dev/null; then
     echo "the container did not power off in 30 s: killed" >&2
-    [ -z "$leader" ] || kill -KILL "$leader" 2>/dev/null || true
     kill -KILL "$nspawn" 2>/dev/null || true
+  fi
+  if [ -n "$leader" ] && [ "$(cat "/proc/$leader/comm" 2>/dev/null)" = systemd ]; then
+    kill -KILL "$leader" 2>/dev/null || true
   fi
   wait "$nspawn" 2>/dev/null || true
   nspawn=
@@ -75,6 +80,7 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 # Inside the booted system: its files, processes and loopback.
 inside() { nsenter -t "$leader" -a -- "$@"; }
@@ -132,6 +138,10 @@ done
   cat "$work/boot.log" >&2
   fail "systemd-nspawn did not boot the system"
 }
+# Should this script be killed outright (no trap runs), the system goes with it.
+setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; kill -KILL "$2"' watchdog $$ \
+  "$leader" </dev/null >/dev/null 2>&1 &
+watchdog=$!
 state=$(inside timeout 120 systemctl is-system-running --wait || true)
 case $state in
 running | degraded) ;;
