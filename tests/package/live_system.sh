@@ -139,6 +139,7 @@ done
   fail "systemd-nspawn did not boot the system"
 }
 # Should this script be killed outright (no trap runs), the system goes with it.
+# shellcheck disable=SC2016 # the watchdog's own arguments
 setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; kill -KILL "$2"' watchdog $$ \
   "$leader" </dev/null >/dev/null 2>&1 &
 watchdog=$!
@@ -183,7 +184,8 @@ packages() { (cd "$work/$1" && printf "/root/pacotes/$1/%s\n" *.deb); }
 
 step "installed with apt, the earlier version"
 apt_inside update
-apt_inside install --no-install-recommends $(packages old)
+mapfile -t debs < <(packages old)
+apt_inside install --no-install-recommends "${debs[@]}"
 expect_active "the install"
 healthy
 account=$(inside getent passwd pontelo-painel) || fail "the install made no pontelo-painel user"
@@ -212,7 +214,8 @@ company_page | grep -q "Escolha uma nova senha" || fail "the first login did not
   "http://127.0.0.1:$port/senha")" = 303 ] || fail "the owner's own password was not taken"
 
 step "upgraded to this version"
-apt_inside install --no-install-recommends $(packages new)
+mapfile -t debs < <(packages new)
+apt_inside install --no-install-recommends "${debs[@]}"
 expect_active "the upgrade"
 healthy
 [ "$(inside getent passwd pontelo-painel)" = "$account" ] || fail "the upgrade changed the user"
