@@ -33,7 +33,13 @@ fail() {
   exit 1
 }
 
-[ "$(id -u)" -eq 0 ] || skip "making and booting a Debian system (debootstrap, systemd-nspawn) needs root"
+if [ "$(id -u)" -ne 0 ]; then
+  # Through sudo when it asks for no password, the cache staying the caller's.
+  sudo -n true 2>/dev/null ||
+    skip "making and booting a Debian system (debootstrap, systemd-nspawn) needs root, or sudo without a password"
+  exec sudo -n env XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}" \
+    PONTELO_DEBIAN_MIRROR="$mirror" "$0" "$@"
+fi
 for tool in debootstrap systemd-nspawn nsenter curl dpkg-deb; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh test"
 done
@@ -112,6 +118,8 @@ if [ ! -f "$tarball" ]; then
     tail -n 20 "$work/debootstrap.log" >&2
     fail "debootstrap could not fetch $suite from $mirror"
   }
+  # Run through sudo, the cache is left to its owner.
+  [ -z "${SUDO_UID:-}" ] || chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$cache" "$work/bootstrap.tgz"
   mv "$work/bootstrap.tgz" "$tarball"
 fi
 debootstrap --variant=minbase --include="$include" --unpack-tarball="$tarball" "$suite" "$root" \
