@@ -79,7 +79,10 @@ for service in "${services[@]}"; do
   script="$root/scripts/$service.sh"
   [ -x "$script" ] || continue
   # Each start script prints the export lines that tell the tests where its service listens.
-  exports=$("$script" start "$rundir")
+  # The suite's shared dashboard service takes every test's registrations from this one address.
+  more=
+  [ "$service" = dashboard-service ] && more="--cadastros-por-endereco 100000 --cadastros-por-hora 100000"
+  exports=$(PONTELO_SERVICE_ARGUMENTS=$more "$script" start "$rundir")
   started+=("$service")
   eval "$exports"
 done

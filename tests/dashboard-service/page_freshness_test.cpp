@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace pontelo::test {
@@ -33,7 +34,10 @@ void writeStraightIntoTheFile(const QString &dataFolder, const QByteArray &docum
     const QDateTime now = QDateTime::currentDateTimeUtc();
     insert.addBindValue(QString::fromLatin1(kEmail));
     insert.addBindValue(now.toString(Qt::ISODateWithMs));
-    insert.addBindValue(now.toLocalTime().date().toString(Qt::ISODate));
+    // The shop's day, as the service files it (its default zone), not this machine's.
+    insert.addBindValue(now.toTimeZone(QTimeZone(QByteArrayLiteral("America/Sao_Paulo")))
+                            .date()
+                            .toString(Qt::ISODate));
     insert.addBindValue(document);
     ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
   }

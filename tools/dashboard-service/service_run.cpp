@@ -147,13 +147,16 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   CompanyStore store(database, clock);
   Sessions sessions(database, clock);
   const LoginThrottle throttle(database, clock);
-  Accounts accounts(store, options.registrationMode(), clock);
+  const SigningKey signingKey = SigningKey::fromStore(database);
+  const TrustedDevices devices(signingKey);
+  const RegistrationQuota quota(database, clock, options.newCompanies);
+  Accounts accounts(store, options.registrationMode(), quota, clock);
   WorkQueue registrations(1, kHashQueue);
   WorkQueue logins(1, kHashQueue);
   WorkQueue pages(kPageThreads, kPageQueue);
   ServiceMetrics metrics;
   ProgramRoutes program(store, accounts, registrations, metrics);
-  PanelRoutes panel(store, accounts, sessions, throttle, logins, metrics, clock);
+  PanelRoutes panel(store, accounts, sessions, throttle, devices, logins, metrics, clock);
   const MonitoringRoutes monitoring(
       database, store, metrics,
       {{"cadastros", &registrations}, {"logins", &logins}, {"paginas", &pages}},
