@@ -27,8 +27,8 @@ struct FirstStep {
   // Another copy holds the single-instance lock: this one ends, and the log file, the status and
   // the database stay the other's.
   bool anotherCopyRuns = false;
-  bool automaticSync = false;     // app.ini switches automatic synchronisation on
-  std::optional<QString> failure; // app.ini could not be loaded
+  bool automaticSync = false;                    // app.ini switches automatic synchronisation on
+  std::optional<QString> failure = std::nullopt; // app.ini could not be loaded
 };
 
 // What the second start-up step found. A database that cannot be reached is logged as it

@@ -216,10 +216,11 @@ TEST(CompanyStore, APostSearchesByCompany) {
                            kDaysOldestHeadline, kCountedHeadlines, kRewrittenDocument},
                           [](const char *, const QString &whole) {
                             for (const QString &step : whole.split(u'\n'))
-                              if (step.startsWith(QStringLiteral("SEARCH")))
+                              if (step.startsWith(QStringLiteral("SEARCH"))) {
                                 EXPECT_TRUE(step.contains(QStringLiteral("(email=?")) ||
                                             step.contains(QStringLiteral("(rowid=?)")))
                                     << step.toStdString();
+                              }
                           });
 }
 

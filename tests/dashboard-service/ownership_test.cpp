@@ -73,8 +73,9 @@ TEST_F(Ownership, OnlyTheBoundKeyPostsTheFigures) {
   const QByteArray section = storedFor(service, kEmail);
   EXPECT_TRUE(section.contains(markSeen("the bound key"))) << section.left(500).data();
   for (const Case &c : cases)
-    if (c.answer == "0")
+    if (c.answer == "0") {
       EXPECT_FALSE(section.contains(markSeen(c.what))) << c.what;
+    }
   EXPECT_TRUE(logged("recusado (/app.php): documento sem a chave da instalação ligada à empresa: " +
                      kEmail));
 }

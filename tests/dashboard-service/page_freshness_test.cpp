@@ -75,8 +75,9 @@ TEST(PageFreshness, ANewerDocumentIsShownAtOnceHoweverItArrived) {
     c.write(documentNamed(c.product));
     const HttpResult page = openPanel(service.http(), session);
     EXPECT_TRUE(page.body.contains(c.product.toUtf8())) << page.body.toStdString();
-    if (!previous.isEmpty())
+    if (!previous.isEmpty()) {
       EXPECT_FALSE(page.body.contains(previous.toUtf8()));
+    }
     previous = c.product;
   }
 }

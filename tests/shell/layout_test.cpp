@@ -242,8 +242,9 @@ TEST(Layout, EachOptionIsTheWidgetOfItsName) {
     }
     // No other option moved.
     for (std::size_t other = 0; other < table.size(); ++other)
-      if (other != i && table[other].kind == OptionKind::Switch)
+      if (other != i && table[other].kind == OptionKind::Switch) {
         EXPECT_FALSE(options[SwitchOption{other}]) << table[other].name;
+      }
   }
 }
 
