@@ -131,8 +131,8 @@ QString makeLocale(const QString &folder, const QString &name) {
 // run opens the database and syncs, and the log's stamp keeps the locale's own date.
 TEST_F(HeadlessProgram, OnceSyncsUnderAnyLocale) {
   QTemporaryDir locales;
-  for (const QString name : {QStringLiteral("tr_TR.UTF-8"), QStringLiteral("de_DE.UTF-8"),
-                             QStringLiteral("pt_BR.UTF-8"), QStringLiteral("C")}) {
+  for (const QString &name : {QStringLiteral("tr_TR.UTF-8"), QStringLiteral("de_DE.UTF-8"),
+                              QStringLiteral("pt_BR.UTF-8"), QStringLiteral("C")}) {
     SCOPED_TRACE(name.toStdString());
     if (name != u"C")
       if (const QString missing = makeLocale(locales.path(), name); !missing.isEmpty())

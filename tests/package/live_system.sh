@@ -211,7 +211,7 @@ added=$(inside dashboard-service empresa adicionar "$email" --config /etc/pontel
 code=$(sed -n 's/^Código de acesso: //p' <<<"$added")
 [ -n "$code" ] || fail "the operator's command printed no claim code: $added"
 [ "$(post /app2.php CNPJ=12.345.678/0001-90 "razao_social=Loja do Pacote Ltda" \
-  "fantasia=Loja do Pacote" proprietario=Ana "email=$email" pass=807391)" = 1 ] ||
+  "fantasia=Loja do Pacote" proprietario=Ana "email=$email" "pass=$code")" = 1 ] ||
   fail "the approved shop's registration was refused"
 [ "$(post /app.php "email=$email" "json@$source_dir/tests/document/fixtures/small_both.txt")" = 1 ] ||
   fail "the shop's document was refused"
