@@ -53,10 +53,8 @@ void TForm1::restored() {
 
 void TForm1::healthChanged(const SyncStatus &status) {
   TrayIcon1->setWarning(status.alerted);
-  TrayIcon1->setHint(status.lastSuccess.isValid()
-                         ? kHint + QStringLiteral("\nÚltima sincronização: ") +
-                               status.lastSuccess.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
-                         : kHint);
+  const QString line = healthLine(status);
+  TrayIcon1->setHint(line.isEmpty() ? kHint : kHint + u'\n' + line);
 }
 
 void TForm1::mensagens(const QString &mensagem) {
