@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 namespace pontelo {
 
@@ -51,9 +52,9 @@ void SyncHealth::cycleEnded(bool success, const QList<JobFailure> &failures,
   status_.lastSucceeded = success;
   // A document that went out while a job failed is a success with a warning.
   status_.failedJob = success ? first : QString();
-  status_.cause = success ? QString() : firstCause(failures);
+  const QString previousCause =
+      std::exchange(status_.cause, success ? QString() : firstCause(failures));
   const bool wasAlerted = status_.alerted;
-  const QString previousCause = status_.cause;
   if (success) {
     status_.lastSuccess = now;
     status_.failureStreak = 0;
