@@ -31,12 +31,11 @@ bool insere_dados(const QString &document, const Options &options, FormPoster &p
     logFailure(log, clock, failure, e.message());
     why =
         e.reason().isEmpty() ? unreachableCause(post, e.message()) : refusalCause(e.reason(), post);
-  } catch (const Error &e) {
-    logFailure(log, clock, failure, e.message());
-    why = post.email.trimmed().isEmpty() ? e.message() : unreachableCause(post, e.message());
-  } catch (const std::exception &e) {
-    logFailure(log, clock, failure, QString::fromLocal8Bit(e.what()));
-    why = unreachableCause(post, QString::fromLocal8Bit(e.what()));
+  } catch (const std::exception &) {
+    const QString message = caughtMessage();
+    logFailure(log, clock, failure, message);
+    // An empty e-mail is its own cause: its message names the key to fill.
+    why = post.email.trimmed().isEmpty() ? message : unreachableCause(post, message);
   }
   if (cause)
     *cause = why;
