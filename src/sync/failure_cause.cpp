@@ -17,6 +17,16 @@ QString originOf(const QString &address) {
   return origin ? origin->text() : address.trimmed();
 }
 
+// A code the program does not know comes from whoever answered: only its letters, digits and
+// hyphens are shown, so that it cannot reach a terminal as control characters.
+QString shownCode(const QString &code) {
+  QString shown = code;
+  for (QChar &c : shown)
+    if (c.unicode() > 0x7f || (!c.isLetterOrNumber() && c != u'-'))
+      c = u'?';
+  return shown;
+}
+
 QString keyRefused(const PostedTo &post) {
   const QString postedTo = originOf(post.address);
   const QString newInstallation =
@@ -50,7 +60,8 @@ QString refusalCause(const QString &code, const PostedTo &post) {
   const QString service = originOf(post.address);
   const std::optional<ServiceReason> reason = serviceReason(code);
   if (!reason)
-    return QStringLiteral("O serviço em %1 recusou o envio (motivo \"%2\").").arg(service, code);
+    return QStringLiteral("O serviço em %1 recusou o envio (motivo \"%2\").")
+        .arg(service, shownCode(code));
   switch (*reason) {
   case ServiceReason::EmailUnknown:
     return QStringLiteral("O serviço em %1 não conhece o e-mail %2: confira \"Email vinculado a "

@@ -71,6 +71,12 @@ TEST(FailureCause, ARefusedKeyNamesBothOrigins) {
             "da Empresa\".");
 }
 
+// A code the program does not know comes from whoever answered: it reaches no terminal raw.
+TEST(FailureCause, AnUnknownCodeIsShownWithoutControlCharacters) {
+  EXPECT_EQ(refusalCause(QStringLiteral("x\x1b[2J\r\nfim"), kPost),
+            "O serviço em http://localhost:8080 recusou o envio (motivo \"x??2J??fim\").");
+}
+
 TEST(FailureCause, LibraryFailuresNameTheFileAndKeyToCheck) {
   EXPECT_EQ(unreachableCause(kPost, "Falha na comunicação com o serviço: Couldn't connect"),
             "Não foi possível enviar ao serviço: confira api= do app.ini "

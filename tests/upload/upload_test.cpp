@@ -52,6 +52,9 @@ TEST_F(UploadTest, ARefusalGivesTheServicesReasonAndTheLogStaysAsItWas) {
       {"banco-indisponivel", "corpo=0&motivo=banco-indisponivel", "banco-indisponivel", false},
       {"a reason the program does not know", "corpo=0&motivo=novo", "novo", false},
       {"a full queue", "corpo=0&status=503&motivo=limite", "limite", true},
+      // A hostile peer's header is kept only as long as a code can be.
+      {"a reason too long to be one", "corpo=0&motivo=" + QString(2000, u'x'), QString(64, u'x'),
+       false},
       {"an error status without a reason", "status=500", {}, true},
       {"nobody answers", {}, {}, true},
   };
