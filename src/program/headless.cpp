@@ -92,6 +92,9 @@ int runOnce(HeadlessSession &session, const TerminationWatch &watch) {
   case OnceResult::Degraded:
     return kDegradedStatus;
   case OnceResult::NotSent:
+    // The log says what failed; this says what to check or do.
+    if (const QString &cause = session.status().cause; !cause.isEmpty())
+      std::fputs((cause + u'\n').toUtf8().constData(), stderr);
     break;
   }
   return 1;

@@ -37,10 +37,8 @@ void TrayNotifier::restored() {
 
 void TrayNotifier::healthChanged(const SyncStatus &status) {
   icon_.setWarning(status.alerted);
-  icon_.setHint(status.lastSuccess.isValid()
-                    ? kHint + QStringLiteral("\nÚltima sincronização: ") +
-                          status.lastSuccess.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
-                    : kHint);
+  const QString line = healthLine(status);
+  icon_.setHint(line.isEmpty() ? kHint : kHint + u'\n' + line);
 }
 
 } // namespace pontelo

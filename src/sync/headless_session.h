@@ -42,6 +42,7 @@ public:
   void startService();
 
   LogPane &log() { return agent_.log(); }
+  const SyncStatus &status() const { return agent_.status(); }
 
 private:
   // Runs a cycle; an error that leaves it is logged and the run goes on.

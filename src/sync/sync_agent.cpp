@@ -28,10 +28,12 @@ SyncAgent::SyncAgent(Environment environment, FrontEnd &frontEnd, HealthListener
       conexao_(LocalDatabaseParams{}, connectionName(this, "Conexao"), environment_.stop),
       qryAux_(conexao_.database()), conexaoApp_(connectionName(this, "ConexaoAPP")),
       secret_(environment_.folders.settings),
-      keys_([this] { return secret_.value(); }, log_, environment_.clock),
+      keys_([this] { return secret_.value(); }, log_, environment_.clock,
+            QDir(environment_.stateFolder).filePath(QStringLiteral("origem-da-chave.txt"))),
       poster_(programModuleFolders(), {}, &environment_.stop, &keys_),
       jobs_(qryAux_, conexao_, conexaoApp_, options_, settings_, defaults_.cipherKey, poster_, log_,
-            environment_.clock, frontEnd),
+            environment_.clock, frontEnd,
+            QDir(environment_.folders.settings).filePath(QStringLiteral("Banco.ini"))),
       cycle_(jobs_, frontEnd, options_, values_, environment_, log_, *this, timeGo_) {}
 
 SyncAgent::~SyncAgent() = default;

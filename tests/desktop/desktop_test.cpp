@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRect>
 #include <QRegularExpression>
 #include <QThread>
@@ -352,6 +354,52 @@ TEST_F(Desktop, TheTrayIconShowsItsHint) {
       return tip == hint;
     });
     EXPECT_EQ(tip, hint);
+    ASSERT_TRUE(endProgram());
+  }
+}
+
+// The hint in each state the status file holds when the program starts: no cycle yet, the last
+// success, and a streak of failures with the cause of the latest one.
+TEST_F(Desktop, TheHintTellsTheLastSuccessOrWhatIsFailing) {
+  const QString cause = QStringLiteral("O serviço em http://127.0.0.1:9 não conhece o e-mail "
+                                       "mesa@teste.example: confira \"Email vinculado a empresa\" "
+                                       "ou use \"Enviar dados da Empresa\".");
+  const struct {
+    const char *name;
+    QByteArray status; // empty: none
+    QString hint;
+  } cases[] = {
+      {"no cycle yet", {}, QStringLiteral("DashBoard - Sincronizador")},
+      {"the last success",
+       R"({"ultimoCiclo": "2026-12-18T09:05:00", "sucesso": true,
+           "ultimoSucesso": "2026-12-18T09:05:00"})",
+       QStringLiteral("DashBoard - Sincronizador\nÚltima sincronização: 18/12/2026 09:05")},
+      {"failing",
+       QJsonDocument(QJsonObject{{"ultimoCiclo", "2026-12-18T09:15:00"},
+                                 {"sucesso", false},
+                                 {"ultimoSucesso", "2026-12-18T09:05:00"},
+                                 {"falhasSeguidas", 2},
+                                 {"falhandoDesde", "2026-12-18T09:10:00"},
+                                 {"primeiraFalha", "Erro ao enviar os dados."},
+                                 {"causa", cause}})
+           .toJson(),
+       QStringLiteral("DashBoard - Sincronizador\nFalhando desde 18/12 09:10: ") + cause},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(folder_.path("state/pontelo/status.json"));
+    if (!c.status.isEmpty()) {
+      QDir().mkpath(folder_.path("state/pontelo"));
+      folder_.write("state/pontelo/status.json", c.status);
+    }
+    startProgram(false);
+    hoverTrayIcon();
+    QString tip;
+    waitUntil([&] {
+      tip = find(onScreenNow(), QStringLiteral("tool tip")).name;
+      return tip == c.hint;
+    });
+    EXPECT_EQ(tip, c.hint);
     ASSERT_TRUE(endProgram());
   }
 }
