@@ -128,7 +128,8 @@ QString makeLocale(const QString &folder, const QString &name) {
 }
 
 // The embedded engine reads its own configuration under whatever locale the program runs in: each
-// run opens the database and syncs, and the log's stamp keeps the locale's own date.
+// run opens the database and syncs, and the log's stamp keeps the locale's own date (Brazil's when
+// the process names none).
 TEST_F(HeadlessProgram, OnceSyncsUnderAnyLocale) {
   QTemporaryDir locales;
   for (const QString &name : {QStringLiteral("tr_TR.UTF-8"), QStringLiteral("de_DE.UTF-8"),
@@ -144,8 +145,8 @@ TEST_F(HeadlessProgram, OnceSyncsUnderAnyLocale) {
     EXPECT_TRUE(out.startsWith(QStringLiteral("Sincronização foi feita com sucesso.\n")))
         << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("Falha"))) << out.toStdString();
-    const QString date =
-        QLocale(name.section(u'.', 0, 0)).toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QLocale stamped(name == u"C" ? QStringLiteral("pt_BR") : name.section(u'.', 0, 0));
+    const QString date = stamped.toString(QDate::currentDate(), QLocale::ShortFormat);
     EXPECT_TRUE(out.contains(u'\n' + date + QStringLiteral(" - "))) << date.toStdString() << "\n"
                                                                     << out.toStdString();
   }
