@@ -80,8 +80,11 @@ namespace {
 
 using Slot = std::shared_ptr<Exchange>;
 
-MHD_Result collectHeader(void *target, MHD_ValueKind, const char *name, const char *value) {
-  static_cast<HttpRequest *>(target)->headers.emplace_back(name, value ? value : "");
+// With their lengths, so that a NUL inside a header is seen instead of cutting it short.
+MHD_Result collectHeader(void *target, MHD_ValueKind, const char *name, std::size_t nameSize,
+                         const char *value, std::size_t valueSize) {
+  static_cast<HttpRequest *>(target)->headers.emplace_back(
+      std::string(name, nameSize), value ? std::string(value, valueSize) : std::string());
   return MHD_YES;
 }
 
@@ -185,9 +188,9 @@ MHD_Result takeField(void *cls, MHD_ValueKind, const char *name, const char *, c
 void readHeaders(Exchange &exchange, const char *url, const char *method, const char *version) {
   HttpRequest &request = exchange.request;
   request.method = method;
-  request.path = url;
+  request.path = pathOfTarget(url);
   request.version = version;
-  MHD_get_connection_values(exchange.connection, MHD_HEADER_KIND, &collectHeader, &request);
+  MHD_get_connection_values_n(exchange.connection, MHD_HEADER_KIND, &collectHeader, &request);
   MHD_get_connection_values(exchange.connection, MHD_GET_ARGUMENT_KIND, &collectQuery, &request);
   MHD_get_connection_values(exchange.connection, MHD_COOKIE_KIND, &collectCookie, &request);
   const MHD_ConnectionInfo *peer =
@@ -203,6 +206,8 @@ MHD_Result begin(Exchange &exchange) {
   HttpRequest &request = exchange.request;
   if (ambiguousFraming(request))
     return refuse(exchange, 400, "pedido ambíguo");
+  if (const char *reason = malformedRequest(request))
+    return refuse(exchange, 400, reason);
   exchange.route = shared.routes.find(request.method, request.path);
   if (!exchange.route)
     return refuse(exchange, 404, "não encontrado");
@@ -213,13 +218,20 @@ MHD_Result begin(Exchange &exchange) {
   exchange.share = shared.bodies.open(request.clientAddress);
   if (exchange.route->body != BodyUse::None && !exchange.share->grow(exchange.declared))
     return refuse(exchange, 503, "ocupado; tente de novo");
-  if (exchange.route->body == BodyUse::Form)
+  if (exchange.route->body == BodyUse::Form) {
+    request.form = FormBody(exchange.route->fields);
     exchange.formParser =
         MHD_create_post_processor(exchange.connection, kFormBuffer, &takeField, &exchange);
-  else if (exchange.route->body == BodyUse::Whole)
+  } else if (exchange.route->body == BodyUse::Whole)
     request.body.reserve(qsizetype(exchange.declared));
   exchange.phase = Exchange::Phase::Body;
   return MHD_YES;
+}
+
+// Grows the request's share of the budget to what it holds now: the bytes received, or the
+// memory its kept values take when that is more. False when that does not fit.
+bool holds(Exchange &exchange, std::size_t bytes) {
+  return bytes <= exchange.share->held() || exchange.share->grow(bytes - exchange.share->held());
 }
 
 // Takes a piece of the body; false when the request must be dropped (over its cap, over the
@@ -232,14 +244,19 @@ bool takeBody(Exchange &exchange, const char *data, std::size_t size) {
   switch (exchange.route->body) {
   case BodyUse::None:
     return true;
-  case BodyUse::Form:
-    if (exchange.received > exchange.share->held() &&
-        !exchange.share->grow(exchange.received - exchange.share->held()))
+  case BodyUse::Form: {
+    // A form that has more fields than its route reads is refused once it is in: the rest is
+    // read past, unparsed.
+    if (exchange.request.form.overflowing())
+      return true;
+    if (!holds(exchange, exchange.received))
       return false;
-    return !exchange.formParser || MHD_post_process(exchange.formParser, data, size) == MHD_YES;
+    const bool parsed =
+        !exchange.formParser || MHD_post_process(exchange.formParser, data, size) == MHD_YES;
+    return parsed && holds(exchange, exchange.request.form.heldBytes());
+  }
   case BodyUse::Whole:
-    if (exchange.received > exchange.share->held() &&
-        !exchange.share->grow(exchange.received - exchange.share->held()))
+    if (!holds(exchange, std::size_t(exchange.request.body.capacity()) + size))
       return false;
     exchange.request.body.append(data, qsizetype(size));
     return true;
@@ -254,7 +271,10 @@ MHD_Result dispatch(const Slot &exchange) {
   exchange->server.shared().connections.received(exchange->connection);
   exchange->phase = Exchange::Phase::Waiting;
   const std::weak_ptr<Exchange> weak = exchange;
-  exchange->route->handler(exchange->request, [weak](HttpResponse response) {
+  // The body's share of the budget goes with the last copy of the reply: a request queued for the
+  // store, or answered by its deadline while still queued, holds its body until its job is done.
+  const std::shared_ptr<BodyBudget::Share> share = std::move(exchange->share);
+  exchange->route->handler(exchange->request, [weak, share](HttpResponse response) {
     if (const auto alive = weak.lock())
       alive->answer(std::move(response));
   });

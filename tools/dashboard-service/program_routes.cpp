@@ -52,6 +52,11 @@ HttpResponse ProgramRoutes::storeDocument(const HttpRequest &request) {
     return HttpResponse::text(200, kRefused);
   }
   const QString email = form.text("email");
+  if (hasControlCharacters(email)) {
+    metrics_.documentRefused(Refusal::NotRegistered);
+    logRefusal(request.path, "documento com e-mail inválido", email);
+    return HttpResponse::text(200, kRefused);
+  }
   const auto start = std::chrono::steady_clock::now();
   try {
     const DocumentOutcome outcome =

@@ -1,6 +1,9 @@
 #include "service_log.h"
 
+#include "log_text.h"
+
 #include <QDir>
+#include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -11,6 +14,24 @@ constexpr std::size_t kFileBytes = 4 * 1024 * 1024;
 constexpr std::size_t kFiles = 3;
 constexpr auto kFlushEvery = std::chrono::seconds(2);
 
+// Every line's message is escaped where it is written: whatever a caller logged from outside,
+// one entry stays one line.
+class EscapingFormatter final : public spdlog::formatter {
+public:
+  void format(const spdlog::details::log_msg &message, spdlog::memory_buf_t &dest) override {
+    const std::string escaped = escapedLogText({message.payload.data(), message.payload.size()});
+    spdlog::details::log_msg safe = message;
+    safe.payload = escaped;
+    lines_.format(safe, dest);
+  }
+  std::unique_ptr<spdlog::formatter> clone() const override {
+    return std::make_unique<EscapingFormatter>();
+  }
+
+private:
+  spdlog::pattern_formatter lines_;
+};
+
 } // namespace
 
 void startServiceLog(const QString &dataFolder) {
@@ -19,6 +40,7 @@ void startServiceLog(const QString &dataFolder) {
       spdlog::rotating_logger_mt("dashboard-service", path.toStdString(), kFileBytes, kFiles);
   // Failures reach the file at once; the per-request lines with the periodic flush.
   log->flush_on(spdlog::level::err);
+  log->set_formatter(std::make_unique<EscapingFormatter>());
   spdlog::set_default_logger(std::move(log));
   spdlog::flush_every(kFlushEvery);
 }
