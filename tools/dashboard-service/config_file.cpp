@@ -1,6 +1,7 @@
 #include "config_file.h"
 
 #include "service_options.h"
+#include "start_file.h"
 
 #include <QFile>
 
@@ -13,7 +14,7 @@ QStringList fileArguments(const QString &path, const QStringList &taken, const Q
                           const QStringList &flags) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw UsageError(QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString()));
+    throw UsageError(startFileProblem(path, file.errorString(), "config"));
   // A configuration is a few lines; a larger file is not one.
   const QByteArray text = file.read(64 * 1024);
   QStringList arguments;

@@ -1,8 +1,10 @@
 #include "http_server.h"
 
 #include "common/error.h"
+#include "common/private_file.h"
 #include "forwarded_client.h"
 #include "request_framing.h"
+#include "start_file.h"
 
 #include <QFile>
 #include <arpa/inet.h>
@@ -317,11 +319,17 @@ MHD_Result onRequest(void *, MHD_Connection *, const char *url, const char *meth
   return MHD_NO;
 }
 
-QByteArray readPem(const QString &path) {
+QByteArray readPem(const QString &path, const char *option) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Não foi possível ler %1").arg(path));
+    throw Error(startFileProblem(path, file.errorString(), option));
   return file.readAll() + '\0';
+}
+
+QByteArray readPrivatePem(const QString &path, const char *option) {
+  if (const std::optional<QString> exposed = exposedSecret(path))
+    throw Error(startFileProblem(path, *exposed, option));
+  return readPem(path, option);
 }
 
 // Raises Error when the text is not an IP address.
@@ -367,8 +375,8 @@ HttpServer::HttpServer(const Endpoint &endpoint, const TlsFiles *tls, ServerShar
   if (tls) {
     if (!MHD_is_feature_supported(MHD_FEATURE_TLS))
       throw Error(QStringLiteral("Esta libmicrohttpd não tem suporte a TLS."));
-    certificate_ = readPem(tls->certificate);
-    privateKey_ = readPem(tls->privateKey);
+    certificate_ = readPem(tls->certificate, "cert");
+    privateKey_ = readPrivatePem(tls->privateKey, "key");
     flags |= MHD_USE_TLS;
     options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, certificate_.data()});
     options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, privateKey_.data()});

@@ -1,6 +1,8 @@
 #include "service_log.h"
 
+#include "common/error.h"
 #include "log_text.h"
+#include "start_file.h"
 
 #include <QDir>
 #include <spdlog/pattern_formatter.h>
@@ -36,8 +38,12 @@ private:
 
 void startServiceLog(const QString &dataFolder) {
   const QString path = QDir(dataFolder).filePath(QStringLiteral("dashboard-service.log"));
-  auto log =
-      spdlog::rotating_logger_mt("dashboard-service", path.toStdString(), kFileBytes, kFiles);
+  std::shared_ptr<spdlog::logger> log;
+  try {
+    log = spdlog::rotating_logger_mt("dashboard-service", path.toStdString(), kFileBytes, kFiles);
+  } catch (const spdlog::spdlog_ex &e) {
+    throw Error(startFileProblem(path, QString::fromStdString(e.what()), "data"));
+  }
   // Failures reach the file at once; the per-request lines with the periodic flush.
   log->flush_on(spdlog::level::err);
   log->set_formatter(std::make_unique<EscapingFormatter>());

@@ -10,6 +10,7 @@
 #include "service_log.h"
 #include "service_routes.h"
 #include "shop_clock.h"
+#include "start_file.h"
 #include "version.h"
 #include "work_queue.h"
 
@@ -50,7 +51,7 @@ void writePorts(const QString &path, int http, int https) {
   QSaveFile file(path);
   const QByteArray text = QStringLiteral("http=%1\nhttps=%2\n").arg(http).arg(https).toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-    throw Error(QStringLiteral("Não foi possível gravar %1").arg(path));
+    throw Error(startFileProblem(path, file.errorString(), "ports-file"));
 }
 
 sigset_t blockStopSignals() {
