@@ -5,6 +5,7 @@
 #include "forwarded_client.h"
 #include "request_framing.h"
 #include "start_file.h"
+#include "tls_renegotiation.h"
 
 #include <QFile>
 #include <arpa/inet.h>
@@ -152,15 +153,23 @@ void onCompleted(void *, MHD_Connection *connection, void **slotPointer,
   *slotPointer = nullptr;
 }
 
-void onConnection(void *cls, MHD_Connection *connection, void **,
+void onConnection(void *cls, MHD_Connection *connection, void **socketContext,
                   MHD_ConnectionNotificationCode code) {
-  ConnectionWatch &watch = static_cast<HttpServer *>(cls)->shared().connections;
+  const HttpServer &server = *static_cast<HttpServer *>(cls);
+  ConnectionWatch &watch = server.shared().connections;
   if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+    delete static_cast<RenegotiationRefusal *>(*socketContext);
+    *socketContext = nullptr;
     watch.closed(connection);
     return;
   }
   const MHD_ConnectionInfo *socket =
       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  if (server.https() && socket)
+    if (const MHD_ConnectionInfo *tls =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_GNUTLS_SESSION))
+      *socketContext = new RenegotiationRefusal(static_cast<gnutls_session_t>(tls->tls_session),
+                                                socket->connect_fd);
   const MHD_ConnectionInfo *peer =
       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (socket && peer)
