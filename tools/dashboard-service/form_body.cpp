@@ -37,7 +37,7 @@ QByteArray *FormBody::start(const char *name) {
 std::size_t FormBody::heldBytes() const {
   std::size_t held = 0;
   for (const auto &[name, field] : fields_)
-    held += std::size_t(field.second.capacity());
+    held += std::size_t(name.size() + field.second.size());
   return held;
 }
 

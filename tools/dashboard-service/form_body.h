@@ -29,7 +29,7 @@ public:
   // A field the route does not read arrived, or repeats beyond one of each: the body is not one
   // its clients send.
   bool overflowing() const { return unread_ || seen_ > 2 * names_; }
-  // The memory the kept values hold.
+  // The bytes the kept fields hold, names and values.
   std::size_t heldBytes() const;
 
 private:

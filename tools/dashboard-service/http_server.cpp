@@ -264,7 +264,8 @@ bool takeBody(Exchange &exchange, const char *data, std::size_t size) {
       return false;
     const bool parsed =
         !exchange.formParser || MHD_post_process(exchange.formParser, data, size) == MHD_YES;
-    return parsed && holds(exchange, exchange.request.form.heldBytes());
+    return parsed &&
+           holds(exchange, std::max(exchange.received, exchange.request.form.heldBytes()));
   }
   case BodyUse::Whole:
     if (!holds(exchange, std::size_t(exchange.request.body.capacity()) + size))
