@@ -83,11 +83,8 @@ namespace {
 
 using Slot = std::shared_ptr<Exchange>;
 
-// With their lengths, so that a NUL inside a header is seen instead of cutting it short.
-MHD_Result collectHeader(void *target, MHD_ValueKind, const char *name, std::size_t nameSize,
-                         const char *value, std::size_t valueSize) {
-  static_cast<HttpRequest *>(target)->headers.emplace_back(
-      std::string(name, nameSize), value ? std::string(value, valueSize) : std::string());
+MHD_Result collectHeader(void *target, MHD_ValueKind, const char *name, const char *value) {
+  static_cast<HttpRequest *>(target)->headers.emplace_back(name, value ? value : "");
   return MHD_YES;
 }
 
@@ -201,7 +198,7 @@ void readHeaders(Exchange &exchange, const char *url, const char *method, const 
   request.method = method;
   request.path = pathOfTarget(url);
   request.version = version;
-  MHD_get_connection_values_n(exchange.connection, MHD_HEADER_KIND, &collectHeader, &request);
+  MHD_get_connection_values(exchange.connection, MHD_HEADER_KIND, &collectHeader, &request);
   MHD_get_connection_values(exchange.connection, MHD_GET_ARGUMENT_KIND, &collectQuery, &request);
   MHD_get_connection_values(exchange.connection, MHD_COOKIE_KIND, &collectCookie, &request);
   const MHD_ConnectionInfo *peer =
@@ -239,8 +236,8 @@ MHD_Result begin(Exchange &exchange) {
   return MHD_YES;
 }
 
-// Grows the request's share of the budget to what it holds now: the bytes received, or the
-// memory its kept values take when that is more. False when that does not fit.
+// Grows the request's share of the budget to what it holds now: the bytes received, or what its
+// kept fields take when that is more. False when that does not fit.
 bool holds(Exchange &exchange, std::size_t bytes) {
   return bytes <= exchange.share->held() || exchange.share->grow(bytes - exchange.share->held());
 }
@@ -268,7 +265,7 @@ bool takeBody(Exchange &exchange, const char *data, std::size_t size) {
            holds(exchange, std::max(exchange.received, exchange.request.form.heldBytes()));
   }
   case BodyUse::Whole:
-    if (!holds(exchange, std::size_t(exchange.request.body.capacity()) + size))
+    if (!holds(exchange, exchange.received))
       return false;
     exchange.request.body.append(data, qsizetype(size));
     return true;

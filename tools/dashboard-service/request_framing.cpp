@@ -12,8 +12,8 @@ long headerCount(const HttpRequest &request, const char *name) {
                        [name](const auto &h) { return strcasecmp(h.first.c_str(), name) == 0; });
 }
 
-bool hasForbiddenByte(const std::string &text) {
-  return text.find('\0') != std::string::npos || text.find('\r') != std::string::npos;
+bool hasLoneCr(const std::string &text) {
+  return text.find('\r') != std::string::npos;
 }
 
 bool startsWithScheme(const std::string &target, const char *scheme) {
@@ -25,8 +25,8 @@ bool startsWithScheme(const std::string &target, const char *scheme) {
 
 const char *malformedRequest(const HttpRequest &request) {
   for (const auto &[name, value] : request.headers)
-    if (hasForbiddenByte(name) || hasForbiddenByte(value))
-      return "cabeçalho com NUL ou CR solto";
+    if (hasLoneCr(name) || hasLoneCr(value))
+      return "cabeçalho com CR solto";
   if (request.version == "HTTP/1.1" && headerCount(request, "Host") == 0)
     return "pedido HTTP/1.1 sem Host";
   return nullptr;
