@@ -21,10 +21,11 @@ mirror=(
 )
 test=(
   firebird3.0-server firebird-dev libmariadb-dev
-  libgtest-dev googletest iproute2
+  libgtest-dev googletest iproute2 locales
   xvfb xauth openbox dbus x11-utils trayer xdotool imagemagick at-spi2-core python3-pyatspi
   libxcb1-dev
-  dpkg-dev desktop-file-utils systemd lintian clang-14 libclang-rt-14-dev
+  dpkg-dev desktop-file-utils systemd systemd-container debootstrap lintian clang-14
+  libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix wine64
   chromium chromium-driver testssl.sh poppler-utils sqlite3
 )

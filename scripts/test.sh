@@ -30,7 +30,7 @@ if [ "$sanitize" -eq 1 ]; then
   services=(firebird-server mariadb-server dashboard-service)
   # The cases that measure the service's peak memory would measure the sanitizer's shadow memory
   # and quarantine instead; the plain run keeps them.
-  excluded=(-E '^(Desktop|PanelBrowser)[.]|^package_test$|^ServiceLoad[.](ParallelPageLoadsStayWithinASmallMultipleOfTheBody|ALargeBodyFloodFromOneClientStaysWithinTheBodyBudget|ASlowHeaderFloodFromOneClientHoldsNeitherPostsNorMemory|ManyFieldBodiesCostNoMoreThanTheFieldsTheirRouteReads)$')
+  excluded=(-E '^(Desktop|PanelBrowser)[.]|^package_(test|live_system)$|^ServiceLoad[.](ParallelPageLoadsStayWithinASmallMultipleOfTheBody|ALargeBodyFloodFromOneClientStaysWithinTheBodyBudget|ASlowHeaderFloodFromOneClientHoldsNeitherPostsNorMemory|ManyFieldBodiesCostNoMoreThanTheFieldsTheirRouteReads)$')
   supp=$root/tests/sanitizers
   # Every instrumented process writes its reports here: the tests, the programs and services they
   # start, and the test listing the build runs. Any report fails the run.
@@ -79,7 +79,10 @@ for service in "${services[@]}"; do
   script="$root/scripts/$service.sh"
   [ -x "$script" ] || continue
   # Each start script prints the export lines that tell the tests where its service listens.
-  exports=$("$script" start "$rundir")
+  # The suite's shared dashboard service takes every test's registrations from this one address.
+  more=
+  [ "$service" = dashboard-service ] && more="--cadastros-por-endereco 100000 --cadastros-por-hora 100000"
+  exports=$(PONTELO_SERVICE_ARGUMENTS=$more "$script" start "$rundir")
   started+=("$service")
   eval "$exports"
 done

@@ -10,7 +10,7 @@ struct ProgramFolders {
   QString settings; // Banco.ini and app.ini
   QString defaults; // pontelo-defaults.ini
   // Where Banco.ini was looked for, in order; empty when only `settings` was.
-  QStringList searched;
+  QStringList searched = {};
 };
 
 // What the choice of folders depends on.

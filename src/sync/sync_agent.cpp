@@ -1,7 +1,7 @@
 #include "sync/sync_agent.h"
 
 #include "common/error.h"
-#include "common/principal.h"
+#include "common/principal_values.h"
 #include "common/state_folder.h"
 #include "settings/banco_ini.h"
 #include "settings/sync_interval.h"
@@ -18,8 +18,8 @@ QString connectionName(const void *agent, const char *kind) {
 
 } // namespace
 
-SyncAgent::SyncAgent(Environment environment, FrontEnd &frontEnd)
-    : environment_(std::move(environment)), frontEnd_(frontEnd), log_(frontEnd),
+SyncAgent::SyncAgent(Environment environment, FrontEnd &frontEnd, HealthListener &alerts)
+    : environment_(std::move(environment)), frontEnd_(frontEnd), alerts_(alerts), log_(frontEnd),
       timeGo_(QStringLiteral("TimeGo"), 1000, nullptr),
       defaults_(Defaults::load(environment_.folders.defaults)),
       passwords_{.senhaConfig = defaults_.unlockCode, .senhaPainel = defaults_.panelPassword},
@@ -41,7 +41,7 @@ FirstStep SyncAgent::takeLockAndLoadSettings() {
   if (environment_.platform.isAppAlreadyRunning(UniqueMutexName))
     return FirstStep{.anotherCopyRuns = true};
   log_.openFile(logFileIn(environment_.stateFolder));
-  health_.emplace(statusFileIn(environment_.stateFolder), environment_.clock, frontEnd_);
+  health_.emplace(statusFileIn(environment_.stateFolder), environment_.clock, alerts_);
   try {
     loadSettings();
   } catch (...) {

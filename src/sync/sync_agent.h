@@ -3,7 +3,7 @@
 #include "common/file_log.h"
 #include "common/local_database.h"
 #include "common/message_timer.h"
-#include "common/principal.h"
+#include "common/principal_values.h"
 #include "common/query.h"
 #include "mirror/app_connection.h"
 #include "post/module_form_poster.h"
@@ -27,8 +27,8 @@ struct FirstStep {
   // Another copy holds the single-instance lock: this one ends, and the log file, the status and
   // the database stay the other's.
   bool anotherCopyRuns = false;
-  bool automaticSync = false;     // app.ini switches automatic synchronisation on
-  std::optional<QString> failure; // app.ini could not be loaded
+  bool automaticSync = false;                    // app.ini switches automatic synchronisation on
+  std::optional<QString> failure = std::nullopt; // app.ini could not be loaded
 };
 
 // What the second start-up step found. A database that cannot be reached is logged as it
@@ -50,8 +50,9 @@ enum class IdleTimer { Allowed, Refused };
 // and the headless modes run.
 class SyncAgent final : private CycleOutcomes {
 public:
-  // Raises Error when the defaults file is missing or incomplete.
-  SyncAgent(Environment environment, FrontEnd &frontEnd);
+  // Raises Error when the defaults file is missing or incomplete. The health's alerts go to
+  // `alerts`.
+  SyncAgent(Environment environment, FrontEnd &frontEnd, HealthListener &alerts);
   ~SyncAgent() override;
   SyncAgent(const SyncAgent &) = delete;
   SyncAgent &operator=(const SyncAgent &) = delete;
@@ -96,6 +97,7 @@ private:
 
   const Environment environment_;
   FrontEnd &frontEnd_;
+  HealthListener &alerts_;
   LogFanOut log_;
   std::optional<SyncHealth> health_;
   MessageTimer timeGo_;

@@ -17,8 +17,8 @@ public:
   // The first success after an alerted streak.
   virtual void restored() = 0;
   // After every cycle and at start: the last success (invalid when none) and whether a streak is
-  // alerted.
-  virtual void healthChanged(const SyncStatus &status) = 0;
+  // alerted; for whoever shows them.
+  virtual void healthChanged(const SyncStatus &) {}
 };
 
 // "Sincronização falhando desde 25/06 14:03: Falha ao conectar Banco Local"

@@ -1,6 +1,7 @@
 #include "panel_owner.h"
 
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace pontelo::test {
@@ -26,12 +27,14 @@ TEST_F(Approval, OnlyAnApprovedEmailRegistersAndItsClaimCodeOpensTheFirstLogin) 
   const QByteArray code = service.approve(kEmail);
   ASSERT_FALSE(code.isEmpty());
   EXPECT_EQ(registerCompany(service, "outra@padaria.example", "Outra", kInitialPassword).body, "0");
-  ASSERT_EQ(registerCompany(service, kEmail, "Padaria", kInitialPassword).body, "1");
-  EXPECT_EQ(registerCompany(service, kEmail, "Intrusa", kInitialPassword, kOtherKey).body, "0");
+  EXPECT_EQ(registerCompany(service, kEmail, "Padaria", kInitialPassword).body, "0")
+      << "the till pairs with the claim code as its panel password";
+  ASSERT_EQ(registerCompany(service, kEmail, "Padaria", code).body, "1");
+  EXPECT_EQ(registerCompany(service, kEmail, "Intrusa", code, kOtherKey).body, "0");
 
-  // Each attempt from an address of its own, so that no wait of the throttle decides.
   EXPECT_EQ(logInFrom("127.0.0.2", service.http(), kEmail, kInitialPassword).status, 401)
       << "the built-in password never opens the panel";
+  QThread::msleep(1100); // the wrong password above slows the next attempt at the e-mail
   const HttpResult first = logInFrom("127.0.0.3", service.http(), kEmail, code);
   ASSERT_EQ(first.status, 303);
   const QByteArray session = first.cookie("sessao");
@@ -43,9 +46,10 @@ TEST_F(Approval, OnlyAnApprovedEmailRegistersAndItsClaimCodeOpensTheFirstLogin) 
   EXPECT_EQ(logInFrom("127.0.0.4", service.http(), kEmail, code).status, 401)
       << "the claim code is used once";
   EXPECT_TRUE(service.approve(kEmail).isEmpty()) << "no new code once the owner chose a password";
-  EXPECT_EQ(logInFrom("127.0.0.5", service.http(), kEmail, kOwnerPassword).status, 303);
+  const QByteArray device = first.cookie("dispositivo");
+  EXPECT_EQ(logInFrom("127.0.0.5", service.http(), kEmail, kOwnerPassword, device).status, 303);
   EXPECT_EQ(registerCompany(service, kEmail, "Padaria Central", kInitialPassword).body, "1");
-  EXPECT_EQ(logInFrom("127.0.0.6", service.http(), kEmail, kOwnerPassword).status, 303)
+  EXPECT_EQ(logInFrom("127.0.0.6", service.http(), kEmail, kOwnerPassword, device).status, 303)
       << "a registration never touches the password";
 }
 

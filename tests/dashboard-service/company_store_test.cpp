@@ -216,10 +216,11 @@ TEST(CompanyStore, APostSearchesByCompany) {
                            kDaysOldestHeadline, kCountedHeadlines, kRewrittenDocument},
                           [](const char *, const QString &whole) {
                             for (const QString &step : whole.split(u'\n'))
-                              if (step.startsWith(QStringLiteral("SEARCH")))
+                              if (step.startsWith(QStringLiteral("SEARCH"))) {
                                 EXPECT_TRUE(step.contains(QStringLiteral("(email=?")) ||
                                             step.contains(QStringLiteral("(rowid=?)")))
                                     << step.toStdString();
+                              }
                           });
 }
 
@@ -351,7 +352,7 @@ TEST_P(StoreCases, AnEarlierStoreGainsWhatAPostReads) {
   EXPECT_EQ(store.lastDocument(kEmail)->body, "depois");
   EXPECT_EQ(store.arrivals(kEmail, 10).size(), 3);
   EXPECT_EQ(rows(reopened, "documentos"), 2) << "yesterday's and today's";
-  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 4 : 6);
+  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 5 : 7);
   int counted = 0;
   reopened.read([&](StoreConnection &db) {
     QSqlQuery query(db.db());
@@ -567,7 +568,7 @@ TEST_P(StoreCases, TwoProcessesOpeningAtOnceMakeTheSchemaOnce) {
   EXPECT_EQ(opened, 2);
   const StoreDatabase reopened(fresh.location());
   // Each step once: MariaDB has two more, for its procedure of posts.
-  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 4 : 6);
+  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 5 : 7);
   EXPECT_EQ(rows(reopened, "sessoes"), 0);
 }
 
@@ -659,38 +660,42 @@ TEST_P(StoreCases, SessionsAreSharedByEveryProcess) {
 }
 
 // Wrong guesses counted through one process slow the next through another: the wait per address
-// and per e-mail, one check of an e-mail at a time, and the owner elsewhere never held.
+// and per e-mail, which holds every address, one check of an e-mail at a time, and the owner's
+// trusted browser held only by its own address's wait.
 TEST_P(StoreCases, LoginWaitsCountAcrossProcesses) {
   const QDateTime start(QDate(2025, 6, 2), QTime(9, 30));
   FixedClock clock(start);
   const StoreDatabase other(scratch.location());
   const LoginThrottle throttles[] = {{*database, clock}, {other, clock}};
   using Taken = std::variant<std::shared_ptr<LoginTicket>, std::chrono::milliseconds>;
-  const auto take = [&](int process, const char *address) {
-    return throttles[process].take(kEmail, address);
+  const auto take = [&](int process, const char *address, bool trusted = false) {
+    return throttles[process].take(kEmail, address, trusted);
   };
   const auto waited = [](const Taken &taken) {
     const auto *wait = std::get_if<std::chrono::milliseconds>(&taken);
     return wait ? wait->count() : 0;
   };
-  const auto guess = [&](int process, const char *address, bool right) {
-    const Taken taken = take(process, address);
+  const auto guess = [&](int process, const char *address, bool right, bool trusted = false) {
+    const Taken taken = take(process, address, trusted);
     ASSERT_EQ(waited(taken), 0) << address;
     std::get<std::shared_ptr<LoginTicket>>(taken)->finish(right);
   };
   guess(0, "10.0.0.1", false);
   EXPECT_EQ(waited(take(1, "10.0.0.1")), 1000) << "the guesser waits on the other process";
+  EXPECT_EQ(waited(take(1, "10.0.0.2")), 1000) << "a fresh address waits for the e-mail too";
   {
-    const Taken checking = take(1, "10.0.0.2");
-    ASSERT_EQ(waited(checking), 0) << "an address that never guessed wrong is not held";
-    EXPECT_EQ(waited(take(0, "10.0.0.3")), 1000) << "one check of an e-mail at a time";
+    const Taken checking = take(1, "10.0.0.2", true);
+    ASSERT_EQ(waited(checking), 0) << "a trusted browser is not held by the e-mail's wait";
+    EXPECT_EQ(waited(take(0, "10.0.0.3")), 2000) << "the e-mail's wait, doubled by the check";
+    clock.set(start.addSecs(3));
+    EXPECT_EQ(waited(take(0, "10.0.0.9")), 1000) << "one check of an e-mail at a time";
   }
-  clock.set(start.addSecs(2));
-  guess(1, "10.0.0.1", false);
-  clock.set(start.addSecs(3));
-  EXPECT_EQ(waited(take(0, "10.0.0.1")), 3000) << "the e-mail's wait, doubled twice";
-  guess(0, "10.0.0.4", true);
-  EXPECT_EQ(waited(take(1, "10.0.0.1")), 1000) << "the address's own wait outlives a success";
+  guess(0, "10.0.0.3", false);
+  EXPECT_EQ(waited(take(1, "10.0.0.3", true)), 1000)
+      << "a trusted browser still waits for its own address";
+  EXPECT_EQ(waited(take(1, "10.0.0.4")), 4000) << "doubled again";
+  guess(1, "10.0.0.5", true, true);
+  EXPECT_EQ(waited(take(0, "10.0.0.3")), 1000) << "the address's own wait outlives a success";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreCases,

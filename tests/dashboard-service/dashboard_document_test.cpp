@@ -93,8 +93,9 @@ TEST(DashboardDocument, DecidesAsThePagesParserDoes) {
     const std::optional<Headline> headline = readDashboardDocument(text);
     EXPECT_EQ(bool(headline), qt.error == QJsonParseError::NoError);
     EXPECT_EQ(bool(headline), bool(c.dayProfit));
-    if (headline && c.dayProfit)
+    if (headline && c.dayProfit) {
       EXPECT_EQ(headline->dayProfit, c.dayProfit);
+    }
   }
 }
 

@@ -76,10 +76,15 @@ QByteArray HttpResult::header(const QByteArray &name) const {
 }
 
 QByteArray HttpResult::cookie(const QByteArray &name) const {
-  const QByteArray value = header("Set-Cookie");
-  if (!value.startsWith(name + '='))
-    return {};
-  return value.mid(name.size() + 1).split(';').first();
+  for (const QByteArray &line : headers.split('\n')) {
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0 || line.left(colon).trimmed().compare("Set-Cookie", Qt::CaseInsensitive) != 0)
+      continue;
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (value.startsWith(name + '='))
+      return value.mid(name.size() + 1).split(';').first();
+  }
+  return {};
 }
 
 HttpResult perform(const HttpCall &call) {

@@ -23,9 +23,9 @@ struct HttpCall {
   QString url;
   QByteArray body; // a POST when not null
   QList<QByteArray> headers;
-  QString authority;        // for HTTPS
-  QByteArray method;        // instead of GET or POST, when not empty
-  QByteArray sourceAddress; // a loopback address to connect from, e.g. "127.0.0.2"
+  QString authority = {};        // for HTTPS
+  QByteArray method = {};        // instead of GET or POST, when not empty
+  QByteArray sourceAddress = {}; // a loopback address to connect from, e.g. "127.0.0.2"
 };
 
 HttpResult perform(const HttpCall &call);

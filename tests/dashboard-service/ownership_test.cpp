@@ -73,8 +73,9 @@ TEST_F(Ownership, OnlyTheBoundKeyPostsTheFigures) {
   const QByteArray section = storedFor(service, kEmail);
   EXPECT_TRUE(section.contains(markSeen("the bound key"))) << section.left(500).data();
   for (const Case &c : cases)
-    if (c.answer == "0")
+    if (c.answer == "0") {
       EXPECT_FALSE(section.contains(markSeen(c.what))) << c.what;
+    }
   EXPECT_TRUE(logged("recusado (/app.php): documento sem a chave da instalação ligada à empresa: " +
                      kEmail));
 }
@@ -192,9 +193,33 @@ TEST_F(Ownership, AnOlderProgramKeepsWorkingUntilAKeyIsBound) {
   EXPECT_EQ(postDocument(service, kEmail, marked("novo"), kTillKey).body, "1");
 }
 
-TEST_F(Ownership, TheFirstKeyedRegistrationOfAnOlderCompanyBindsItsKey) {
+// A company an older program registered without a key binds one only through its owner: a
+// stranger's keyed registration, with the built-in password or one of his own, is refused and
+// changes neither the company nor its password.
+TEST_F(Ownership, AKeylessCompanyIsPairedOnlyThroughItsOwnersWindow) {
   ASSERT_EQ(registerCompany(service, kEmail, "Padaria", kInitialPassword, {}).body, "1");
-  ASSERT_EQ(registerCompany(service, kEmail, "Padaria", kInitialPassword, kTillKey).body, "1");
+  for (const QByteArray &password : {kInitialPassword, QByteArray("senha-do-intruso")}) {
+    SCOPED_TRACE(password.toStdString());
+    EXPECT_EQ(registerCompany(service, kEmail, "Intrusa", password, kOtherKey).body, "0");
+  }
+  EXPECT_TRUE(logged("recusado (/app2.php): chave nova sem o código de acesso nem a janela de "
+                     "nova instalação do dono: " +
+                     kEmail));
+  EXPECT_EQ(logIn(service.http(), kEmail, "senha-do-intruso").status, 401);
+  QThread::msleep(1100); // the wrong password above slows the next attempt
+  const HttpResult login = logIn(service.http(), kEmail, kInitialPassword);
+  const QByteArray session = login.cookie("sessao");
+  ASSERT_EQ(
+      changePassword(service.http(), session, kInitialPassword, kOwnerPassword, kOwnerPassword)
+          .status,
+      303);
+  const QByteArray page = openPanel(service.http(), session).body;
+  EXPECT_FALSE(page.contains("Intrusa"));
+  EXPECT_TRUE(page.contains("id=\"desprotegido\""));
+  EXPECT_TRUE(page.contains("permita a nova instalação aqui")) << "the page says how to pair";
+
+  ASSERT_EQ(openNewInstallation(session, service.http().toUtf8()).status, 303);
+  EXPECT_EQ(registerCompany(service, kEmail, "Padaria", kInitialPassword, kTillKey).body, "1");
   EXPECT_EQ(postDocument(service, kEmail, sampleDocument(), {}).body, "0");
   EXPECT_EQ(registerCompany(service, kEmail, "Intrusa", kInitialPassword, {}).body, "0");
   EXPECT_EQ(registerCompany(service, kEmail, "Intrusa", kInitialPassword, kOtherKey).body, "0");

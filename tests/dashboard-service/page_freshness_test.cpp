@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace pontelo::test {
@@ -33,7 +34,10 @@ void writeStraightIntoTheFile(const QString &dataFolder, const QByteArray &docum
     const QDateTime now = QDateTime::currentDateTimeUtc();
     insert.addBindValue(QString::fromLatin1(kEmail));
     insert.addBindValue(now.toString(Qt::ISODateWithMs));
-    insert.addBindValue(now.toLocalTime().date().toString(Qt::ISODate));
+    // The shop's day, as the service files it (its default zone), not this machine's.
+    insert.addBindValue(now.toTimeZone(QTimeZone(QByteArrayLiteral("America/Sao_Paulo")))
+                            .date()
+                            .toString(Qt::ISODate));
     insert.addBindValue(document);
     ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
   }
@@ -71,8 +75,9 @@ TEST(PageFreshness, ANewerDocumentIsShownAtOnceHoweverItArrived) {
     c.write(documentNamed(c.product));
     const HttpResult page = openPanel(service.http(), session);
     EXPECT_TRUE(page.body.contains(c.product.toUtf8())) << page.body.toStdString();
-    if (!previous.isEmpty())
+    if (!previous.isEmpty()) {
       EXPECT_FALSE(page.body.contains(previous.toUtf8()));
+    }
     previous = c.product;
   }
 }

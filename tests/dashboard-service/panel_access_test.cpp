@@ -130,11 +130,14 @@ TEST_F(PanelAccess, WrongPasswordsSlowTheNextAttempts) {
   EXPECT_EQ(logIn(service.http(), email, kInitialPassword).status, 303);
 }
 
-// Guesses sent at once count as guesses sent in turn: one is checked, the others wait. The owner,
-// from another address, still logs in at once.
+// Guesses sent at once count as guesses sent in turn: one is checked, the others wait. The
+// e-mail's wait holds every address, but the owner's browser, trusted since its earlier login,
+// still logs in at once.
 TEST_F(PanelAccess, ParallelGuessesAreCheckedOneAtATimeAndNeverLockTheOwnerOut) {
   const QByteArray email = "dono@padaria.example";
-  ASSERT_FALSE(ownerSession(service, email).isEmpty());
+  QByteArray device;
+  ASSERT_FALSE(ownerSession(service, email, &device).isEmpty());
+  ASSERT_FALSE(device.isEmpty());
   QList<HttpCall> guesses;
   for (int i = 0; i < 30; ++i)
     guesses.append({service.http() + "/entrar",
@@ -150,19 +153,22 @@ TEST_F(PanelAccess, ParallelGuessesAreCheckedOneAtATimeAndNeverLockTheOwnerOut) 
   EXPECT_EQ(checked, 1);
   EXPECT_EQ(slowed, 29);
   EXPECT_EQ(logIn(service.http(), email, kOwnerPassword).status, 429) << "the guesser waits";
-  EXPECT_EQ(logInFrom("127.0.0.2", service.http(), email, kOwnerPassword).status, 303)
-      << "the owner elsewhere is not locked out";
+  EXPECT_EQ(logInFrom("127.0.0.2", service.http(), email, kOwnerPassword).status, 429)
+      << "so does any other address";
+  EXPECT_EQ(logInFrom("127.0.0.2", service.http(), email, kOwnerPassword, device).status, 303)
+      << "the owner's trusted browser is not locked out";
 }
 
 // A wrong password for an unknown e-mail is hashed like one for a known e-mail and answered alike,
 // so the answer does not tell which e-mails have a panel.
 TEST_F(PanelAccess, AnUnknownEmailLooksLikeAKnownOne) {
-  const QByteArray known = "dono@padaria.example";
-  ASSERT_EQ(registerCompany(service, known, "Padaria", kInitialPassword).body, "1");
   QList<qint64> knownTimes;
   QList<qint64> unknownTimes;
   for (int i = 1; i <= 5; ++i) {
-    // From addresses of their own, so that no wait of the throttle enters the timing.
+    // Each e-mail guessed once, from an address of its own, so that no wait of the throttle
+    // enters the timing.
+    const QByteArray known = "dono" + QByteArray::number(i) + "@padaria.example";
+    ASSERT_EQ(registerCompany(service, known, "Padaria", kInitialPassword).body, "1");
     const auto timed = [&](const QByteArray &source, const QByteArray &email, QList<qint64> &into) {
       QElapsedTimer timer;
       timer.start();
@@ -172,7 +178,8 @@ TEST_F(PanelAccess, AnUnknownEmailLooksLikeAKnownOne) {
     };
     const HttpResult a = timed("127.0.1." + QByteArray::number(i), known, knownTimes);
     const HttpResult b =
-        timed("127.0.2." + QByteArray::number(i), "ninguem@padaria.example", unknownTimes);
+        timed("127.0.2." + QByteArray::number(i),
+              "ninguem" + QByteArray::number(i) + "@padaria.example", unknownTimes);
     EXPECT_EQ(a.status, 401);
     EXPECT_EQ(b.status, a.status);
     EXPECT_EQ(b.body, a.body);

@@ -57,8 +57,10 @@ HttpResult logIn(const QString &base, const QByteArray &email, const QByteArray 
 }
 
 HttpResult logInFrom(const QByteArray &sourceAddress, const QString &base, const QByteArray &email,
-                     const QByteArray &password) {
+                     const QByteArray &password, const QByteArray &device) {
   HttpCall call{base + "/entrar", formBody({{"email", email}, {"senha", password}}), {}, {}};
+  if (!device.isEmpty())
+    call.headers.append("Cookie: dispositivo=" + device);
   call.sourceAddress = sourceAddress;
   return perform(call);
 }
@@ -78,9 +80,13 @@ HttpResult changePassword(const QString &base, const QByteArray &session, const 
                   {}});
 }
 
-QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email) {
+QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email,
+                        QByteArray *device) {
   EXPECT_EQ(registerCompany(service, email, "Padaria", kInitialPassword).body, "1");
-  const QByteArray session = logIn(service.http(), email, kInitialPassword).cookie("sessao");
+  const HttpResult login = logIn(service.http(), email, kInitialPassword);
+  const QByteArray session = login.cookie("sessao");
+  if (device)
+    *device = login.cookie("dispositivo");
   EXPECT_EQ(
       changePassword(service.http(), session, kInitialPassword, kOwnerPassword, kOwnerPassword)
           .status,

@@ -32,16 +32,18 @@ QByteArray sampleDocumentWith(const QJsonObject &members);
 // A browser's login form; extraHeaders such as an Origin.
 HttpResult logIn(const QString &base, const QByteArray &email, const QByteArray &password,
                  const QList<QByteArray> &extraHeaders = {}, const QString &authority = {});
-// The login form posted from another loopback address, as a client elsewhere would.
+// The login form posted from another loopback address, as a client elsewhere would; with the
+// trusted-device cookie of an earlier login when device is not empty.
 HttpResult logInFrom(const QByteArray &sourceAddress, const QString &base, const QByteArray &email,
-                     const QByteArray &password);
+                     const QByteArray &password, const QByteArray &device = {});
 // GET / with that session cookie (none when empty).
 HttpResult openPanel(const QString &base, const QByteArray &session);
 HttpResult changePassword(const QString &base, const QByteArray &session, const QByteArray &current,
                           const QByteArray &chosen, const QByteArray &confirmation);
 // Registers the company, logs in with the initial password, chooses kOwnerPassword and returns
-// the session cookie's value.
-QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email);
+// the session cookie's value; device, when given, receives the trusted-device cookie's.
+QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email,
+                        QByteArray *device = nullptr);
 // The test build's listing section of one company; empty when it is not there.
 QByteArray storedCompanies(const ServiceInstance &service);
 QByteArray storedFor(const ServiceInstance &service, const QByteArray &email);

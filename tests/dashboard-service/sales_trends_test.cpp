@@ -30,8 +30,9 @@ TEST(SalesTrends, AChangeHasItsArrowAndPerCent) {
       continue;
     EXPECT_EQ(change->trend, *c.trend);
     ASSERT_EQ(change->percent.has_value(), c.percent.has_value());
-    if (c.percent)
+    if (c.percent) {
       EXPECT_NEAR(*change->percent, *c.percent, 1e-3);
+    }
   }
 }
 

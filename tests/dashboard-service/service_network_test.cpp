@@ -122,8 +122,9 @@ TEST(ServiceNetwork, TheHttpsListenerPassesTestssl) {
       EXPECT_TRUE(finding.startsWith(u"offered"));
       ++seen;
     }
-    if (id == u"HSTS_time")
+    if (id == u"HSTS_time") {
       EXPECT_EQ(severity, u"OK");
+    }
   }
   EXPECT_EQ(seen, notOffered.size() + offered.size()) << "the scan left checks out";
 

@@ -98,6 +98,23 @@ TEST(ServiceOptions, TheShopsTimeZone) {
 }
 
 // A configuration file gives the options as "name = value" lines; the command line wins over it.
+TEST(ServiceOptions, TheLimitsOfOpenRegistration) {
+  const auto parse = [](const QStringList &arguments) {
+    return parseOptions(QStringList{"dashboard-service", "--data", "/tmp/p"} + arguments)
+        .newCompanies;
+  };
+  EXPECT_EQ(parse({}).perAddress, 10);
+  EXPECT_EQ(parse({}).inAll, 100);
+  const RegistrationLimits given =
+      parse({"--cadastros-por-endereco", "3", "--cadastros-por-hora", "0"});
+  EXPECT_EQ(given.perAddress, 3);
+  EXPECT_EQ(given.inAll, 0);
+  for (const char *bad : {"-1", "dez", "", "1e3"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parse({"--cadastros-por-hora", bad}), UsageError);
+  }
+}
+
 TEST(ServiceOptions, AConfigurationFileGivesOptionsTheCommandLineOverrides) {
   QTemporaryDir dir;
   const QString config = dir.filePath("painel.conf");

@@ -89,27 +89,26 @@ TEST_F(SharedStore, EitherProcessServesEveryRequest) {
       << "the changer's own session stays";
 }
 
-// Five wrong passwords from five addresses, spread over both processes, make the e-mail's wait
-// that of five: the sixth try waits far longer than either process alone would say.
+// Wrong passwords from fresh addresses, spread over both processes, make one e-mail's wait: each
+// guess doubles it for every address on either process, and the owner's trusted browser is not
+// held by it.
 TEST_F(SharedStore, WrongPasswordsCountedByBothSlowTheNext) {
-  ASSERT_FALSE(ownerSession(first(), kEmail).isEmpty());
-  for (int guess = 1; guess <= 5; ++guess) {
-    const ServiceInstance &process = guess % 2 ? first() : second();
-    EXPECT_EQ(logInFrom("127.0.3." + QByteArray::number(guess), process.http(), kEmail, "errada-1")
-                  .status,
-              401)
-        << guess;
-  }
-  QThread::msleep(1100); // the first guesser's own wait is over; the e-mail's is not
-  const HttpResult sixth = logInFrom("127.0.3.1", second().http(), kEmail, kOwnerPassword);
-  EXPECT_EQ(sixth.status, 429);
+  QByteArray device;
+  ASSERT_FALSE(ownerSession(first(), kEmail, &device).isEmpty());
+  EXPECT_EQ(logInFrom("127.0.3.1", first().http(), kEmail, "errada-1").status, 401);
+  EXPECT_EQ(logInFrom("127.0.3.2", second().http(), kEmail, "errada-1").status, 429)
+      << "a fresh address on the other process waits for the e-mail";
+  QThread::msleep(1100);
+  EXPECT_EQ(logInFrom("127.0.3.2", second().http(), kEmail, "errada-1").status, 401);
+  const HttpResult third = logInFrom("127.0.3.3", first().http(), kEmail, kOwnerPassword);
+  EXPECT_EQ(third.status, 429);
   const auto seconds = QRegularExpression(QStringLiteral("aguarde (\\d+) s"))
-                           .match(QString::fromUtf8(sixth.body))
+                           .match(QString::fromUtf8(third.body))
                            .captured(1)
                            .toInt();
-  EXPECT_GT(seconds, 8) << "five failures double the wait four times";
-  EXPECT_EQ(logInFrom("127.0.3.9", first().http(), kEmail, kOwnerPassword).status, 303)
-      << "the owner elsewhere is not held";
+  EXPECT_EQ(seconds, 2) << "two failures, on two processes, double the wait once";
+  EXPECT_EQ(logInFrom("127.0.3.9", first().http(), kEmail, kOwnerPassword, device).status, 303)
+      << "the owner's trusted browser is not held";
 }
 
 // With --reuse-port both processes bind one port (the kernel spreads connections over them) and it

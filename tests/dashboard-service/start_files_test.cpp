@@ -173,9 +173,10 @@ TEST_F(StartFiles, AFileThatCannotBeUsedIsNamedWithItsReasonAndOption) {
     const Started started = run(c.arguments);
     EXPECT_FALSE(started.listened);
     EXPECT_NE(started.exitCode, 0);
-    const QByteArray expected = "Não foi possível usar " + missing.toUtf8() + " (opção " +
-                                c.option + "): No such file or directory.";
-    EXPECT_TRUE(started.output.contains(expected)) << started.output.data();
+    const QByteArray named = missing.toUtf8() + ": No such file or directory. Confira o arquivo";
+    EXPECT_TRUE(started.output.contains(named)) << started.output.data();
+    EXPECT_TRUE(started.output.contains(QByteArray("indique outro com ") + c.option + '.'))
+        << started.output.data();
   }
 }
 

@@ -20,6 +20,8 @@
 #include <QThread>
 #include <csignal>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace pontelo::test {
 namespace {
@@ -297,6 +299,21 @@ protected:
     ASSERT_TRUE(waitUntil([&] { return shownWindow().isEmpty(); })) << "the window stayed";
   }
 
+  // The window manager's close button: the rightmost of the title bar it draws over the window,
+  // though the window asks for no buttons.
+  QPoint closeButton() {
+    const QString window = shownWindow();
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList extents =
+        runTool(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")})
+            .section(u'=', 1)
+            .split(u',');
+    const int title = extents.size() == 4 ? extents[2].trimmed().toInt() : 0;
+    const QRect at = geometry(window);
+    return {at.right() - title / 2, at.top() - title / 2};
+  }
+
   QString logFile() {
     QFile file(folder_.path("state/pontelo/pontelo.log"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -391,6 +408,44 @@ TEST_F(Desktop, MinimisingFollowsAutomaticSync) {
       EXPECT_TRUE(program_.waitForFinished(5000)) << "the program goes on";
     }
   }
+}
+
+// The window manager's own ways of closing a window, its close button and Alt+F4, send the window
+// to the tray as btFechar does, without a balloon, and the program goes on and syncs; the tray
+// menu's last item ends it.
+TEST_F(Desktop, TheWindowManagersCloseSendsTheWindowToTheTray) {
+  const QString success = QStringLiteral("Sincronização foi feita com sucesso.");
+  startProgram(true);
+  const std::vector<std::pair<const char *, std::function<void()>>> closes{
+      {"the close button", [&] { click(closeButton()); }},
+      {"Alt+F4",
+       [&] {
+         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), shownWindow()});
+         xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+       }},
+  };
+  for (const auto &[how, close] : closes) {
+    SCOPED_TRACE(how);
+    ASSERT_NO_FATAL_FAILURE(restoreWindow());
+    close();
+    ASSERT_TRUE(waitUntil([&] { return shownWindow().isEmpty(); })) << "the window stayed";
+    EXPECT_FALSE(waitUntil([&] { return popupWindow().isValid(); }, 1500)) << "a balloon showed";
+    EXPECT_TRUE(running()) << "the program ended";
+    EXPECT_FALSE(trayIcon().isEmpty()) << "no tray icon";
+  }
+
+  ASSERT_NO_FATAL_FAILURE(restoreWindow());
+  click(inWindow(22 + 177, 464 + 20)); // "Sincronizar com banco web"
+  EXPECT_TRUE(waitUntil([&] { return logFile().contains(success); }, 30000))
+      << logFile().toStdString();
+
+  closeToTray(); // the icon, and its menu, show while the window is in the tray
+  const ShownObjects menu = openMenu();
+  const QString last = menuItems(menu).value(1);
+  ASSERT_EQ(last, QStringLiteral("Sair da Aplicação"));
+  click(find(menu, QStringLiteral("menu item"), last).place.center());
+  EXPECT_TRUE(program_.waitForFinished(5000)) << "the program goes on";
+  EXPECT_EQ(program_.exitCode(), 0);
 }
 
 // The icon is in the tray while the local database is still being attached: a database server

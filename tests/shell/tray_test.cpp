@@ -11,7 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace pontelo::test {
 namespace {
@@ -131,6 +135,24 @@ TEST(WindowStates, CloseButtonSendsToTheTrayWithoutBalloon) {
   EXPECT_EQ(where(w), "window hidden minimised, tray shown");
   EXPECT_FALSE(w.application.Terminated());
   (void)form;
+}
+
+// The program's own ways of closing the window end it, with the window open or in the tray; a close
+// the window manager sends instead goes to the tray (on the real desktop: tests/desktop).
+TEST(WindowStates, TheProgramsOwnClosesEndIt) {
+  const std::vector<std::pair<const char *, std::function<void(Window &)>>> closes{
+      {"the tray menu's last item",
+       [](Window &w) { w.find<QAction>("SairdaAplicao1")->trigger(); }},
+      {"the window's close, as a signal and the restart do", [](Window &w) { w.form().close(); }},
+  };
+  for (const auto &[how, close] : closes)
+    for (const bool open : {true, false}) {
+      SCOPED_TRACE(std::string(how) + (open ? ", window open" : ", window in the tray"));
+      Window w;
+      prepare(w, "S", open);
+      close(w);
+      EXPECT_TRUE(w.application.Terminated());
+    }
 }
 
 TEST(WindowStates, BothWaysBackOpenTheWindow) {

@@ -16,38 +16,61 @@ QString randomText() {
 
 } // namespace
 
-Accounts::Accounts(CompanyStore &store, RegistrationMode mode, const Clock &clock)
-    : store_(store), mode_(mode), clock_(clock), unknownAccountHash_(passwordHash(randomText())) {}
+Accounts::Accounts(CompanyStore &store, RegistrationMode mode, const RegistrationQuota &quota,
+                   const Clock &clock)
+    : store_(store), mode_(mode), quota_(quota), clock_(clock),
+      unknownAccountHash_(passwordHash(randomText())) {}
 
 RegistrationOutcome Accounts::registerCompany(const Registration &registration,
-                                              const QString &password, const PresentedKey &key) {
+                                              const QString &password, const PresentedKey &key,
+                                              const std::string &clientAddress) {
   if (key.state() == PresentedKey::State::Malformed)
     return RegistrationOutcome::WrongKey;
   const std::optional<Account> current = store_.account(registration.email);
-  if (mode_ == RegistrationMode::Approval && !current)
-    return RegistrationOutcome::NotApproved;
+  if (!current)
+    return mode_ == RegistrationMode::Approval
+               ? RegistrationOutcome::NotApproved
+               : registerNew(registration, password, key, clientAddress);
   RegistrationWrite write{current, {}, {}};
-  const bool newInstallation = current && key.present() && windowOpen(*current);
-  if (current && !current->keyDigest.isEmpty()) {
-    if (!key.matches(current->keyDigest)) {
-      if (!newInstallation)
-        return RegistrationOutcome::WrongKey;
-      write.keyDigest = key.digest();
-    }
-  } else {
-    // No key bound yet: a new company, or one an older program registered. Once its owner chose
-    // a password, only that password or the owner's window lets the registration in.
-    if (mode_ == RegistrationMode::Open && current && !current->initialPassword &&
-        !newInstallation && !passwordMatches(password, current->passwordHash))
-      return RegistrationOutcome::WrongPassword;
+  // A company only the operator added has nothing of its own yet: its till pairs first.
+  const bool ownKey =
+      current->registered &&
+      (current->keyDigest.isEmpty() ? !key.present() : key.matches(current->keyDigest));
+  if (!ownKey) {
+    if (const std::optional<RegistrationOutcome> refusal = pairingRefusal(*current, password, key))
+      return *refusal;
     write.keyDigest = key.digest();
   }
-  // The password a program sends is only ever the initial one, and never in approval mode, where
-  // the claim code stands in for it.
-  if (mode_ == RegistrationMode::Open && (!current || current->initialPassword))
-    write.passwordHash = passwordHash(password);
   return store_.saveRegistration(registration, write) ? RegistrationOutcome::Accepted
                                                       : RegistrationOutcome::Changed;
+}
+
+// Trust on first use: the password a program sends is the company's initial one, which the
+// owner's first login replaces.
+RegistrationOutcome Accounts::registerNew(const Registration &registration, const QString &password,
+                                          const PresentedKey &key,
+                                          const std::string &clientAddress) {
+  if (!quota_.take(clientAddress))
+    return RegistrationOutcome::Limit;
+  const RegistrationWrite write{std::nullopt, passwordHash(password), key.digest()};
+  return store_.saveRegistration(registration, write) ? RegistrationOutcome::Accepted
+                                                      : RegistrationOutcome::Changed;
+}
+
+std::optional<RegistrationOutcome> Accounts::pairingRefusal(const Account &account,
+                                                            const QString &password,
+                                                            const PresentedKey &key) const {
+  if (!key.present())
+    return RegistrationOutcome::KeyMissing;
+  if (windowOpen(account))
+    return std::nullopt;
+  if (!account.keyDigest.isEmpty())
+    return RegistrationOutcome::WrongKey;
+  if (!holdsClaimCode(account))
+    return RegistrationOutcome::NotPaired;
+  if (!passwordMatches(password, account.passwordHash))
+    return RegistrationOutcome::WrongClaimCode;
+  return std::nullopt;
 }
 
 LoginOutcome Accounts::login(const QString &email, const QString &password) const {
@@ -72,6 +95,13 @@ QDateTime Accounts::openNewInstallation(const QString &email) {
       std::chrono::duration_cast<std::chrono::seconds>(kNewInstallationWindow).count());
   store_.openNewInstallation(email, until);
   return until;
+}
+
+// The operator's claim code is the password of an account the operator made (in approval mode,
+// every account) until the owner's first login replaces it; in open mode the initial password is
+// the one every installation sends, which proves nothing.
+bool Accounts::holdsClaimCode(const Account &account) const {
+  return account.initialPassword && (mode_ == RegistrationMode::Approval || !account.registered);
 }
 
 bool Accounts::windowOpen(const Account &account) const {

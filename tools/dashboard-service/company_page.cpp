@@ -74,13 +74,18 @@ QString arrivalSection(const CompanyView &view) {
 // Who may write this company's figures, and the owner's way to let a reinstalled program in.
 QString installationSection(const CompanyView &view) {
   QString text;
-  if (!view.keyBound)
+  if (!view.registration)
+    text += QStringLiteral(
+        "<p id=\"aguardando\">O programa da loja ainda não se cadastrou. Permita a nova "
+        "instalação aqui e, nos 15 minutos seguintes, clique nele em \"Enviar dados da "
+        "Empresa\"; a partir daí só essa instalação envia dados.</p>\n");
+  else if (!view.keyBound)
     text += QStringLiteral(
         "<p class=\"aviso\" role=\"alert\" id=\"desprotegido\">Os números desta empresa não "
         "estão protegidos: o programa da loja não enviou uma chave de instalação, então qualquer "
-        "um que saiba o e-mail pode enviar dados por ela. Atualize o programa da loja e clique "
-        "nele em \"Enviar dados da Empresa\"; a partir daí só essa instalação envia dados. Se a "
-        "senha do painel já foi trocada, permita antes a nova instalação aqui.</p>\n");
+        "um que saiba o e-mail pode enviar dados por ela. Atualize o programa da loja, permita a "
+        "nova instalação aqui e, nos 15 minutos seguintes, clique nele em \"Enviar dados da "
+        "Empresa\"; a partir daí só essa instalação envia dados.</p>\n");
   if (view.newInstallationUntil.isValid() && view.now < view.newInstallationUntil)
     text += QStringLiteral("<p id=\"janela\">Nova instalação permitida até %1: clique agora em "
                            "\"Enviar dados da Empresa\" no programa da loja.</p>\n")

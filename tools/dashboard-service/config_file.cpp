@@ -1,7 +1,6 @@
 #include "config_file.h"
 
 #include "service_options.h"
-#include "start_file.h"
 
 #include <QFile>
 
@@ -14,7 +13,10 @@ QStringList fileArguments(const QString &path, const QStringList &taken, const Q
                           const QStringList &flags) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw UsageError(startFileProblem(path, file.errorString(), "config"));
+    throw UsageError(QStringLiteral("Não foi possível ler a configuração %1: %2. Confira o arquivo "
+                                    "e as permissões do usuário do serviço, ou indique outro com "
+                                    "--config.")
+                         .arg(path, file.errorString()));
   // A configuration is a few lines; a larger file is not one.
   const QByteArray text = file.read(64 * 1024);
   QStringList arguments;

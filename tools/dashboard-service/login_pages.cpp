@@ -29,14 +29,21 @@ QByteArray loginPage(const QString &message) {
           .arg(messageLine(message)));
 }
 
-QByteArray newPasswordPage(const QString &email, const QString &message) {
+QByteArray newPasswordPage(const QString &email, bool claimCode, const QString &message) {
+  const QString why =
+      claimCode ? QStringLiteral("O código de acesso que o operador do painel lhe deu vale só para "
+                                 "este primeiro acesso; escreva-o de novo e escolha uma senha só "
+                                 "sua para %1 (%2).")
+                : QStringLiteral("A senha recebida no cadastro é a mesma em toda instalação do "
+                                 "programa; escolha uma só sua para %1 (%2).");
+  const QString replaced =
+      claimCode ? QStringLiteral("Código de acesso") : QStringLiteral("Senha atual");
   return pageFrame(
       QStringLiteral("Painel - nova senha"),
       QStringLiteral("<main>\n<form class=\"entrada\" method=\"post\" action=\"/senha\">\n"
                      "<h1>Escolha uma nova senha</h1>\n"
-                     "<p>A senha recebida no cadastro é a mesma em toda instalação do programa; "
-                     "escolha uma só sua para %1 (%2).</p>\n%3"
-                     "<label for=\"atual\">Senha atual</label>\n"
+                     "<p>%1</p>\n%2"
+                     "<label for=\"atual\">%3</label>\n"
                      "<input id=\"atual\" name=\"atual\" type=\"password\" "
                      "autocomplete=\"current-password\" required>\n"
                      "<label for=\"nova\">Nova senha</label>\n"
@@ -48,7 +55,8 @@ QByteArray newPasswordPage(const QString &email, const QString &message) {
                      "<button type=\"submit\">Trocar a senha</button>\n</form>\n"
                      "<form method=\"post\" action=\"/sair\" class=\"entrada\">"
                      "<button type=\"submit\">Sair</button></form>\n</main>\n")
-          .arg(email.toHtmlEscaped(), Accounts::passwordRule(), messageLine(message)));
+          .arg(why.arg(email.toHtmlEscaped(), Accounts::passwordRule()), messageLine(message),
+               replaced));
 }
 
 } // namespace pontelo::service

@@ -36,15 +36,8 @@ struct Failures {
 
 void forgetOld(StoreConnection &db, qint64 now) {
   const qint64 before = now - kForgetAfterMs;
-  for (const char *statement :
-       {"DELETE FROM esperas_endereco WHERE proxima < ?",
-        "DELETE FROM esperas_email WHERE proxima < ? AND verificando_ate < ?",
-        "DELETE FROM palpites WHERE ultimo < ?"}) {
-    QVariantList values{before};
-    if (QLatin1String(statement).count(u'?') == 2)
-      values.append(now);
-    db.run(statement, values);
-  }
+  db.run("DELETE FROM esperas_endereco WHERE proxima < ?", {before});
+  db.run("DELETE FROM esperas_email WHERE proxima < ? AND verificando_ate < ?", {before, now});
 }
 
 } // namespace
@@ -69,7 +62,7 @@ void LoginTicket::finish(bool succeeded) {
 }
 
 std::variant<std::shared_ptr<LoginTicket>, std::chrono::milliseconds>
-LoginThrottle::take(const QString &email, const std::string &address) const {
+LoginThrottle::take(const QString &email, const std::string &address, bool trustedDevice) const {
   const QString byEmail = emailKey(email);
   const QString fromAddress = QString::fromStdString(address);
   const qint64 now = clock_.now().toMSecsSinceEpoch();
@@ -91,16 +84,11 @@ LoginThrottle::take(const QString &email, const std::string &address) const {
                         {byEmail});
         e.next())
       emailFailures = {true, e.value(0).toInt(), e.value(1).toLongLong(), e.value(2).toLongLong()};
-    const bool guessedFromHere =
-        db.run(QStringLiteral("SELECT 1 FROM palpites WHERE email = ? AND endereco = ?") + lock,
-               {byEmail, fromAddress})
-            .next();
 
     qint64 allowed = addressFailures.nextTry;
-    if (guessedFromHere)
-      allowed = std::max(allowed, emailFailures.nextTry);
-    if (emailFailures.checkingUntil > now)
-      allowed = std::max(allowed, now + 1000);
+    if (!trustedDevice)
+      allowed = std::max(
+          {allowed, emailFailures.nextTry, emailFailures.checkingUntil > now ? now + 1000 : 0});
     if (allowed > now) {
       wait = allowed - now;
       return;
@@ -118,9 +106,6 @@ LoginThrottle::take(const QString &email, const std::string &address) const {
                                   " email) VALUES (?, ?, ?, ?)",
            {emailFailures.count, emailFailures.nextTry,
             now + std::chrono::milliseconds(kCheckLease).count(), byEmail});
-    db.run(guessedFromHere ? "UPDATE palpites SET ultimo = ? WHERE email = ? AND endereco = ?"
-                           : "INSERT INTO palpites (ultimo, email, endereco) VALUES (?, ?, ?)",
-           {now, byEmail, fromAddress});
   });
   if (wait > 0)
     return std::chrono::milliseconds(wait);
@@ -134,9 +119,7 @@ void LoginThrottle::finished(const QString &byEmail, const std::string &address,
     if (!succeeded)
       return;
     db.run("DELETE FROM esperas_endereco WHERE endereco = ?", {QString::fromStdString(address)});
-    for (const char *statement :
-         {"DELETE FROM esperas_email WHERE email = ?", "DELETE FROM palpites WHERE email = ?"})
-      db.run(statement, {byEmail});
+    db.run("DELETE FROM esperas_email WHERE email = ?", {byEmail});
   });
 }
 

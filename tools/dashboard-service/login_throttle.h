@@ -36,8 +36,10 @@ private:
 // Guesses at a panel password are slowed before they are hashed, so guesses sent at once count as
 // much as guesses sent in turn: one check at a time per e-mail, and after each wrong one a wait of
 // 1 s, 2 s, 4 s ... up to a minute, counted per client address and per e-mail. The e-mail's wait
-// holds only the addresses that guessed wrong for it, so the owner elsewhere is never locked out.
-// The counts are kept in the store, so guesses spread over several processes count alike.
+// holds every address, so guesses spread over many addresses are slowed alike; a browser the
+// owner logged in from before (a trusted device) is held only by its own address's wait, so the
+// owner is never locked out by guesses from elsewhere. The counts are kept in the store, so
+// guesses spread over several processes count alike.
 class LoginThrottle final {
 public:
   // A check a process began and never finished (it was killed) holds the e-mail this long.
@@ -49,7 +51,7 @@ public:
   // A ticket when the password may be checked now (the guess already counted), or how long to
   // wait.
   std::variant<std::shared_ptr<LoginTicket>, std::chrono::milliseconds>
-  take(const QString &email, const std::string &address) const;
+  take(const QString &email, const std::string &address, bool trustedDevice) const;
 
 private:
   friend class LoginTicket;

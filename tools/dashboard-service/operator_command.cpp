@@ -76,7 +76,11 @@ int runOperatorCommand(const QStringList &given) {
     throw Error(QStringLiteral("O dono de %1 já escolheu a senha do painel.").arg(email));
   std::cout << "Empresa aprovada: " << email.toStdString() << "\n"
             << "Código de acesso: " << code.toStdString() << "\n"
-            << "No primeiro acesso ao painel o dono entra com este código no lugar da senha e "
+            << "No computador da loja, escreva em app.ini, na seção [config], a linha\n"
+            << "  senhaPainel=" << code.toStdString() << "\n"
+            << "e clique em \"Enviar dados da Empresa\": só um cadastro com este código liga a "
+               "instalação à empresa.\n"
+            << "No primeiro acesso ao painel o dono entra com o mesmo código no lugar da senha e "
                "escolhe a sua; o código não vale depois disso."
             << std::endl;
   return 0;

@@ -124,7 +124,7 @@ HttpResponse PanelRoutes::show(const HttpRequest &request) {
   if (!session)
     return HttpResponse::html(loginPage(QString()));
   if (session->mustChangePassword)
-    return HttpResponse::html(newPasswordPage(session->email, QString()));
+    return HttpResponse::html(newPasswordPage(session->email, claimCodeStep(), QString()));
   const QDateTime now = clock_.now();
   const std::optional<Account> account = store_.account(session->email);
   const CompanyView view{session->email,
@@ -183,7 +183,9 @@ void PanelRoutes::login(const HttpRequest &request, const Reply &reply) {
   }
   const QString email = form.text("email").trimmed().toLower();
   const QString password = form.text("senha");
-  auto taken = throttle_.take(email, request.clientAddress);
+  const bool trusted =
+      devices_.trusted(request.cookie(TrustedDevices::kCookie), email, clock_.now());
+  auto taken = throttle_.take(email, request.clientAddress, trusted);
   if (const auto *wait = std::get_if<std::chrono::milliseconds>(&taken)) {
     metrics_.loginSlowed();
     reply(page(429, loginPage(QStringLiteral("Senha errada há pouco; aguarde %1 s e tente de novo.")
@@ -202,6 +204,8 @@ void PanelRoutes::login(const HttpRequest &request, const Reply &reply) {
     HttpResponse response = HttpResponse::redirect("/");
     response.headers.emplace_back(
         "Set-Cookie", cookie(https, token, int(std::chrono::seconds(Sessions::kLifetime).count())));
+    response.headers.emplace_back(
+        "Set-Cookie", TrustedDevices::setCookie(devices_.issue(email, clock_.now()), https));
     return response;
   });
 }
@@ -217,19 +221,26 @@ void PanelRoutes::changePassword(const HttpRequest &request, const Reply &reply)
   const QString current = form.text("atual");
   const QString chosen = form.text("nova");
   if (chosen != form.text("confirmacao")) {
-    reply(page(400,
-               newPasswordPage(session->email, QStringLiteral("As duas senhas novas diferem."))));
+    reply(page(400, newPasswordPage(session->email, claimCodeStep(),
+                                    QStringLiteral("As duas senhas novas diferem."))));
     return;
   }
   later(reply, [this, token, email = session->email, current, chosen] {
     // Whoever else logged in with the old password is logged out with the change: the built-in
     // one is known to every shop.
     if (!accounts_.changePassword(email, current, chosen, token))
-      return page(400, newPasswordPage(email, QStringLiteral("Senha atual errada ou nova senha "
-                                                             "fora da regra: ") +
-                                                  Accounts::passwordRule() + u'.'));
+      return page(400, newPasswordPage(email, claimCodeStep(),
+                                       (claimCodeStep() ? QStringLiteral("Código de acesso errado")
+                                                        : QStringLiteral("Senha atual errada")) +
+                                           QStringLiteral(" ou nova senha fora da regra: ") +
+                                           Accounts::passwordRule() + u'.'));
     return HttpResponse::redirect("/");
   });
+}
+
+// In approval mode the password to replace is always the operator's claim code.
+bool PanelRoutes::claimCodeStep() const {
+  return accounts_.mode() == RegistrationMode::Approval;
 }
 
 HttpResponse PanelRoutes::logout(const HttpRequest &request) {

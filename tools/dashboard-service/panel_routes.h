@@ -8,6 +8,7 @@
 #include "sales_trends.h"
 #include "service_metrics.h"
 #include "sessions.h"
+#include "trusted_device.h"
 #include "work_queue.h"
 
 namespace pontelo::service {
@@ -16,14 +17,14 @@ namespace pontelo::service {
 // GET /dias.csv (the stored days, behind the same login),
 // POST /entrar, POST /senha, POST /sair, POST /nova-instalacao (lets a reinstalled program bind
 // its new key for a short while). Browsers only: posts from another site are refused, the
-// session cookie is HttpOnly, SameSite=Strict and, over HTTPS, Secure.
+// session and trusted-device cookies are HttpOnly, SameSite=Strict and, over HTTPS, Secure.
 class PanelRoutes final {
 public:
   PanelRoutes(CompanyStore &store, Accounts &accounts, Sessions &sessions,
-              const LoginThrottle &throttle, WorkQueue &queue, ServiceMetrics &metrics,
-              const Clock &clock)
-      : store_(store), accounts_(accounts), sessions_(sessions), throttle_(throttle), queue_(queue),
-        metrics_(metrics), clock_(clock) {}
+              const LoginThrottle &throttle, const TrustedDevices &devices, WorkQueue &queue,
+              ServiceMetrics &metrics, const Clock &clock)
+      : store_(store), accounts_(accounts), sessions_(sessions), throttle_(throttle),
+        devices_(devices), queue_(queue), metrics_(metrics), clock_(clock) {}
 
   // The routes. Every answer carries the headers that guard a page of figures; posts from another
   // site are refused.
@@ -48,6 +49,7 @@ private:
   SalesHistory salesHistory(const QString &email, const StoredDocument &document) const;
   void login(const HttpRequest &request, const Reply &reply);
   void changePassword(const HttpRequest &request, const Reply &reply);
+  bool claimCodeStep() const;
   HttpResponse logout(const HttpRequest &request);
   HttpResponse openNewInstallation(const HttpRequest &request);
   // Runs the slow part off the network threads; 503 when the queue is full.
@@ -58,6 +60,7 @@ private:
   Accounts &accounts_;
   Sessions &sessions_;
   const LoginThrottle &throttle_;
+  const TrustedDevices &devices_;
   WorkQueue &queue_;
   ServiceMetrics &metrics_;
   const Clock &clock_;

@@ -26,10 +26,16 @@ const char *refusalReason(RegistrationOutcome outcome) {
   switch (outcome) {
   case RegistrationOutcome::NotApproved:
     return "e-mail não aprovado pelo operador";
+  case RegistrationOutcome::KeyMissing:
+    return "sem chave da instalação, e a empresa tem uma ligada";
   case RegistrationOutcome::WrongKey:
     return "sem a chave da instalação ligada à empresa";
-  case RegistrationOutcome::WrongPassword:
-    return "senha diferente da escolhida pelo dono";
+  case RegistrationOutcome::NotPaired:
+    return "chave nova sem o código de acesso nem a janela de nova instalação do dono";
+  case RegistrationOutcome::WrongClaimCode:
+    return "chave nova com um código de acesso errado";
+  case RegistrationOutcome::Limit:
+    return "limite de empresas novas por hora atingido";
   case RegistrationOutcome::Changed:
     return "a empresa mudou durante o cadastro";
   case RegistrationOutcome::Accepted:
@@ -99,10 +105,10 @@ void ProgramRoutes::registerCompany(const HttpRequest &request, const Reply &rep
   const QString password = form.text("pass");
   const PresentedKey key = presentedKey(request);
   const bool queued = queue_.trySubmit([this, path = request.path, registration, password, key,
-                                        reply] {
+                                        address = request.clientAddress, reply] {
     RegistrationOutcome outcome = RegistrationOutcome::Changed;
     try {
-      outcome = accounts_.registerCompany(registration, password, key);
+      outcome = accounts_.registerCompany(registration, password, key, address);
       if (outcome != RegistrationOutcome::Accepted)
         logRefusal(path, refusalReason(outcome), registration.email);
     } catch (...) {

@@ -16,6 +16,7 @@ const QString kUsage = QStringLiteral(
     "uso: dashboard-service --data PASTA [--listen ENDEREÇO]... [--http-port N]\n"
     "                       [--https-port N --cert ARQ --key ARQ] [--behind-proxy ENDEREÇO]\n"
     "                       [--ports-file ARQ] [--registro aprovado|aberto] [--fuso ZONA]\n"
+    "                       [--cadastros-por-endereco N] [--cadastros-por-hora N]\n"
     "                       [--metrics-from ENDEREÇO] [--config ARQ] [--reuse-port]\n"
     "                       [--store mariadb://USUÁRIO@SERVIDOR:PORTA/BANCO\n"
     "                        --store-password-file ARQ]\n"
@@ -25,7 +26,9 @@ const QString kUsage = QStringLiteral(
     "X-Forwarded-For e X-Forwarded-Proto valem só quando vêm desse endereço.\n"
     "--registro aprovado (padrão fora de 127.0.0.1 ou com --behind-proxy): só cadastra\n"
     "e-mails adicionados com \"empresa adicionar\"; --registro aberto (padrão em 127.0.0.1):\n"
-    "o primeiro programa a cadastrar um e-mail fica com ele.\n"
+    "o primeiro programa a cadastrar um e-mail fica com ele; cria no máximo\n"
+    "--cadastros-por-endereco (padrão 10) empresas novas por hora de um mesmo endereço e\n"
+    "--cadastros-por-hora (padrão 100) ao todo.\n"
     "Sem --store tudo fica num arquivo SQLite em PASTA; com --store, num banco MariaDB que\n"
     "vários processos do serviço compartilham (a senha só num arquivo, nunca na linha).\n"
     "GET /saude responde 200 enquanto o banco responde; GET /metrics (formato do Prometheus)\n"
@@ -36,6 +39,16 @@ const QString kUsage = QStringLiteral(
     "opções, sem os traços); a linha de comando vale sobre o arquivo.\n"
     "--reuse-port: vários processos desta máquina atendem na mesma porta (SO_REUSEPORT),\n"
     "o sistema reparte as conexões entre eles; todos com o mesmo --store.");
+
+int count(const QCommandLineParser &parser, const QString &name, int fallback) {
+  if (!parser.isSet(name))
+    return fallback;
+  bool ok = false;
+  const int value = parser.value(name).toInt(&ok);
+  if (!ok || value < 0)
+    throw UsageError(QStringLiteral("--%1 pede um número inteiro, 0 ou mais.").arg(name));
+  return value;
+}
 
 int port(const QCommandLineParser &parser, const QString &name) {
   if (!parser.isSet(name))
@@ -157,6 +170,7 @@ ServiceOptions parseOptions(const QStringList &given) {
       {QStringLiteral("data"), QStringLiteral("listen"), QStringLiteral("http-port"),
        QStringLiteral("https-port"), QStringLiteral("cert"), QStringLiteral("key"),
        QStringLiteral("behind-proxy"), QStringLiteral("ports-file"), QStringLiteral("registro"),
+       QStringLiteral("cadastros-por-endereco"), QStringLiteral("cadastros-por-hora"),
        QStringLiteral("fuso"), QStringLiteral("metrics-from"), QStringLiteral("store"),
        QStringLiteral("store-password-file")},
       {}, {QStringLiteral("reuse-port")});
@@ -171,6 +185,8 @@ ServiceOptions parseOptions(const QStringList &given) {
       {QStringLiteral("behind-proxy"), QString(), QStringLiteral("endereço")},
       {QStringLiteral("ports-file"), QString(), QStringLiteral("arquivo")},
       {QStringLiteral("registro"), QString(), QStringLiteral("modo")},
+      {QStringLiteral("cadastros-por-endereco"), QString(), QStringLiteral("n")},
+      {QStringLiteral("cadastros-por-hora"), QString(), QStringLiteral("n")},
       {QStringLiteral("metrics-from"), QString(), QStringLiteral("endereço")},
       {QStringLiteral("reuse-port"), QString()},
       {QStringLiteral("fuso"), QString(), QStringLiteral("zona")},
@@ -193,6 +209,9 @@ ServiceOptions parseOptions(const QStringList &given) {
   options.behindProxy = parser.value(QStringLiteral("behind-proxy"));
   options.portsFile = parser.value(QStringLiteral("ports-file"));
   options.registration = registration(parser);
+  options.newCompanies = {
+      count(parser, QStringLiteral("cadastros-por-endereco"), options.newCompanies.perAddress),
+      count(parser, QStringLiteral("cadastros-por-hora"), options.newCompanies.inAll)};
   options.shopZone = shopZone(parser, options.shopZone);
   if (options.dataFolder.isEmpty())
     throw UsageError(QStringLiteral("Falta --data."));

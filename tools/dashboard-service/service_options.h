@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "registration_mode.h"
+#include "registration_quota.h"
 #include "store_location.h"
 
 #include <QCommandLineParser>
@@ -24,6 +25,8 @@ struct ServiceOptions {
   QString behindProxy;
   QString portsFile; // where the ports actually bound are written once the service listens
   std::optional<RegistrationMode> registration; // --registro; see registrationMode()
+  // --cadastros-por-endereco, --cadastros-por-hora: what open registration creates in an hour.
+  RegistrationLimits newCompanies;
   StoreLocation store; // SQLite in the data folder unless --store says otherwise
   // Besides loopback clients, the address that may read /metrics (a Prometheus server); empty
   // when none.
@@ -40,7 +43,8 @@ struct ServiceOptions {
   bool reachableFromNetwork() const;
 };
 
-// A mistake on the command line: the caller shows it with the usage and ends with status 2.
+// A mistake on the command line: the caller shows it with where the usage is, and ends with
+// status 2.
 class UsageError final : public Error {
 public:
   using Error::Error;

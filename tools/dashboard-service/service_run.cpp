@@ -11,11 +11,11 @@
 #include "service_routes.h"
 #include "shop_clock.h"
 #include "start_file.h"
+#include "startup_files.h"
 #include "version.h"
 #include "work_queue.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QSaveFile>
 #include <csignal>
 #include <iostream>
@@ -72,6 +72,34 @@ void returnLargeBuffersToTheSystem() {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
+// The files the service reads at start, checked before it opens anything else.
+void requireStartupFiles(const ServiceOptions &options) {
+  requireDataFolder(options.dataFolder);
+  if (options.https()) {
+    requireReadableFile(options.certificate, QStringLiteral("o certificado"),
+                        QStringLiteral("--cert"));
+    requireReadableFile(options.privateKey, QStringLiteral("a chave"), QStringLiteral("--key"));
+  }
+}
+
+QString modeName(RegistrationMode mode) {
+  return mode == RegistrationMode::Approval ? QStringLiteral("aprovado") : QStringLiteral("aberto");
+}
+
+// After the addresses, for whoever reads the service's output (the journal under systemd): how
+// shops register and where their data goes.
+void announceSettings(const ServiceOptions &options) {
+  const QString lines[] = {
+      QStringLiteral("registro %1").arg(modeName(options.registrationMode())),
+      QStringLiteral("pasta de dados %1").arg(options.dataFolder),
+      QStringLiteral("dados em %1").arg(options.store.describe()),
+  };
+  for (const QString &line : lines) {
+    std::cout << line.toStdString() << std::endl;
+    spdlog::info("{}", line.toStdString());
+  }
+}
+
 std::string urlHost(const std::string &address) {
   return address.find(':') == std::string::npos ? address : '[' + address + ']';
 }
@@ -122,16 +150,18 @@ private:
 int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   returnLargeBuffersToTheSystem();
   const sigset_t stopSignals = blockStopSignals();
-  QDir().mkpath(options.dataFolder);
+  requireStartupFiles(options);
   startServiceLog(options.dataFolder);
   const UtcClock systemTime;
   const ShopClock clock(systemTime, options.shopZone);
   const StoreDatabase database(options.store);
-  spdlog::info("dados em {}", options.store.describe().toStdString());
   CompanyStore store(database, clock);
   Sessions sessions(database, clock);
   const LoginThrottle throttle(database, clock);
-  Accounts accounts(store, options.registrationMode(), clock);
+  const SigningKey signingKey = SigningKey::fromStore(database);
+  const TrustedDevices devices(signingKey);
+  const RegistrationQuota quota(database, clock, options.newCompanies);
+  Accounts accounts(store, options.registrationMode(), quota, clock);
   WorkQueue registrations(1, kHashQueue);
   WorkQueue logins(1, kHashQueue);
   WorkQueue pages(kPageThreads, kPageQueue);
@@ -141,7 +171,7 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   AnswerDeadlines deadlines;
   ServiceMetrics metrics;
   ProgramRoutes program(store, accounts, registrations, metrics);
-  PanelRoutes panel(store, accounts, sessions, throttle, logins, metrics, clock);
+  PanelRoutes panel(store, accounts, sessions, throttle, devices, logins, metrics, clock);
   const MonitoringRoutes monitoring(database, store, metrics,
                                     {{"cadastros", &registrations},
                                      {"logins", &logins},
@@ -162,6 +192,7 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   writePorts(options.portsFile, listeners.httpPort(), listeners.httpsPort());
   spdlog::info("atendendo em {} (http {}, https {})", options.listen.join(' ').toStdString(),
                listeners.httpPort(), listeners.httpsPort());
+  announceSettings(options);
 
   int signal = 0;
   sigwait(&stopSignals, &signal);
@@ -195,7 +226,7 @@ int serviceMain(int argc, char **argv, const ExtraRoutes &extra) {
     return runService(parseOptions(arguments), extra);
   } catch (const UsageError &e) {
     std::cerr << "dashboard-service: " << e.message().toStdString() << '\n'
-              << serviceUsage().toStdString() << std::endl;
+              << "Use 'dashboard-service --help' para ver as opções." << std::endl;
     return 2;
   } catch (const Error &e) {
     std::cerr << e.message().toStdString() << std::endl;

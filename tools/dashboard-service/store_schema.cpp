@@ -67,6 +67,18 @@ const std::vector<Step> kSqliteSteps = {
          "ALTER TABLE empresas ADD COLUMN chegadas_no_dia INTEGER",
          "ALTER TABLE documentos ADD COLUMN versao INTEGER NOT NULL DEFAULT 0",
      }},
+    // Pairing by proof: a signing key every process shares, a count of the companies open
+    // registration created in the last hour, and an e-mail's wait that holds every address.
+    {5,
+     {
+         "CREATE TABLE IF NOT EXISTS chaves_servico (nome TEXT PRIMARY KEY, valor TEXT NOT NULL)",
+         "CREATE TABLE IF NOT EXISTS cadastros_novos (id INTEGER PRIMARY KEY,"
+         " endereco TEXT NOT NULL, momento INTEGER NOT NULL)",
+         "CREATE INDEX IF NOT EXISTS cadastros_novos_momento ON cadastros_novos (momento)",
+         "CREATE INDEX IF NOT EXISTS cadastros_novos_endereco ON cadastros_novos"
+         " (endereco, momento)",
+         "DROP TABLE IF EXISTS palpites",
+     }},
 };
 
 // MariaDB: each statement may run again after a step cut short, since its DDL commits at once.
@@ -122,6 +134,17 @@ const std::vector<Step> kMariadbSteps = {
      }},
     // The procedure finds the day's document by its index alone, with no sort to plan.
     {6, {kSaveDocumentProcedure}},
+    // As SQLite's step 5.
+    {7,
+     {
+         "CREATE TABLE IF NOT EXISTS chaves_servico (nome VARCHAR(32) PRIMARY KEY,"
+         " valor CHAR(64) NOT NULL)" PONTELO_TABLE_OPTIONS,
+         "CREATE TABLE IF NOT EXISTS cadastros_novos (id BIGINT AUTO_INCREMENT PRIMARY KEY,"
+         " endereco VARCHAR(64) NOT NULL, momento BIGINT NOT NULL,"
+         " INDEX cadastros_novos_momento (momento),"
+         " INDEX cadastros_novos_endereco (endereco, momento))" PONTELO_TABLE_OPTIONS,
+         "DROP TABLE IF EXISTS palpites",
+     }},
 };
 #undef PONTELO_TABLE_OPTIONS
 

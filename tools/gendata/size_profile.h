@@ -10,8 +10,9 @@ enum class DataSize { Small, Large };
 struct SizeProfile {
   int products;
   int customers;
-  QDate historyStart; // the first day of sales and notes; 1 January of the current year by default
-  int historicSales;  // spread from historyStart to the day before today
+  // The first day of sales and notes, set by withHistory: 1 January of the current year by default.
+  QDate historyStart = {};
+  int historicSales; // spread from historyStart to the day before today
   int todaySales;
   int notes; // NF-e spread from historyStart to today
   int notesToday;
