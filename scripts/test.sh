@@ -30,7 +30,7 @@ if [ "$sanitize" -eq 1 ]; then
   services=(firebird-server mariadb-server dashboard-service)
   # The cases that measure the service's peak memory would measure the sanitizer's shadow memory
   # and quarantine instead; the plain run keeps them.
-  excluded=(-E '^(Desktop|PanelBrowser)[.]|^package_(test|live_system)$|^ServiceLoad[.](ParallelPageLoadsStayWithinASmallMultipleOfTheBody|ALargeBodyFloodFromOneClientStaysWithinTheBodyBudget|ASlowHeaderFloodFromOneClientHoldsNeitherPostsNorMemory)$')
+  excluded=(-E '^(Desktop|PanelBrowser)[.]|^package_(test|live_system)$|^ServiceLoad[.](ParallelPageLoadsStayWithinASmallMultipleOfTheBody|ALargeBodyFloodFromOneClientStaysWithinTheBodyBudget|ASlowHeaderFloodFromOneClientHoldsNeitherPostsNorMemory|ManyFieldBodiesCostNoMoreThanTheFieldsTheirRouteReads)$')
   supp=$root/tests/sanitizers
   # Every instrumented process writes its reports here: the tests, the programs and services they
   # start, and the test listing the build runs. Any report fails the run.

@@ -86,7 +86,9 @@ public:
     administer(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(location_.database));
     passwordFile_ = folder_.filePath(QStringLiteral("senha"));
     QFile file(passwordFile_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(location_.password.toUtf8()) < 0)
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(location_.password.toUtf8()) < 0)
       throw std::runtime_error("password file");
   }
   ~BenchStore() {

@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/private_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@ QByteArray newSecret() {
 }
 
 QByteArray read(const QString &path, QFile &file) {
+  if (const std::optional<QString> exposed = exposedSecret(path))
+    throw Error(QStringLiteral("O arquivo %1 %2.").arg(path, *exposed));
   if (!file.open(QIODevice::ReadOnly))
     throw Error(
         QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));

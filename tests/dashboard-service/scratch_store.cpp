@@ -62,8 +62,11 @@ QStringList ScratchStore::serviceArguments() const {
     return {};
   const QString passwordFile = folder_.filePath(QStringLiteral("senha-do-banco"));
   QFile file(passwordFile);
-  if (!file.exists() && file.open(QIODevice::WriteOnly))
+  // Private, as the service asks of a password file.
+  if (!file.exists() && file.open(QIODevice::WriteOnly)) {
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(location_.password.toUtf8() + '\n');
+  }
   return {QStringLiteral("--store"),
           QStringLiteral("mariadb://%1@%2:%3/%4")
               .arg(location_.user, location_.host)

@@ -342,5 +342,38 @@ TEST(ServiceDisk, AFullDiskAnswersZeroAndKeepsThePreviousDocument) {
   EXPECT_TRUE(page.contains("&quot;marca&quot;:&quot;anterior&quot;")) << page.left(2000).data();
 }
 
+// Form bodies of 8 MiB made of hundreds of thousands of tiny distinct fields, eight at once from
+// eight clients: a route keeps only the fields it reads, so none is stored, each is refused
+// with "0", the process stays small and the real post after them is stored.
+TEST_F(ServiceLoad, ManyFieldBodiesCostNoMoreThanTheFieldsTheirRouteReads) {
+  constexpr int kBodies = 8;
+  const qint64 length = 8 * kMiB - 1024;
+  QByteArray body = "email=real%40teste.example&json=x";
+  for (int field = 0; body.size() < length - 16; ++field)
+    body += "&c" + QByteArray::number(field) + '=';
+  body += QByteArray(length - body.size(), 'x');
+  registered("real@teste.example");
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < kBodies; ++i) {
+    const QByteArray from = "127.0.0." + QByteArray::number(10 + i);
+    clients.push_back(std::make_unique<RawClient>(service.http(), from.constData()));
+    ASSERT_TRUE(clients.back()->send(postHeaders(length)));
+  }
+  std::vector<std::thread> senders;
+  for (const auto &client : clients)
+    senders.emplace_back([&client, &body] { client->send(body); });
+  for (std::thread &sender : senders)
+    sender.join();
+  for (const auto &client : clients) {
+    const QByteArray answer = client->receive(5000);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(200).data();
+    EXPECT_TRUE(answer.endsWith("\r\n\r\n0")) << answer.left(200).data();
+  }
+  EXPECT_EQ(postDocument(service, "real@teste.example", sampleDocument()).body, "1");
+  const qint64 peak = service.peakMemory();
+  RecordProperty("peak_bytes", std::to_string(peak));
+  EXPECT_LT(peak, 128 * kMiB) << peak / kMiB << " MiB";
+}
+
 } // namespace
 } // namespace pontelo::test

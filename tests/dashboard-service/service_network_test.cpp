@@ -136,6 +136,38 @@ TEST(ServiceNetwork, TheHttpsListenerPassesTestssl) {
   EXPECT_TRUE(renegotiateThenAsk(https, false).contains("HTTP/1.1 200"));
 }
 
+// A client that asks to renegotiate is refused with a fatal alert, which ends the connection:
+// testssl.sh's own check (-R) finds no client-initiated renegotiation, and openssl's client reads
+// the refusal.
+TEST(ServiceNetwork, AClientsRenegotiationIsRefused) {
+  const QString testssl = QStandardPaths::findExecutable(QStringLiteral("testssl"));
+  if (testssl.isEmpty())
+    PONTELO_MISSING_SERVICE("no testssl (scripts/install-deps.sh installs testssl.sh)");
+  const ServiceInstance service(false);
+  ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
+  const QTemporaryDir folder;
+  const QString report = folder.filePath(QStringLiteral("testssl.json"));
+  const QUrl https(service.https());
+  QByteArray output;
+  ASSERT_EQ(run(testssl,
+                {"--quiet", "--color", "0", "--warnings", "off", "--ip", "one", "--openssl-timeout",
+                 "5", "-R", "--jsonfile", report, QStringLiteral("127.0.0.1:%1").arg(https.port())},
+                120000, &output),
+            0)
+      << output.data();
+  QFile file(report);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString verdict;
+  for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array())
+    if (value[u"id"].toString() == u"secure_client_renego")
+      verdict = value[u"severity"].toString() + QStringLiteral(": ") + value[u"finding"].toString();
+  EXPECT_EQ(verdict, u"OK: not vulnerable") << output.data();
+
+  const QByteArray renegotiated = renegotiateThenAsk(https, true);
+  EXPECT_TRUE(renegotiated.contains("alert no renegotiation")) << renegotiated.data();
+  EXPECT_FALSE(renegotiated.contains("HTTP/1.1 200")) << renegotiated.data();
+}
+
 // The service on an address of a network namespace of the test's own: it listens where it is
 // told, a program inside the namespace registers and posts, and nothing outside reaches it.
 TEST(ServiceNetwork, ListensOnTheAddressItIsGivenInsideANamespace) {

@@ -45,6 +45,7 @@ TEST(ServiceOptions, TheStoreIsNamedByAnAddressAndItsPasswordByAFile) {
   const QString passwordFile = dir.filePath("senha");
   QFile file(passwordFile);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   file.write("s3gredo-çÁ\nresto\n");
   file.close();
   const auto parse = [](const QStringList &arguments) {

@@ -147,5 +147,116 @@ TEST_F(ServiceTransport, FormFieldsAreDecodedAsEncoded) {
   EXPECT_FALSE(listing.contains("Outra"));
 }
 
+// RFC 9112's strict reading of a request: an HTTP/1.1 request names its Host, and no header holds
+// a NUL or a CR that ends no line (a proxy in front may read either as the header's end); a
+// target in absolute form is read as its path.
+TEST_F(ServiceTransport, StrictRequestsAreReadOneWayOnly) {
+  struct Case {
+    const char *what;
+    QByteArray request;
+    const char *status;
+  };
+  const std::vector<Case> cases{
+      {"HTTP/1.1 without Host", "GET /saude HTTP/1.1\r\n\r\n", "HTTP/1.1 400"},
+      {"HTTP/1.0 without Host", "GET /saude HTTP/1.0\r\n\r\n", "HTTP/1.1 200"},
+      {"a NUL in a header's name",
+       QByteArray("GET /saude HTTP/1.1\r\nHost: 127.0.0.1\r\nX-A\0: b\r\n\r\n", 49),
+       "HTTP/1.1 400"},
+      {"a lone CR in a header", "GET /saude HTTP/1.1\r\nHost: 127.0.0.1\r\nX-A: a\rX-B: b\r\n\r\n",
+       "HTTP/1.1 400"},
+      {"a lone CR in Host", "GET /saude HTTP/1.1\r\nHost: 127.0.0.1\rX: y\r\n\r\n", "HTTP/1.1 400"},
+      {"an absolute-form target", "GET http://127.0.0.1/saude HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+       "HTTP/1.1 200"},
+      {"an absolute-form target with a query",
+       "GET HTTP://127.0.0.1:80/saude?x=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 200"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RawClient client(service.http());
+    ASSERT_TRUE(client.send(c.request));
+    const QByteArray answer = client.receive(2000);
+    EXPECT_TRUE(answer.startsWith(c.status)) << answer.left(300).data();
+  }
+}
+
+// Each route keeps the fields it reads; a form with any other is refused unread: "0" to the
+// program's posts, 400 to the panel's.
+TEST_F(ServiceTransport, FormsWithFieldsTheRouteDoesNotReadAreRefused) {
+  ASSERT_EQ(registerCompany(service, "campos@teste.example", "Loja", kInitialPassword).body, "1");
+  const QByteArray document =
+      formBody({{"email", "campos@teste.example"}, {"json", sampleDocument()}});
+  const QList<QByteArray> key{"Authorization: Bearer " + kTillKey};
+  const HttpResult stored = perform({service.http() + "/app.php", document, key, {}});
+  ASSERT_EQ(stored.body, "1") << "the form as the program posts it";
+  struct Case {
+    const char *what;
+    QString path;
+    QByteArray body;
+    long status;
+    QByteArray answer;
+  };
+  const std::vector<Case> cases{
+      {"a document with one more field", "/app.php", document + "&extra=1", 200, "0"},
+      {"a registration with one more field", "/app2.php",
+       formBody({{"email", "outra@teste.example"}, {"pass", kInitialPassword}, {"x", "1"}}), 200,
+       "0"},
+      {"a login with one more field",
+       "/entrar",
+       formBody({{"email", "campos@teste.example"}, {"senha", "a"}, {"lembrar", "1"}}),
+       400,
+       {}},
+      {"a log-out with a field", "/sair", "x=1", 400, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const HttpResult result = perform({service.http() + c.path, c.body, key, {}});
+    EXPECT_EQ(result.curlCode, 0);
+    EXPECT_EQ(result.status, c.status);
+    if (!c.answer.isEmpty())
+      EXPECT_EQ(result.body, c.answer);
+  }
+  EXPECT_TRUE(storedFor(service, "outra@teste.example").isEmpty()) << "nothing registered";
+}
+
+// An e-mail carrying a line break or another control character is refused wherever it arrives,
+// and whatever an outside value holds, it never starts a line of the log of its own.
+TEST_F(ServiceTransport, TextFromOutsideNeverShapesALogLine) {
+  const QByteArray forged = "[2027-01-01 00:00:00.000] [dashboard-service] [info] forjada";
+  const QByteArray email = "falso@teste.example\n" + forged;
+  struct Case {
+    const char *what;
+    QString path;
+    QByteArray body;
+    long status;
+    QByteArray answer;
+  };
+  const std::vector<Case> cases{
+      {"a registration", "/app2.php",
+       formBody({{"email", email}, {"fantasia", "Loja"}, {"pass", kInitialPassword}}), 200, "0"},
+      {"a registration with an escape", "/app2.php",
+       formBody({{"email", "cor\x1b[31m@teste.example"}, {"pass", kInitialPassword}}), 200, "0"},
+      {"a post", "/app.php", formBody({{"email", email}, {"json", sampleDocument()}}), 200, "0"},
+      {"a login", "/entrar", formBody({{"email", email}, {"senha", "a"}}), 400, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const HttpResult result = perform({service.http() + c.path, c.body, {}, {}});
+    EXPECT_EQ(result.status, c.status);
+    if (!c.answer.isEmpty())
+      EXPECT_EQ(result.body, c.answer);
+  }
+  // A path is text from outside too.
+  EXPECT_EQ(
+      perform(
+          {service.http() + "/x%0a" + QString::fromLatin1(forged.toPercentEncoding()), {}, {}, {}})
+          .status,
+      404);
+  ASSERT_TRUE(logged({"falso@teste.example\\x0a[2027-01-01"}));
+  for (const QByteArray &line : service.log().split('\n'))
+    EXPECT_FALSE(line.startsWith(forged)) << line.data();
+  EXPECT_TRUE(storedCompanies(service).isEmpty() ||
+              !storedCompanies(service).contains("falso@teste.example"));
+}
+
 } // namespace
 } // namespace pontelo::test

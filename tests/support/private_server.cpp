@@ -2,6 +2,8 @@
 
 #include "support/server_script.h"
 
+#include <QFile>
+
 namespace pontelo::test {
 
 namespace {
@@ -23,6 +25,11 @@ bool PrivateServer::start() {
     return false;
   server_ = AppServer::fromExports(*exports);
   return true;
+}
+
+qint64 PrivateServer::pid() const {
+  QFile file(dir_.filePath(QStringLiteral("mariadb/mariadbd.pid")));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
 }
 
 void PrivateServer::kill() {

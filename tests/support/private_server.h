@@ -20,6 +20,8 @@ public:
   void kill();
   // Starts it again on the same data, port and account.
   bool start();
+  // The server's process, as the start script recorded it; 0 when unknown.
+  qint64 pid() const;
 
 private:
   QTemporaryDir dir_;

@@ -1,8 +1,11 @@
 #include "http_server.h"
 
 #include "common/error.h"
+#include "common/private_file.h"
 #include "forwarded_client.h"
 #include "request_framing.h"
+#include "start_file.h"
+#include "tls_renegotiation.h"
 
 #include <QFile>
 #include <arpa/inet.h>
@@ -147,15 +150,23 @@ void onCompleted(void *, MHD_Connection *connection, void **slotPointer,
   *slotPointer = nullptr;
 }
 
-void onConnection(void *cls, MHD_Connection *connection, void **,
+void onConnection(void *cls, MHD_Connection *connection, void **socketContext,
                   MHD_ConnectionNotificationCode code) {
-  ConnectionWatch &watch = static_cast<HttpServer *>(cls)->shared().connections;
+  const HttpServer &server = *static_cast<HttpServer *>(cls);
+  ConnectionWatch &watch = server.shared().connections;
   if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+    delete static_cast<RenegotiationRefusal *>(*socketContext);
+    *socketContext = nullptr;
     watch.closed(connection);
     return;
   }
   const MHD_ConnectionInfo *socket =
       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  if (server.https() && socket)
+    if (const MHD_ConnectionInfo *tls =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_GNUTLS_SESSION))
+      *socketContext = new RenegotiationRefusal(static_cast<gnutls_session_t>(tls->tls_session),
+                                                socket->connect_fd);
   const MHD_ConnectionInfo *peer =
       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (socket && peer)
@@ -185,7 +196,7 @@ MHD_Result takeField(void *cls, MHD_ValueKind, const char *name, const char *, c
 void readHeaders(Exchange &exchange, const char *url, const char *method, const char *version) {
   HttpRequest &request = exchange.request;
   request.method = method;
-  request.path = url;
+  request.path = pathOfTarget(url);
   request.version = version;
   MHD_get_connection_values(exchange.connection, MHD_HEADER_KIND, &collectHeader, &request);
   MHD_get_connection_values(exchange.connection, MHD_GET_ARGUMENT_KIND, &collectQuery, &request);
@@ -203,6 +214,8 @@ MHD_Result begin(Exchange &exchange) {
   HttpRequest &request = exchange.request;
   if (ambiguousFraming(request))
     return refuse(exchange, 400, "pedido ambíguo");
+  if (const char *reason = malformedRequest(request))
+    return refuse(exchange, 400, reason);
   exchange.route = shared.routes.find(request.method, request.path);
   if (!exchange.route)
     return refuse(exchange, 404, "não encontrado");
@@ -213,13 +226,20 @@ MHD_Result begin(Exchange &exchange) {
   exchange.share = shared.bodies.open(request.clientAddress);
   if (exchange.route->body != BodyUse::None && !exchange.share->grow(exchange.declared))
     return refuse(exchange, 503, "ocupado; tente de novo");
-  if (exchange.route->body == BodyUse::Form)
+  if (exchange.route->body == BodyUse::Form) {
+    request.form = FormBody(exchange.route->fields);
     exchange.formParser =
         MHD_create_post_processor(exchange.connection, kFormBuffer, &takeField, &exchange);
-  else if (exchange.route->body == BodyUse::Whole)
+  } else if (exchange.route->body == BodyUse::Whole)
     request.body.reserve(qsizetype(exchange.declared));
   exchange.phase = Exchange::Phase::Body;
   return MHD_YES;
+}
+
+// Grows the request's share of the budget to what it holds now: the bytes received, or what its
+// kept fields take when that is more. False when that does not fit.
+bool holds(Exchange &exchange, std::size_t bytes) {
+  return bytes <= exchange.share->held() || exchange.share->grow(bytes - exchange.share->held());
 }
 
 // Takes a piece of the body; false when the request must be dropped (over its cap, over the
@@ -232,14 +252,20 @@ bool takeBody(Exchange &exchange, const char *data, std::size_t size) {
   switch (exchange.route->body) {
   case BodyUse::None:
     return true;
-  case BodyUse::Form:
-    if (exchange.received > exchange.share->held() &&
-        !exchange.share->grow(exchange.received - exchange.share->held()))
+  case BodyUse::Form: {
+    // A form that has more fields than its route reads is refused once it is in: the rest is
+    // read past, unparsed.
+    if (exchange.request.form.overflowing())
+      return true;
+    if (!holds(exchange, exchange.received))
       return false;
-    return !exchange.formParser || MHD_post_process(exchange.formParser, data, size) == MHD_YES;
+    const bool parsed =
+        !exchange.formParser || MHD_post_process(exchange.formParser, data, size) == MHD_YES;
+    return parsed &&
+           holds(exchange, std::max(exchange.received, exchange.request.form.heldBytes()));
+  }
   case BodyUse::Whole:
-    if (exchange.received > exchange.share->held() &&
-        !exchange.share->grow(exchange.received - exchange.share->held()))
+    if (!holds(exchange, exchange.received))
       return false;
     exchange.request.body.append(data, qsizetype(size));
     return true;
@@ -254,7 +280,10 @@ MHD_Result dispatch(const Slot &exchange) {
   exchange->server.shared().connections.received(exchange->connection);
   exchange->phase = Exchange::Phase::Waiting;
   const std::weak_ptr<Exchange> weak = exchange;
-  exchange->route->handler(exchange->request, [weak](HttpResponse response) {
+  // The body's share of the budget goes with the last copy of the reply: a request queued for the
+  // store, or answered by its deadline while still queued, holds its body until its job is done.
+  const std::shared_ptr<BodyBudget::Share> share = std::move(exchange->share);
+  exchange->route->handler(exchange->request, [weak, share](HttpResponse response) {
     if (const auto alive = weak.lock())
       alive->answer(std::move(response));
   });
@@ -297,11 +326,17 @@ MHD_Result onRequest(void *, MHD_Connection *, const char *url, const char *meth
   return MHD_NO;
 }
 
-QByteArray readPem(const QString &path) {
+QByteArray readPem(const QString &path, const char *option) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Não foi possível ler %1").arg(path));
+    throw Error(startFileProblem(path, file.errorString(), option));
   return file.readAll() + '\0';
+}
+
+QByteArray readPrivatePem(const QString &path, const char *option) {
+  if (const std::optional<QString> exposed = exposedSecret(path))
+    throw Error(startFileProblem(path, *exposed, option));
+  return readPem(path, option);
 }
 
 // Raises Error when the text is not an IP address.
@@ -347,8 +382,8 @@ HttpServer::HttpServer(const Endpoint &endpoint, const TlsFiles *tls, ServerShar
   if (tls) {
     if (!MHD_is_feature_supported(MHD_FEATURE_TLS))
       throw Error(QStringLiteral("Esta libmicrohttpd não tem suporte a TLS."));
-    certificate_ = readPem(tls->certificate);
-    privateKey_ = readPem(tls->privateKey);
+    certificate_ = readPem(tls->certificate, "cert");
+    privateKey_ = readPrivatePem(tls->privateKey, "key");
     flags |= MHD_USE_TLS;
     options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, certificate_.data()});
     options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, privateKey_.data()});

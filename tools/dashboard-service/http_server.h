@@ -27,7 +27,7 @@ struct ServerLimits {
   unsigned idleSeconds = 10;
   // From the connection's first byte, or the previous answer, to the request's last body byte.
   std::chrono::seconds requestDeadline{30};
-  unsigned threads = 4; // documents are parsed and written here; hashing and pages never are
+  unsigned threads = 4; // bodies are read here; the store is never reached from these
 };
 
 struct TlsFiles {

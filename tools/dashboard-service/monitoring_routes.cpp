@@ -10,10 +10,13 @@ namespace pontelo::service {
 HttpResponse MonitoringRoutes::health() const {
   const auto start = std::chrono::steady_clock::now();
   try {
-    database_.read([](StoreConnection &db) { db.execute(QStringLiteral("SELECT 1")); });
+    // A write, not a read: a store whose writer another process holds reads well and takes no
+    // post.
+    database_.write([](StoreConnection &) {});
   } catch (const Error &) {
     spdlog::warn("saúde: {}", caughtMessage().toStdString());
-    return HttpResponse::text(503, "banco indisponível");
+    // The store's own words (its file, its server) stay in the log.
+    return HttpResponse::text(503, "banco indisponível: o banco não aceitou uma gravação");
   }
   metrics_.storeTook(std::chrono::steady_clock::now() - start);
   return HttpResponse::text(200, "ok");

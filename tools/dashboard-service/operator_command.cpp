@@ -6,6 +6,7 @@
 #include "company_store.h"
 #include "config_file.h"
 #include "email_address.h"
+#include "log_text.h"
 #include "password_hash.h"
 #include "service_options.h"
 
@@ -60,9 +61,11 @@ int runOperatorCommand(const QStringList &given) {
   if (words.size() != 3 || words[1] != u"adicionar" || folder.isEmpty())
     throw UsageError(QStringLiteral("o comando é: empresa adicionar EMAIL --data PASTA"
                                     " [--store URL --store-password-file ARQ] [--config ARQ]"));
+  // Checked as typed: trimming first would let a line break at its end through.
+  if (!isEmailAddress(words[2]))
+    throw UsageError(QStringLiteral("e-mail inválido: %1")
+                         .arg(QString::fromStdString(escapedLogText(words[2].toStdString()))));
   const QString email = words[2].trimmed().toLower();
-  if (!isEmailAddress(email))
-    throw UsageError(QStringLiteral("e-mail inválido: %1").arg(email));
 
   becomeOwnerOf(folder);
   const SystemClock clock;

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "company_page.h"
 #include "days_csv.h"
+#include "email_address.h"
 #include "form_body.h"
 #include "login_pages.h"
 
@@ -71,6 +72,14 @@ void browserPost(const HttpRequest &request, const Reply &reply,
 
 } // namespace
 
+bool PanelRoutes::hasSession(const HttpRequest &request) {
+  return !sessionToken(request).empty();
+}
+
+HttpResponse PanelRoutes::messagePage(int status, const char *message) {
+  return guarded(page(status, loginPage(QString::fromUtf8(message))));
+}
+
 HttpResponse PanelRoutes::onPage(const HttpRequest &request) {
   return guarded(show(request));
 }
@@ -110,7 +119,8 @@ HttpResponse PanelRoutes::daysCsv(const HttpRequest &request) {
 
 HttpResponse PanelRoutes::show(const HttpRequest &request) {
   const std::optional<Session> session =
-      sessions_.find(QString::fromStdString(sessionToken(request)));
+      hasSession(request) ? sessions_.find(QString::fromStdString(sessionToken(request)))
+                          : std::nullopt;
   if (!session)
     return HttpResponse::html(loginPage(QString()));
   if (session->mustChangePassword)
@@ -167,6 +177,10 @@ void PanelRoutes::later(const Reply &reply, std::function<HttpResponse()> job) {
 
 void PanelRoutes::login(const HttpRequest &request, const Reply &reply) {
   const FormBody &form = request.form;
+  if (hasControlCharacters(form.text("email"))) {
+    reply(page(400, loginPage(QStringLiteral("E-mail inválido."))));
+    return;
+  }
   const QString email = form.text("email").trimmed().toLower();
   const QString password = form.text("senha");
   const bool trusted =

@@ -38,6 +38,11 @@ public:
   void onLogout(const HttpRequest &request, const Reply &reply);
   void onNewInstallation(const HttpRequest &request, const Reply &reply);
 
+  // Whether the request carries a session: without one, GET / is the login page alone.
+  static bool hasSession(const HttpRequest &request);
+  // The login page with a message, guarded, for answers given without the store.
+  static HttpResponse messagePage(int status, const char *message);
+
 private:
   HttpResponse show(const HttpRequest &request);
   HttpResponse daysCsv(const HttpRequest &request);

@@ -88,6 +88,11 @@ HttpResponse ProgramRoutes::storeDocument(const HttpRequest &request) {
     return refused("documento-recusado");
   }
   const QString email = form.text("email");
+  if (hasControlCharacters(email)) {
+    metrics_.documentRefused(Refusal::NotRegistered);
+    logRefusal(request.path, "documento com e-mail inválido", email);
+    return refused("email-desconhecido");
+  }
   const PresentedKey key = presentedKey(request);
   const auto start = std::chrono::steady_clock::now();
   try {

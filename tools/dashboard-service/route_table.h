@@ -21,6 +21,8 @@ struct Route {
   BodyUse body;
   HttpHandler handler;
   bool prefix = false;
+  // The form fields the handler reads; a form keeps these alone.
+  std::vector<std::string> fields{};
 };
 
 // Every path the service answers, looked up once the headers are in.

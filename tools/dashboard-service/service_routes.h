@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answer_deadlines.h"
 #include "monitoring_routes.h"
 #include "panel_routes.h"
 #include "program_routes.h"
@@ -10,10 +11,20 @@
 
 namespace pontelo::service {
 
+// The queues through which the routes reach the store, each bounded, and the deadlines of their
+// answers: the threads that answer the network never wait on the store themselves.
+struct StoreQueues {
+  WorkQueue &pages;     // pages and /metrics
+  WorkQueue &forms;     // the panel's posts, up to their turn for a password hash
+  WorkQueue &documents; // the program's documents
+  WorkQueue &health;    // /saude
+  AnswerDeadlines &deadlines;
+};
+
 // Every route the service answers, in one table, followed by any a test build adds. Pages are
 // drawn on their own queue, never on the threads that take the program's posts.
 RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel,
-                         const MonitoringRoutes &monitoring, WorkQueue &pages,
+                         const MonitoringRoutes &monitoring, const StoreQueues &queues,
                          std::vector<Route> extra);
 
 } // namespace pontelo::service

@@ -10,6 +10,7 @@
 #include "service_log.h"
 #include "service_routes.h"
 #include "shop_clock.h"
+#include "start_file.h"
 #include "startup_files.h"
 #include "version.h"
 #include "work_queue.h"
@@ -33,6 +34,16 @@ constexpr std::size_t kHashQueue = 32;
 // small multiple of the largest document, however many browsers load at once.
 constexpr int kPageThreads = 2;
 constexpr std::size_t kPageQueue = 16;
+// The program's documents are parsed and stored here, off the threads that answer; the body
+// budget bounds what the queued ones hold.
+constexpr int kDocumentThreads = 4;
+constexpr std::size_t kDocumentQueue = 64;
+// One health check at a time waits on the store; a few more wait their turn.
+constexpr std::size_t kHealthQueue = 4;
+// The panel's posts reach the store (the login waits) before their turn for a hash: a burst of
+// guesses is each answered, most with the wait.
+constexpr int kFormThreads = 2;
+constexpr std::size_t kFormQueue = 64;
 
 void writePorts(const QString &path, int http, int https) {
   if (path.isEmpty())
@@ -40,7 +51,7 @@ void writePorts(const QString &path, int http, int https) {
   QSaveFile file(path);
   const QByteArray text = QStringLiteral("http=%1\nhttps=%2\n").arg(http).arg(https).toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-    throw Error(QStringLiteral("Não foi possível gravar %1").arg(path));
+    throw Error(startFileProblem(path, file.errorString(), "ports-file"));
 }
 
 sigset_t blockStopSignals() {
@@ -154,15 +165,22 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   WorkQueue registrations(1, kHashQueue);
   WorkQueue logins(1, kHashQueue);
   WorkQueue pages(kPageThreads, kPageQueue);
+  WorkQueue documents(kDocumentThreads, kDocumentQueue);
+  WorkQueue health(1, kHealthQueue);
+  WorkQueue forms(kFormThreads, kFormQueue);
+  AnswerDeadlines deadlines;
   ServiceMetrics metrics;
   ProgramRoutes program(store, accounts, registrations, metrics);
   PanelRoutes panel(store, accounts, sessions, throttle, devices, logins, metrics, clock);
-  const MonitoringRoutes monitoring(
-      database, store, metrics,
-      {{"cadastros", &registrations}, {"logins", &logins}, {"paginas", &pages}},
-      options.metricsFrom, clock);
+  const MonitoringRoutes monitoring(database, store, metrics,
+                                    {{"cadastros", &registrations},
+                                     {"logins", &logins},
+                                     {"paginas", &pages},
+                                     {"documentos", &documents}},
+                                    options.metricsFrom, clock);
   const RouteTable routes =
-      serviceRoutes(program, panel, monitoring, pages, extra ? extra(store) : std::vector<Route>{});
+      serviceRoutes(program, panel, monitoring, {pages, forms, documents, health, deadlines},
+                    extra ? extra(store) : std::vector<Route>{});
 
   const ServerLimits limits;
   ConnectionWatch connections(limits.perClientConnections, limits.requestDeadline,
@@ -181,6 +199,10 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   registrations.stop();
   logins.stop();
   pages.stop();
+  documents.stop();
+  health.stop();
+  forms.stop();
+  deadlines.stop();
   listeners.stop();
   spdlog::shutdown();
   return 0;

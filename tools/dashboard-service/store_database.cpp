@@ -116,11 +116,19 @@ StoreDatabase::StoreDatabase(StoreLocation location)
     throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(location_.folder));
   const std::unique_lock lock(sqliteWriter_);
   try {
+    refuseUnknownSchema(*link(connectionPrefix_ + QStringLiteral("verificacao")), location_.kind);
     upgradeSchema(connection(), location_.kind);
-  } catch (...) {
+  } catch (const Error &e) {
     drop();
-    throw;
+    if (e.message().contains(name()))
+      throw;
+    throw Error(QStringLiteral("Banco do painel %1: %2").arg(name(), e.message()));
   }
+}
+
+QString StoreDatabase::name() const {
+  return location_.kind == StoreLocation::Kind::SQLite ? QDir(location_.folder).filePath(kFileName)
+                                                       : location_.describe();
 }
 
 StoreDatabase::~StoreDatabase() = default;
@@ -145,6 +153,16 @@ StoreConnection &StoreDatabase::connection() const {
 }
 
 std::unique_ptr<StoreConnection> StoreDatabase::open(const QString &name) const {
+  std::unique_ptr<StoreConnection> connection = link(name);
+  if (location_.kind == StoreLocation::Kind::SQLite) {
+    // WAL lets the pages read while a document is written; FULL syncs every commit.
+    connection->execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    connection->execute(QStringLiteral("PRAGMA synchronous=FULL"));
+  }
+  return connection;
+}
+
+std::unique_ptr<StoreConnection> StoreDatabase::link(const QString &name) const {
   if (location_.kind == StoreLocation::Kind::SQLite) {
     auto connection = std::make_unique<StoreConnection>(name, QStringLiteral("QSQLITE"));
     QSqlDatabase &db = connection->db();
@@ -154,9 +172,6 @@ std::unique_ptr<StoreConnection> StoreDatabase::open(const QString &name) const 
     if (!db.open())
       throw StoreError(
           QStringLiteral("Não foi possível abrir %1: %2").arg(path, db.lastError().text()), false);
-    // WAL lets the pages read while a document is written; FULL syncs every commit.
-    connection->execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-    connection->execute(QStringLiteral("PRAGMA synchronous=FULL"));
     return connection;
   }
   auto connection = std::make_unique<StoreConnection>(name, QStringLiteral("QMYSQL"));
@@ -229,6 +244,12 @@ void StoreDatabase::read(const Work &work) const {
   }
 }
 
+StoreError StoreDatabase::named(const StoreError &error) const {
+  if (error.message().contains(name()))
+    return error;
+  return {QStringLiteral("%1 (%2)").arg(error.message(), name()), error.retry(), error.code()};
+}
+
 bool StoreDatabase::hasConnection() const {
   const std::lock_guard lock(connectionsGuard_);
   return connections_.contains(QThread::currentThreadId());
@@ -247,8 +268,8 @@ void StoreDatabase::run(const Work &work, bool transaction) const {
     } else {
       work(db);
     }
-  } catch (const StoreError &) {
-    failure = std::current_exception();
+  } catch (const StoreError &e) {
+    failure = std::make_exception_ptr(named(e));
   }
   if (failure) {
     drop();

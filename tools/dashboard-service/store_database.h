@@ -110,6 +110,12 @@ private:
   StoreConnection &connection() const;
   bool hasConnection() const;
   std::unique_ptr<StoreConnection> open(const QString &name) const;
+  // Opened and nothing more: no setting that writes to the file.
+  std::unique_ptr<StoreConnection> link(const QString &name) const;
+  // The file, or the database, as the messages name it.
+  QString name() const;
+  // The same failure, naming the store.
+  StoreError named(const StoreError &error) const;
   void retrying(const Work &work, bool transaction) const;
   void run(const Work &work, bool transaction) const;
   void drop() const;

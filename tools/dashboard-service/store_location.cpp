@@ -1,6 +1,8 @@
 #include "store_location.h"
 
 #include "common/error.h"
+#include "common/private_file.h"
+#include "start_file.h"
 
 #include <QFile>
 #include <QUrl>
@@ -40,7 +42,9 @@ QString StoreLocation::describe() const {
 QString readPasswordFile(const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString()));
+    throw Error(startFileProblem(path, file.errorString(), "store-password-file"));
+  if (const std::optional<QString> exposed = exposedSecret(path))
+    throw Error(startFileProblem(path, *exposed, "store-password-file"));
   // A file of a few bytes; more is not a password file.
   const QByteArray text = file.read(4096);
   return QString::fromUtf8(text.left(text.indexOf('\n') < 0 ? text.size() : text.indexOf('\n')))

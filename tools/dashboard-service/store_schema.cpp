@@ -148,9 +148,31 @@ const std::vector<Step> kMariadbSteps = {
 };
 #undef PONTELO_TABLE_OPTIONS
 
-int readInt(const StoreConnection &db, const char *statement) {
-  QSqlQuery query = db.runOnce(QString::fromLatin1(statement));
+int readInt(const StoreConnection &db, const char *statement, const QVariantList &values = {}) {
+  QSqlQuery query = db.runOnce(QString::fromLatin1(statement), values);
   return query.next() ? query.value(0).toInt() : 0;
+}
+
+int newestVersion(StoreLocation::Kind kind) {
+  return (kind == StoreLocation::Kind::SQLite ? kSqliteSteps : kMariadbSteps).back().version;
+}
+
+bool hasTable(const StoreConnection &db, StoreLocation::Kind kind, const char *name) {
+  return readInt(db,
+                 kind == StoreLocation::Kind::SQLite
+                     ? "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"
+                     : "SELECT count(*) FROM information_schema.tables"
+                       " WHERE table_schema = DATABASE() AND table_name = ?",
+                 {QString::fromLatin1(name)}) > 0;
+}
+
+void refuseNewer(int found, int known) {
+  if (found > known)
+    throw Error(QStringLiteral("o esquema está na versão %1, mais nova que a %2 que este serviço "
+                               "conhece; nada foi gravado. Use o serviço da versão que gravou "
+                               "este banco.")
+                    .arg(found)
+                    .arg(known));
 }
 
 int currentVersion(const StoreConnection &db, StoreLocation::Kind kind) {
@@ -161,6 +183,8 @@ int currentVersion(const StoreConnection &db, StoreLocation::Kind kind) {
 }
 
 void applySteps(const StoreConnection &db, const std::vector<Step> &steps, int from) {
+  // Another process may have moved the store on since it was checked.
+  refuseNewer(from, steps.back().version);
   for (const Step &step : steps) {
     if (step.version <= from)
       continue;
@@ -197,6 +221,19 @@ void upgradeMariadb(const StoreConnection &db) {
 }
 
 } // namespace
+
+void refuseUnknownSchema(const StoreConnection &db, StoreLocation::Kind kind) {
+  if (hasTable(db, kind, "versao_esquema")) {
+    refuseNewer(readInt(db, "SELECT max(versao) FROM versao_esquema"), newestVersion(kind));
+    return;
+  }
+  if (kind != StoreLocation::Kind::SQLite)
+    return;
+  refuseNewer(readInt(db, "PRAGMA user_version"), newestVersion(kind));
+  if (readInt(db, "SELECT count(*) FROM sqlite_master") > 0 && !hasTable(db, kind, "empresas"))
+    throw Error(QStringLiteral("o arquivo tem tabelas, mas não as do painel: é de outro "
+                               "programa; nada foi gravado. Indique outra pasta em --data."));
+}
 
 void upgradeSchema(const StoreConnection &db, StoreLocation::Kind kind) {
   if (kind == StoreLocation::Kind::SQLite)

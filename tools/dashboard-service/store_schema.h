@@ -8,4 +8,9 @@ namespace pontelo::service {
 // reached is kept in a table of its own. Two processes starting at once upgrade once.
 void upgradeSchema(const StoreConnection &db, StoreLocation::Kind kind);
 
+// Refuses, before anything is written, a store the service cannot own: one whose schema version
+// is newer than the service knows, or a SQLite file holding tables but none of the service's
+// (another program's). A missing or empty file passes, to be created.
+void refuseUnknownSchema(const StoreConnection &db, StoreLocation::Kind kind);
+
 } // namespace pontelo::service
