@@ -151,6 +151,7 @@ done
 setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; kill -KILL "$2"' watchdog $$ \
   "$leader" </dev/null >/dev/null 2>&1 &
 watchdog=$!
+disown "$watchdog" # its end is no news
 state=$(inside timeout 120 systemctl is-system-running --wait || true)
 case $state in
 running | degraded) ;;
@@ -210,13 +211,14 @@ done
 added=$(inside dashboard-service empresa adicionar "$email" --config /etc/pontelo-painel/painel.conf)
 code=$(sed -n 's/^Código de acesso: //p' <<<"$added")
 [ -n "$code" ] || fail "the operator's command printed no claim code: $added"
+# The till pairs with the claim code as its panel password.
 [ "$(post /app2.php CNPJ=12.345.678/0001-90 "razao_social=Loja do Pacote Ltda" \
-  "fantasia=Loja do Pacote" proprietario=Ana "email=$email" pass=807391)" = 1 ] ||
+  "fantasia=Loja do Pacote" proprietario=Ana "email=$email" "pass=$code")" = 1 ] ||
   fail "the approved shop's registration was refused"
 [ "$(post /app.php "email=$email" "json@$source_dir/tests/document/fixtures/small_both.txt")" = 1 ] ||
   fail "the shop's document was refused"
 [ "$(log_in "$code")" = 303 ] || fail "the claim code did not open the first login"
-company_page | grep -q "Escolha uma nova senha" || fail "the first login did not ask for a password"
+company_page | grep -q 'for="nova"' || fail "the first login did not ask for a password"
 [ "$(on_its_loopback -o /dev/null -w '%{http_code}' -b "$work/cookies" --data-urlencode "atual=$code" \
   --data-urlencode "nova=$password" --data-urlencode "confirmacao=$password" \
   "http://127.0.0.1:$port/senha")" = 303 ] || fail "the owner's own password was not taken"
