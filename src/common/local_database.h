@@ -52,6 +52,7 @@ public:
   // opens it again as a continuation of the same session, not as a reconnection.
   void closeUntilNeeded();
 
+  const LocalDatabaseParams &params() const { return params_; }
   // The same connection for the whole run; queries made on it follow it through reconnections.
   QSqlDatabase database() const { return db_; }
   bool isOpen() const { return db_.isOpen(); }

@@ -1,6 +1,6 @@
 #include "common/log.h"
 
-#include <QLocale>
+#include "common/date_locale.h"
 
 namespace pontelo {
 namespace {
@@ -15,14 +15,14 @@ QChar firstSeparator(const QString &format, QChar fallback) {
 } // namespace
 
 QString eventStamp(const Clock &clock) {
-  const QLocale locale;
+  const QLocale locale = dateLocale();
   const QString date = locale.toString(clock.now().date(), QLocale::ShortFormat);
   const QString time = clock.now().time().toString(QStringLiteral("HH:mm:ss"));
   return date + QStringLiteral(" - ") + time;
 }
 
 QString failureStamp(const Clock &clock) {
-  const QLocale locale;
+  const QLocale locale = dateLocale();
   const QChar dateSep = firstSeparator(locale.dateFormat(QLocale::ShortFormat), u'/');
   const QChar timeSep = firstSeparator(locale.timeFormat(QLocale::LongFormat), u':');
   const QDateTime now = clock.now();

@@ -15,15 +15,7 @@ TopsProdutos topProdutos(Query &Qry, const FigureContext &ctx) {
                        "group by 2 order by 1 desc "),
         mesAtual(ctx.clock));
   TopsProdutos TProdutos;
-  QString *const entradas[][2] = {
-      {&TProdutos.produto01, &TProdutos.quantidade01},
-      {&TProdutos.produto02, &TProdutos.quantidade02},
-      {&TProdutos.produto03, &TProdutos.quantidade03},
-      {&TProdutos.produto04, &TProdutos.quantidade04},
-      {&TProdutos.produto05, &TProdutos.quantidade05},
-      {&TProdutos.produto06, &TProdutos.quantidade06},
-  };
-  for (auto &[produto, quantidade] : entradas) {
+  for (const auto &[produto, quantidade] : entradasDe(TProdutos)) {
     // Past the last row the entry is empty rather than a copy of that row.
     const bool temLinha = !Qry.eof();
     *produto = temLinha ? Qry.asText(QStringLiteral("descricao")) : QString();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <utility>
 
 namespace pontelo::uConsultas {
 
@@ -31,6 +33,17 @@ struct TopsProdutos {
   QString produto05, quantidade05;
   QString produto06, quantidade06;
 };
+
+// The six entries in rank order, each as its product and its quantity, for whoever fills or reads
+// them in turn; T is TopsProdutos or const TopsProdutos.
+template <typename T> auto entradasDe(T &produtos) {
+  return std::array{std::pair{&produtos.produto01, &produtos.quantidade01},
+                    std::pair{&produtos.produto02, &produtos.quantidade02},
+                    std::pair{&produtos.produto03, &produtos.quantidade03},
+                    std::pair{&produtos.produto04, &produtos.quantidade04},
+                    std::pair{&produtos.produto05, &produtos.quantidade05},
+                    std::pair{&produtos.produto06, &produtos.quantidade06}};
+}
 
 struct Vendasconcluidas {
   QString valorVendas;

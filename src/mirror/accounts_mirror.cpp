@@ -1,12 +1,11 @@
 #include "mirror/mirror_jobs.h"
 
+#include "common/date_locale.h"
 #include "common/error.h"
 #include "mirror/app_rows.h"
 #include "mirror/local_text.h"
 #include "mirror/mirror_periods.h"
 #include "mirror/replace_rows.h"
-
-#include <QLocale>
 
 namespace pontelo {
 namespace {
@@ -15,7 +14,7 @@ const QString numero = QStringLiteral("Nº ");
 
 // The date separator of the process's short date format ("/" under Brazilian settings).
 QChar dateSeparator() {
-  for (const QChar c : QLocale().dateFormat(QLocale::ShortFormat))
+  for (const QChar c : dateLocale().dateFormat(QLocale::ShortFormat))
     if (!c.isLetter() && !c.isSpace() && c != u'\'')
       return c;
   return u'/';

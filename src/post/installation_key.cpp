@@ -1,5 +1,11 @@
 #include "post/installation_key.h"
 
+#include "common/atomic_file.h"
+#include "common/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QUrl>
 
@@ -46,8 +52,10 @@ QByteArray installationKey(const QByteArray &secret, const ServiceOrigin &origin
       .toHex();
 }
 
-ServiceKeys::ServiceKeys(std::function<QByteArray()> secret, LogPane &log, const Clock &clock)
-    : secret_(std::move(secret)), log_(log), clock_(clock) {}
+ServiceKeys::ServiceKeys(std::function<QByteArray()> secret, LogPane &log, const Clock &clock,
+                         QString acceptedRecord)
+    : secret_(std::move(secret)), log_(log), clock_(clock),
+      acceptedRecord_(std::move(acceptedRecord)) {}
 
 std::optional<QByteArray> ServiceKeys::authorization(const QString &address) {
   const std::optional<ServiceOrigin> origin = ServiceOrigin::of(address);
@@ -64,6 +72,34 @@ std::optional<QByteArray> ServiceKeys::authorization(const QString &address) {
                  .arg(origin->text()));
   }
   return std::nullopt;
+}
+
+QString ServiceKeys::acceptedBy() {
+  if (!acceptedBy_) {
+    QFile file(acceptedRecord_);
+    // An origin is a short line; anything else in the file is not a record of this program.
+    const QString text = !acceptedRecord_.isEmpty() && file.open(QIODevice::ReadOnly)
+                             ? QString::fromUtf8(file.read(512)).trimmed()
+                             : QString();
+    const std::optional<ServiceOrigin> origin = ServiceOrigin::of(text);
+    acceptedBy_ = origin ? origin->text() : QString();
+  }
+  return *acceptedBy_;
+}
+
+// The record is only a hint for a later refusal: one that cannot be written is passed over.
+void ServiceKeys::accepted(const QString &address) {
+  const std::optional<ServiceOrigin> origin = ServiceOrigin::of(address);
+  if (!origin || acceptedBy() == origin->text())
+    return;
+  acceptedBy_ = origin->text();
+  if (acceptedRecord_.isEmpty())
+    return;
+  try {
+    QDir().mkpath(QFileInfo(acceptedRecord_).absolutePath());
+    replaceFileContents(acceptedRecord_, acceptedBy_->toUtf8() + '\n');
+  } catch (const Error &) {
+  }
 }
 
 } // namespace pontelo

@@ -31,19 +31,30 @@ QByteArray installationKey(const QByteArray &secret, const ServiceOrigin &origin
 
 // Decides, post by post, whether the installation's key goes with it. The secret is asked for only
 // when a key is about to be sent; a key withheld from an address is logged once per run.
+// A key is made for the text of an origin, so the same service reached by another name
+// ("localhost" for "127.0.0.1") gets another key and refuses it: the origin that last accepted the
+// key is kept, in the file `acceptedRecord` when one is given, for a refusal to name it.
 class ServiceKeys final {
 public:
-  ServiceKeys(std::function<QByteArray()> secret, LogPane &log, const Clock &clock);
+  ServiceKeys(std::function<QByteArray()> secret, LogPane &log, const Clock &clock,
+              QString acceptedRecord = {});
 
   // "Bearer <key>" for an HTTPS or loopback address; nothing otherwise. Raises Error when the
   // secret cannot be had.
   std::optional<QByteArray> authorization(const QString &address);
+
+  // The service at address accepted the key sent to it.
+  void accepted(const QString &address);
+  // The origin that last accepted a key ("http://127.0.0.1:8080"); empty when none did.
+  QString acceptedBy();
 
 private:
   std::function<QByteArray()> secret_;
   LogPane &log_;
   const Clock &clock_;
   QSet<QString> withheldFrom_;
+  const QString acceptedRecord_;
+  std::optional<QString> acceptedBy_; // read from the record at first need
 };
 
 } // namespace pontelo

@@ -47,8 +47,8 @@ ModuleFormPoster::ModuleFormPoster(QStringList folders, FormPostOptions options,
                                    const StopRequest *stop, ServiceKeys *keys)
     : folders_(std::move(folders)), options_(std::move(options)), stop_(stop), keys_(keys) {}
 
-QString ModuleFormPoster::post(const QString &address, const FormFields &fields) {
-  return loaded().post(address, fields);
+FormAnswer ModuleFormPoster::send(const QString &address, const FormFields &fields) {
+  return loaded().send(address, fields);
 }
 
 FormPoster &ModuleFormPoster::loaded() {

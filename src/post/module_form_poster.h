@@ -28,7 +28,7 @@ class ModuleFormPoster final : public FormPoster {
 public:
   ModuleFormPoster(QStringList folders, FormPostOptions options, const StopRequest *stop,
                    ServiceKeys *keys);
-  QString post(const QString &address, const FormFields &fields) override;
+  FormAnswer send(const QString &address, const FormFields &fields) override;
 
 private:
   FormPoster &loaded();

@@ -53,10 +53,14 @@ std::optional<RunMode> modeOf(const QString &argument) {
   return std::nullopt;
 }
 
+// The mistake and where the usage is, as command-line programs answer: the usage itself would bury
+// the one line that matters.
 CommandLineAnswer usageError(const QString &what, const QStringList &arguments) {
   return CommandLineAnswer{.exitStatus = arguments.contains(QStringLiteral("--status")) ? 3 : 2,
                            .standardOutput = {},
-                           .standardError = QStringLiteral("pontelo: ") + what + u'\n' + kUsage};
+                           .standardError =
+                               QStringLiteral("pontelo: ") + what +
+                               QStringLiteral("\nUse 'pontelo --help' para ver as opções.\n")};
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "common/log.h"
 #include "common/state_folder.h"
 #include "platform/platform.h"
-#include "program/utf8_file_names.h"
+#include "program/character_type.h"
 #include "settings/program_folders.h"
 #include "sync/headless_session.h"
 #include "sync/sync_status.h"
@@ -92,6 +92,9 @@ int runOnce(HeadlessSession &session, const TerminationWatch &watch) {
   case OnceResult::Degraded:
     return kDegradedStatus;
   case OnceResult::NotSent:
+    // The log says what failed; this says what to check or do.
+    if (const QString &cause = session.status().cause; !cause.isEmpty())
+      std::fputs((cause + u'\n').toUtf8().constData(), stderr);
     break;
   }
   return 1;
@@ -104,7 +107,7 @@ int runHeadless(RunMode mode, int argc, char **argv, TerminationWatch &watch) {
   const bool status = mode == RunMode::Status;
 
   QCoreApplication app(argc, argv);
-  useUtf8CharacterType();
+  useNeutralCharacterType();
   const SystemClock clock;
   if (status)
     return printStatus(clock);

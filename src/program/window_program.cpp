@@ -59,6 +59,11 @@ int startWindowProgram(int argc, char **argv) {
   if (found.isEmpty())
     return failed(QStringLiteral("o programa da janela não foi encontrado em %1")
                       .arg(places.join(QStringLiteral(" nem em "))));
+  // A window program that is this program again (a link to it) would start itself for ever.
+  if (QFileInfo(found).canonicalFilePath() == QFileInfo(executable).canonicalFilePath())
+    return failed(QStringLiteral("o programa da janela %1 é este mesmo programa, %2; instale de "
+                                 "novo o programa para que %1 seja o programa da janela")
+                      .arg(found, executable));
   const QByteArray program = QFile::encodeName(found);
   const QByteArray self = QFile::encodeName(executable);
   std::vector<char *> arguments{const_cast<char *>(self.constData())};

@@ -15,12 +15,12 @@ Passwords abreConfig(const QString &iniPath, const Defaults &defaults, Options &
   values.ligado = ini.readString(kSection, QStringLiteral("ligado"), {}) == u"S";
   const auto table = optionTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
-    const OptionSpec &spec = table[i];
-    const QString key = QLatin1String(spec.readKey);
-    if (spec.kind == OptionKind::Switch)
-      options.set(SwitchOption{i}, ini.readBool(kSection, key, spec.switchFallback));
+    const OptionRow &row = table[i];
+    const QString key = QLatin1String(row.readKey);
+    if (row.kind == OptionKind::Switch)
+      options.set(SwitchOption{i}, ini.readBool(kSection, key, row.switchFallback));
     else
-      options.set(TextOption{i}, ini.readString(kSection, key, spec.textFallback));
+      options.set(TextOption{i}, ini.readString(kSection, key, row.textFallback));
   }
   values.tempo = options[option::tempo];
   return Passwords{

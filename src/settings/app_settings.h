@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/principal.h"
+#include "common/principal_values.h"
 #include "settings/defaults.h"
 #include "settings/options.h"
 

@@ -20,8 +20,8 @@ bool switchFallback(bool ticked) {
 
 } // namespace
 
-std::span<const OptionSpec> optionTable() {
-  static const std::array<OptionSpec, kOptionCount> kOptions{{
+std::span<const OptionRow> optionTable() {
+  static const std::array<OptionRow, kOptionCount> kOptions{{
 #define OPTION(kind, name, readKey, writeKey, fallback, lock)                                      \
   {                                                                                                \
       #name,                                                                                       \

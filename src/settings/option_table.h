@@ -14,7 +14,7 @@ enum class OptionKind { Text, Switch };
 enum class Lock { None, Enable, Show };
 
 // One line of the option table (settings/option_table.def).
-struct OptionSpec {
+struct OptionRow {
   const char *name;
   const char *readKey;
   const char *writeKey;
@@ -50,6 +50,6 @@ namespace option {
 } // namespace option
 
 // Every option, in table order: an option's index is its place here.
-std::span<const OptionSpec> optionTable();
+std::span<const OptionRow> optionTable();
 
 } // namespace pontelo

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,12 +29,15 @@ TForm1::TForm1(Environment environment, Application &application, Dialogs *dialo
                Controls controls)
     : environment_(std::move(environment)), application_(application),
       messageBoxes_(dialogs ? nullptr : std::make_unique<MessageBoxes>(this)),
-      dialogs_(dialogs ? *dialogs : *messageBoxes_), pending_(std::in_place) {
+      dialogs_(dialogs ? *dialogs : *messageBoxes_),
+      frontEnd_(std::make_unique<WindowFrontEnd>(*this, dialogs_, environment_.platform,
+                                                 environment_.executablePath)),
+      pending_(std::in_place) {
   createFrame();
   tmrIniciar = new MessageTimer(QStringLiteral("tmrIniciar"), 500, this);
   connect(tmrIniciar, &MessageTimer::Timer, this, &TForm1::tmrIniciarTimer);
   createTray();
-  agent_.emplace(environment_, *this);
+  agent_.emplace(environment_, *frontEnd_, *notifier_);
   // Among the window's own timers, where a person's tools find them; it goes with the agent,
   // before the window's children do.
   TimeGo = &agent_->timeGo();
@@ -115,7 +119,7 @@ void TForm1::attachLocalDatabase(std::optional<QString> failure) {
   agent_->connection().closeUntilNeeded();
 
   if (failure)
-    showMessage(*failure);
+    dialogs_.showMessage(*failure);
 }
 
 // Like a query that connects on first use: a connection that failed at start-up is tried again,
@@ -160,7 +164,17 @@ void TForm1::FormClose() {
   showEmpresa();
 }
 
+// The window asks for no title-bar buttons, but a window manager may draw a close button all the
+// same, and Alt+F4 closes windows on most desktops: a close the window manager sends is not one of
+// the program's ways out, and takes the window to the tray as btFechar does. The tray menu, the
+// restart, a signal and the end of the desktop session (whose request to close comes while the
+// session is saved) close the window themselves, and end the program.
 void TForm1::closeEvent(QCloseEvent *event) {
+  if (event->spontaneous() && !qGuiApp->isSavingSession()) {
+    event->ignore();
+    btFecharClick();
+    return;
+  }
   FormClose();
   event->accept();
   application_.Terminate(); // closing the main window ends the program
@@ -184,14 +198,6 @@ void TForm1::InciarComWindows(bool Iniciar) {
 
 bool TForm1::IsAppAlreadyRunning(const QString &MutexName) {
   return environment_.platform.isAppAlreadyRunning(MutexName);
-}
-
-void TForm1::showMessage(const QString &text) {
-  dialogs_.showMessage(text);
-}
-
-bool TForm1::askYesNo(const QString &title, const QString &question) {
-  return dialogs_.askYesNo(title, question);
 }
 
 } // namespace pontelo

@@ -2,14 +2,17 @@
 
 #include "common/dialogs.h"
 #include "common/log.h"
-#include "common/principal.h"
+#include "common/principal_values.h"
 #include "common/query.h"
 #include "platform/platform.h"
 #include "settings/app_settings.h"
 #include "settings/defaults.h"
 #include "shell/application.h"
+#include "shell/option_widgets.h"
 #include "shell/pending_contents.h"
 #include "shell/settings_lock.h"
+#include "shell/tray_notifier.h"
+#include "shell/window_front_end.h"
 #include "sync/sync_agent.h"
 #include "sync/sync_health.h"
 
@@ -44,8 +47,10 @@ QString GetFileVersion(Platform &platform, const QString &AFileName);
 // shows its icon without them and holds no memory for them while it stays there.
 enum class Controls { AtOnce, WhenFirstShown };
 
-// The main window: the agent's front-end, its options' widgets, the log pane and the dialogs.
-class TForm1 final : public QWidget, public FrontEnd {
+// The main window: the options' widgets, the log pane, the tray, and the entry points of its
+// events. The core reaches it through its front-end and the tray's notifier, not through the
+// window itself.
+class TForm1 final : public QWidget {
   Q_OBJECT
 public:
   // Besides the core's bundle, what only a window has: the application, and the dialogs, message
@@ -68,7 +73,7 @@ public:
   void InciarComWindows(bool Iniciar);
   bool IsAppAlreadyRunning(const QString &MutexName);
 
-  void mensagens(const QString &mensagem) override;
+  void mensagens(const QString &mensagem);
   void ApplicationEvents1Minimize();
   void btFecharClick();
   void TrayIcon1DblClick();
@@ -84,32 +89,21 @@ public:
   void btnDesligarClick();
   void cxButton_enviar_empresaClick();
 
-  // FrontEnd
-  void closeMainWindow() override;
-  void restart() override;
-  bool hasWindow() const override { return true; }
-  void localDatabaseReopened() override;
-  void showDocument(const QString &document) override;
-  QString shownDocument() const override;
-  void showSwitchedOn() override;
+  // What the window shows of the core's work, kept until the controls are built.
+  void localDatabaseReopened();
+  void showDocument(const QString &document);
+  QString shownDocument() const;         // what a person may have edited since
+  void showSwitchedOn();                 // the switch shows "DESLIGAR"
+  void appendToLog(const QString &line); // the pane Memo_log, where the agent's log shows
+
+  // The core's way to the window: what the agent's jobs call, and tests call as they do.
+  FrontEnd &frontEnd() { return *frontEnd_; }
 
   PrincipalValues &values() { return agent_->values(); }
   Options &options() { return agent_->options(); }
   const Passwords &passwords() const { return agent_->passwords(); }
   const Defaults &defaults() const { return agent_->defaults(); }
   QSqlDatabase Conexao() { return agent_->connection().database(); }
-
-  // LogPane: the pane Memo_log, where the agent's log shows its lines.
-  void append(const QString &line) override;
-
-  // HealthListener: the alert balloon, the warning icon and the hint.
-  void failing(const QDateTime &since, const QString &firstFailure) override;
-  void restored() override;
-  void healthChanged(const SyncStatus &status) override;
-
-  // Dialogs
-  void showMessage(const QString &text) override;
-  bool askYesNo(const QString &title, const QString &question) override;
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -125,15 +119,11 @@ private:
   void createJsonTab(QWidget *page);
   void createEmpresaTab(QWidget *page);
   void createTray();
-  // The widget that shows an option; a box only jobs read needs no member of its own.
-  QCheckBox *bind(SwitchOption option, QCheckBox *box);
-  QLineEdit *bind(TextOption option, QLineEdit *edit);
   // The options start as the window's design shows them.
   void designOptions();
-  // Once the controls exist: each widget shows its option, a person's change goes in the moment it
-  // is made, and a change the core makes shows in the widget.
+  // Once the controls exist: the options' widgets are connected, and the settings lock guards
+  // them with the window's own.
   void connectOptions();
-  void showOption(std::size_t index);
 
   void FormClose();
   void ChangeStatusWindow();
@@ -157,6 +147,8 @@ private:
   Application &application_;
   std::unique_ptr<Dialogs> messageBoxes_;
   Dialogs &dialogs_;
+  std::unique_ptr<WindowFrontEnd> frontEnd_;
+  std::optional<TrayNotifier> notifier_; // once the tray icon exists
   bool bIniciado = false;
   bool restoring_ = false; // shown again from the tray, not yet settled on the desktop
   // Made once the tray exists: the agent's log shows itself in the pane, its health in the tray
@@ -164,8 +156,7 @@ private:
   std::optional<SyncAgent> agent_;
   std::optional<Query> qryEmpresa_;
   std::optional<PendingContents> pending_; // until the controls are built
-  std::array<QCheckBox *, kOptionCount> optionBoxes_{};
-  std::array<QLineEdit *, kOptionCount> optionEdits_{};
+  OptionWidgets optionWidgets_;
   QList<Guarded> guarded_; // what the settings lock enables or shows
 
   QLabel *Label3 = nullptr;

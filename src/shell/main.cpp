@@ -2,8 +2,8 @@
 #include "common/error.h"
 #include "common/state_folder.h"
 #include "platform/platform.h"
+#include "program/character_type.h"
 #include "program/termination_watch.h"
-#include "program/utf8_file_names.h"
 #include "settings/program_folders.h"
 #include "shell/Principal.h"
 #include "shell/application.h"
@@ -25,7 +25,7 @@ int main(int argc, char **argv) {
   pontelo::TerminationWatch watch(pontelo::kEndGrace);
 
   QApplication app(argc, argv);
-  pontelo::useUtf8CharacterType();
+  pontelo::useNeutralCharacterType();
   // The window lives hidden in the tray and message boxes may be the only windows shown: the
   // program ends when the main window closes, not when the last window does.
   QApplication::setQuitOnLastWindowClosed(false);

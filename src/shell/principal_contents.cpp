@@ -32,7 +32,7 @@ void TForm1::buildControls() {
   showCompany(kept.company);
   showDocument(kept.document);
   for (const QString &line : kept.log)
-    append(line);
+    appendToLog(line);
 }
 
 void TForm1::showVersion(const QString &version) {
@@ -81,7 +81,7 @@ QString TForm1::shownDocument() const {
   return pending_ ? pending_->document : Memo1->toPlainText();
 }
 
-void TForm1::append(const QString &line) {
+void TForm1::appendToLog(const QString &line) {
   if (pending_)
     pending_->appendLog(line);
   else

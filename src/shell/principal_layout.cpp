@@ -142,41 +142,44 @@ void TForm1::createControls() {
 }
 
 void TForm1::createConfigTab(QWidget *page) {
-  chkIniciarWindows =
-      bind(option::inciarwindows,
-           checkBox(page, "chkIniciarWindows", QStringLiteral("Iniciar com Windows "), 25, 10));
-  chk_notificacao =
-      bind(option::notificacao,
-           checkBox(page, "chk_notificacao", QStringLiteral("Notificação do Sync"), 185, 10));
-  bind(option::SincVendas,
-       checkBox(page, "chkSincVendas", QStringLiteral("Sincronizar Vendas"), 25, 41));
-  bind(option::SincNFe, checkBox(page, "chkSincNFe", QStringLiteral("Sincronizar NFe"), 185, 46));
-  bind(option::VendasApp, checkBox(page, "chkVendasApp", QStringLiteral("Vendas APP"), 25, 75));
-  bind(option::PagareReceber,
-       checkBox(page, "chkPagareReceber", QStringLiteral("Pagar e Receber"), 185, 75));
+  chkIniciarWindows = optionWidgets_.bind(
+      option::inciarwindows,
+      checkBox(page, "chkIniciarWindows", QStringLiteral("Iniciar com Windows "), 25, 10));
+  chk_notificacao = optionWidgets_.bind(
+      option::notificacao,
+      checkBox(page, "chk_notificacao", QStringLiteral("Notificação do Sync"), 185, 10));
+  optionWidgets_.bind(option::SincVendas, checkBox(page, "chkSincVendas",
+                                                   QStringLiteral("Sincronizar Vendas"), 25, 41));
+  optionWidgets_.bind(option::SincNFe,
+                      checkBox(page, "chkSincNFe", QStringLiteral("Sincronizar NFe"), 185, 46));
+  optionWidgets_.bind(option::VendasApp,
+                      checkBox(page, "chkVendasApp", QStringLiteral("Vendas APP"), 25, 75));
+  optionWidgets_.bind(option::PagareReceber, checkBox(page, "chkPagareReceber",
+                                                      QStringLiteral("Pagar e Receber"), 185, 75));
 
   auto *estoque =
       place(new QGroupBox(QStringLiteral("Estoque"), page), "GroupBox1", 20, 109, 150, 48);
-  bind(option::Estoque_UND, checkBox(estoque, "chkEstoqueUn", QStringLiteral("UND"), 10, 20, 60));
-  bind(option::Estoque_GERAL,
-       checkBox(estoque, "chkEstoqueGeral", QStringLiteral("Geral"), 80, 20, 60));
+  optionWidgets_.bind(option::Estoque_UND,
+                      checkBox(estoque, "chkEstoqueUn", QStringLiteral("UND"), 10, 20, 60));
+  optionWidgets_.bind(option::Estoque_GERAL,
+                      checkBox(estoque, "chkEstoqueGeral", QStringLiteral("Geral"), 80, 20, 60));
   // Shown and never used: no option behind it.
   checkBox(page, "chkQualidade", QStringLiteral("Qualidade"), 185, 109);
 
   lb_api = label(page, "lb_api", QStringLiteral("Api envio Jason"), 21, 165);
   lb_api->hide();
-  edt_api = bind(option::api, edit(page, "edt_api", 21, 188));
+  edt_api = optionWidgets_.bind(option::api, edit(page, "edt_api", 21, 188));
   edt_api->setToolTip(QStringLiteral("Caminho da Api Jason"));
   edt_api->hide();
 
   label(page, "lb_email", QStringLiteral("Email vinculado a empresa"), 21, 215);
-  pnEmail = bind(option::email, edit(page, "pnEmail", 21, 236));
+  pnEmail = optionWidgets_.bind(option::email, edit(page, "pnEmail", 21, 236));
   pnEmail->setToolTip(QStringLiteral("Email"));
 
   auto *GroupBox2 = place(new QGroupBox(QStringLiteral("Sincronizar Automático"), page),
                           "GroupBox2", 20, 276, 313, 70);
   label(GroupBox2, "Label1", QStringLiteral("A CADA"), 14, 33, 46);
-  editMinutos = bind(option::tempo, edit(GroupBox2, "editMinutos", 62, 29, 42));
+  editMinutos = optionWidgets_.bind(option::tempo, edit(GroupBox2, "editMinutos", 62, 29, 42));
   editMinutos->setAlignment(Qt::AlignCenter);
   // Typing stops at three digits; a longer value from the settings file is still shown whole.
   editMinutos->setValidator(
@@ -233,7 +236,7 @@ void TForm1::createEmpresaTab(QWidget *page) {
 
   Label4 = label(page, "Label4", QStringLiteral("Api Cadastro"), 16, 228);
   Label4->hide();
-  edt_api2 = bind(option::api2, edit(page, "edt_api2", 16, 246, 325));
+  edt_api2 = optionWidgets_.bind(option::api2, edit(page, "edt_api2", 16, 246, 325));
   edt_api2->setToolTip(QStringLiteral("Caminho Api de Cadastro"));
   edt_api2->hide();
 

@@ -16,7 +16,7 @@ void TForm1::handle(const std::function<void()> &handler) {
   try {
     handler();
   } catch (...) {
-    showMessage(caughtMessage());
+    dialogs_.showMessage(caughtMessage());
   }
 }
 
@@ -61,16 +61,6 @@ void TForm1::localDatabaseReopened() {
   }
   showEmpresa();
   qryEmpresa_->close(); // the cycle that reopened the database closes it when it ends
-}
-
-void TForm1::closeMainWindow() {
-  close();
-}
-
-// The new copy must find the single-instance lock free, so this copy lets go of it first.
-void TForm1::restart() {
-  environment_.platform.releaseSingleInstance();
-  environment_.platform.openFile(environment_.executablePath);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {

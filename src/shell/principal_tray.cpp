@@ -11,12 +11,6 @@
 #include <QTimer>
 
 namespace pontelo {
-namespace {
-
-const QString kHint = QStringLiteral("DashBoard - Sincronizador");
-
-} // namespace
-
 void TForm1::createTray() {
   pmMenu = new QMenu(this);
   pmMenu->setObjectName(QStringLiteral("pmMenu"));
@@ -31,39 +25,13 @@ void TForm1::createTray() {
   TrayIcon1 = new TrayIcon(programIcon(), warningIcon(), pmMenu,
                            &QSystemTrayIcon::isSystemTrayAvailable, this);
   TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-  TrayIcon1->setHint(kHint);
   TrayIcon1->setBalloonTitle(QStringLiteral("Integrador"));
+  notifier_.emplace(*TrayIcon1, [this] { return options()[option::notificacao]; });
   connect(TrayIcon1, &TrayIcon::DblClick, this, &TForm1::TrayIcon1DblClick);
 }
 
-// The alert shows whatever the notification box says: a streak of failures must not go unseen.
-void TForm1::failing(const QDateTime &since, const QString &firstFailure) {
-  TrayIcon1->setWarning(true);
-  TrayIcon1->setVisible(true);
-  TrayIcon1->setBalloonHint(failingText(since, firstFailure));
-  TrayIcon1->ShowBalloonHint();
-}
-
-void TForm1::restored() {
-  TrayIcon1->setWarning(false);
-  TrayIcon1->setVisible(true);
-  TrayIcon1->setBalloonHint(QStringLiteral("Sincronização restabelecida"));
-  TrayIcon1->ShowBalloonHint();
-}
-
-void TForm1::healthChanged(const SyncStatus &status) {
-  TrayIcon1->setWarning(status.alerted);
-  TrayIcon1->setHint(status.lastSuccess.isValid()
-                         ? kHint + QStringLiteral("\nÚltima sincronização: ") +
-                               status.lastSuccess.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
-                         : kHint);
-}
-
 void TForm1::mensagens(const QString &mensagem) {
-  if (options()[option::notificacao])
-    TrayIcon1->setVisible(true);
-  TrayIcon1->setBalloonHint(mensagem);
-  TrayIcon1->ShowBalloonHint();
+  notifier_->mensagens(mensagem);
 }
 
 void TForm1::sendToTray() {

@@ -19,4 +19,11 @@ QString firstMessage(const QList<JobFailure> &failures) {
   return {};
 }
 
+QString firstCause(const QList<JobFailure> &failures) {
+  for (const JobFailure &failure : failures)
+    if (!failure.cause.isEmpty())
+      return failure.cause;
+  return {};
+}
+
 } // namespace pontelo

@@ -61,6 +61,9 @@ public:
   virtual void rereadAppParameters() = 0;
   // Saves the settings with automatic synchronisation on or off. Raises Error naming the file.
   virtual void salvaConfiguracoes(bool ligado) = 0;
+  // After a step above failed: the line that says what to check or do (sync/failure_cause.h);
+  // empty when the step gave none.
+  virtual QString failureCause() const { return {}; }
 };
 
 } // namespace pontelo
@@ -79,5 +82,7 @@ public:
 
 // The first line of the first failure that logged one; empty when none did.
 QString firstMessage(const QList<JobFailure> &failures);
+// The cause of the first failure that has one; empty when none has.
+QString firstCause(const QList<JobFailure> &failures);
 
 } // namespace pontelo

@@ -179,18 +179,10 @@ struct Builder {
   // Unindented key; members indented by four blanks alone; objects joined by "}, { ".
   void produtos() {
     const TopsProdutos &TProdutos = relatorio.produtos;
-    const QString *const entradas[][2] = {
-        {&TProdutos.produto01, &TProdutos.quantidade01},
-        {&TProdutos.produto02, &TProdutos.quantidade02},
-        {&TProdutos.produto03, &TProdutos.quantidade03},
-        {&TProdutos.produto04, &TProdutos.quantidade04},
-        {&TProdutos.produto05, &TProdutos.quantidade05},
-        {&TProdutos.produto06, &TProdutos.quantidade06},
-    };
     w.keyWithoutIndent(QStringLiteral("topProdutos"));
     w.raw(QStringLiteral("[{ "));
     bool first = true;
-    for (const auto &[produto, quantidade] : entradas) {
+    for (const auto &[produto, quantidade] : entradasDe(TProdutos)) {
       if (!first)
         w.raw(QStringLiteral("}, { "));
       first = false;

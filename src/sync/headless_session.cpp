@@ -2,12 +2,10 @@
 
 #include "common/error.h"
 
-#include <QCoreApplication>
-
 namespace pontelo {
 
 HeadlessSession::HeadlessSession(Environment environment, LogPane &shown)
-    : shown_(shown), agent_(std::move(environment), *this) {
+    : shown_(shown), agent_(std::move(environment), *this, *this) {
   QObject::connect(&agent_.timeGo(), &MessageTimer::Timer,
                    [this] { guarded([this] { agent_.cycle().runTimed(); }); });
 }
@@ -66,14 +64,6 @@ void HeadlessSession::failing(const QDateTime &since, const QString &firstFailur
 void HeadlessSession::restored() {
   log().append(QStringLiteral("Sincronização restabelecida"));
 }
-
-void HeadlessSession::mensagens(const QString &) {} // no tray without a window
-
-void HeadlessSession::closeMainWindow() {
-  QCoreApplication::quit();
-}
-
-void HeadlessSession::restart() {} // a run without a window is started by its own caller
 
 void HeadlessSession::showMessage(const QString &text) {
   log().append(text);

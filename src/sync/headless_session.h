@@ -24,7 +24,7 @@ enum class SessionStart {
 
 // The program without a window: the same settings files, start-up, jobs and log lines as the
 // tray program; message boxes become log lines and answer "No", and the health's alerts too.
-class HeadlessSession final : public FrontEnd {
+class HeadlessSession final : public FrontEnd, private HealthListener {
 public:
   // Raises Error when the defaults file is missing or incomplete. The log's lines are shown in
   // `shown` and, once the session started, kept in the log file.
@@ -42,6 +42,7 @@ public:
   void startService();
 
   LogPane &log() { return agent_.log(); }
+  const SyncStatus &status() const { return agent_.status(); }
 
 private:
   // Runs a cycle; an error that leaves it is logged and the run goes on.
@@ -50,18 +51,11 @@ private:
   void append(const QString &line) override { shown_.append(line); }
   void failing(const QDateTime &since, const QString &firstFailure) override;
   void restored() override;
-  void healthChanged(const SyncStatus &) override {}
-  void mensagens(const QString &mensagem) override;
-  void closeMainWindow() override;
-  void restart() override;
   bool hasWindow() const override { return false; }
   void showMessage(const QString &text) override;
   bool askYesNo(const QString &title, const QString &question) override;
-  void showDocument(const QString &document) override { document_ = document; }
-  QString shownDocument() const override { return document_; }
 
   LogPane &shown_;
-  QString document_; // the document the last cycle built
   SyncAgent agent_;
 };
 

@@ -12,11 +12,16 @@ class JobWatch final : public LogPane, public Dialogs {
 public:
   JobWatch(LogPane &log, Dialogs &dialogs) : log_(log), dialogs_(dialogs) {}
 
-  void begin() { first_.reset(); }
+  void begin() {
+    first_.reset();
+    second_.reset();
+  }
   // Nothing when the job did its work, else the first line it reported.
   JobResult ended(bool done) const {
     return done ? JobResult() : JobResult(first_.value_or(QString()));
   }
+  // The second line since the job began: a log failure entry's error message.
+  QString detail() const { return second_.value_or(QString()); }
 
   void append(const QString &line) override {
     keep(line);
@@ -34,11 +39,14 @@ private:
   void keep(const QString &line) {
     if (!first_)
       first_ = line;
+    else if (!second_)
+      second_ = line;
   }
 
   LogPane &log_;
   Dialogs &dialogs_;
   std::optional<QString> first_;
+  std::optional<QString> second_;
 };
 
 } // namespace pontelo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/principal.h"
+#include "common/principal_values.h"
 #include "platform/platform.h"
 #include "settings/app_settings.h"
 #include "settings/defaults.h"

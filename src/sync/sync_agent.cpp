@@ -1,7 +1,7 @@
 #include "sync/sync_agent.h"
 
 #include "common/error.h"
-#include "common/principal.h"
+#include "common/principal_values.h"
 #include "common/state_folder.h"
 #include "settings/banco_ini.h"
 #include "settings/sync_interval.h"
@@ -18,8 +18,8 @@ QString connectionName(const void *agent, const char *kind) {
 
 } // namespace
 
-SyncAgent::SyncAgent(Environment environment, FrontEnd &frontEnd)
-    : environment_(std::move(environment)), frontEnd_(frontEnd), log_(frontEnd),
+SyncAgent::SyncAgent(Environment environment, FrontEnd &frontEnd, HealthListener &alerts)
+    : environment_(std::move(environment)), frontEnd_(frontEnd), alerts_(alerts), log_(frontEnd),
       timeGo_(QStringLiteral("TimeGo"), 1000, nullptr),
       defaults_(Defaults::load(environment_.folders.defaults)),
       passwords_{.senhaConfig = defaults_.unlockCode, .senhaPainel = defaults_.panelPassword},
@@ -28,10 +28,12 @@ SyncAgent::SyncAgent(Environment environment, FrontEnd &frontEnd)
       conexao_(LocalDatabaseParams{}, connectionName(this, "Conexao"), environment_.stop),
       qryAux_(conexao_.database()), conexaoApp_(connectionName(this, "ConexaoAPP")),
       secret_(environment_.folders.settings),
-      keys_([this] { return secret_.value(); }, log_, environment_.clock),
+      keys_([this] { return secret_.value(); }, log_, environment_.clock,
+            QDir(environment_.stateFolder).filePath(QStringLiteral("origem-da-chave.txt"))),
       poster_(programModuleFolders(), {}, &environment_.stop, &keys_),
       jobs_(qryAux_, conexao_, conexaoApp_, options_, settings_, defaults_.cipherKey, poster_, log_,
-            environment_.clock, frontEnd),
+            environment_.clock, frontEnd,
+            QDir(environment_.folders.settings).filePath(QStringLiteral("Banco.ini"))),
       cycle_(jobs_, frontEnd, options_, values_, environment_, log_, *this, timeGo_) {}
 
 SyncAgent::~SyncAgent() = default;
@@ -41,7 +43,7 @@ FirstStep SyncAgent::takeLockAndLoadSettings() {
   if (environment_.platform.isAppAlreadyRunning(UniqueMutexName))
     return FirstStep{.anotherCopyRuns = true};
   log_.openFile(logFileIn(environment_.stateFolder));
-  health_.emplace(statusFileIn(environment_.stateFolder), environment_.clock, frontEnd_);
+  health_.emplace(statusFileIn(environment_.stateFolder), environment_.clock, alerts_);
   try {
     loadSettings();
   } catch (...) {

@@ -3,7 +3,7 @@
 #include "common/file_log.h"
 #include "common/local_database.h"
 #include "common/message_timer.h"
-#include "common/principal.h"
+#include "common/principal_values.h"
 #include "common/query.h"
 #include "mirror/app_connection.h"
 #include "post/module_form_poster.h"
@@ -50,8 +50,9 @@ enum class IdleTimer { Allowed, Refused };
 // and the headless modes run.
 class SyncAgent final : private CycleOutcomes {
 public:
-  // Raises Error when the defaults file is missing or incomplete.
-  SyncAgent(Environment environment, FrontEnd &frontEnd);
+  // Raises Error when the defaults file is missing or incomplete. The health's alerts go to
+  // `alerts`.
+  SyncAgent(Environment environment, FrontEnd &frontEnd, HealthListener &alerts);
   ~SyncAgent() override;
   SyncAgent(const SyncAgent &) = delete;
   SyncAgent &operator=(const SyncAgent &) = delete;
@@ -96,6 +97,7 @@ private:
 
   const Environment environment_;
   FrontEnd &frontEnd_;
+  HealthListener &alerts_;
   LogFanOut log_;
   std::optional<SyncHealth> health_;
   MessageTimer timeGo_;

@@ -64,7 +64,7 @@ bool SyncCycle::localDatabaseReady() {
     frontEnd_.localDatabaseReopened();
     return true;
   case LocalDatabaseState::Unreachable:
-    failures_.append({QStringLiteral("Banco Local"), kLocalDatabaseFailed});
+    failures_.append({QStringLiteral("Banco Local"), kLocalDatabaseFailed, jobs_.failureCause()});
     break;
   }
   return false;
@@ -127,7 +127,7 @@ bool SyncCycle::runJobsAndUpload(bool timed, LocalDatabaseAfterDocument after) {
 
 void SyncCycle::note(const QString &job, const JobResult &result) {
   if (result)
-    failures_.append({job, *result});
+    failures_.append({job, *result, jobs_.failureCause()});
 }
 
 void SyncCycle::runMirrorJobs(bool timed) {

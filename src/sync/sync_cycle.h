@@ -3,7 +3,7 @@
 #include "common/clock.h"
 #include "common/log.h"
 #include "common/message_timer.h"
-#include "common/principal.h"
+#include "common/principal_values.h"
 #include "common/stop_request.h"
 #include "platform/platform.h"
 #include "settings/options.h"

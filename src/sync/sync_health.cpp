@@ -4,12 +4,23 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 namespace pontelo {
 
 QString failingText(const QDateTime &since, const QString &firstFailure) {
   return QStringLiteral("Sincronização falhando desde %1: %2")
       .arg(since.toString(QStringLiteral("dd/MM HH:mm")), firstFailure);
+}
+
+QString healthLine(const SyncStatus &status) {
+  if (status.failureStreak > 0)
+    return QStringLiteral("Falhando desde %1: %2")
+        .arg(status.failingSince.toString(QStringLiteral("dd/MM HH:mm")), shownFailure(status));
+  if (status.lastSuccess.isValid())
+    return QStringLiteral("Última sincronização: ") +
+           status.lastSuccess.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+  return {};
 }
 
 SyncHealth::SyncHealth(QString statusPath, const Clock &clock, HealthListener &listener)
@@ -41,6 +52,8 @@ void SyncHealth::cycleEnded(bool success, const QList<JobFailure> &failures,
   status_.lastSucceeded = success;
   // A document that went out while a job failed is a success with a warning.
   status_.failedJob = success ? first : QString();
+  const QString previousCause =
+      std::exchange(status_.cause, success ? QString() : firstCause(failures));
   const bool wasAlerted = status_.alerted;
   if (success) {
     status_.lastSuccess = now;
@@ -54,12 +67,15 @@ void SyncHealth::cycleEnded(bool success, const QList<JobFailure> &failures,
       status_.firstFailure = first.isEmpty() ? notice : first;
     }
   }
-  const bool alert = !success && !status_.alerted && status_.failureStreak >= kFailuresForAlert;
+  // An alerted streak whose cause changed is told again: what to do changed with it.
+  const bool newCause = !status_.cause.isEmpty() && status_.cause != previousCause;
+  const bool alert =
+      !success && (!status_.alerted || newCause) && status_.failureStreak >= kFailuresForAlert;
   if (alert)
     status_.alerted = true;
   save();
   if (alert)
-    listener_.failing(status_.failingSince, status_.firstFailure);
+    listener_.failing(status_.failingSince, shownFailure(status_));
   if (success && wasAlerted)
     listener_.restored();
   listener_.healthChanged(status_);

@@ -12,20 +12,24 @@ namespace pontelo {
 class HealthListener {
 public:
   virtual ~HealthListener() = default;
-  // Three cycles in a row failed: since when, and the first failure line of the streak.
+  // Three cycles in a row failed: since when, and what the latest one gave as its cause (else the
+  // first failure line of the streak).
   virtual void failing(const QDateTime &since, const QString &firstFailure) = 0;
   // The first success after an alerted streak.
   virtual void restored() = 0;
   // After every cycle and at start: the last success (invalid when none) and whether a streak is
-  // alerted.
-  virtual void healthChanged(const SyncStatus &status) = 0;
+  // alerted; for whoever shows them.
+  virtual void healthChanged(const SyncStatus &) {}
 };
 
 // "Sincronização falhando desde 25/06 14:03: Falha ao conectar Banco Local"
 QString failingText(const QDateTime &since, const QString &firstFailure);
+// The tray hint's second line: "Falhando desde 25/06 14:03: <causa>" while cycles fail,
+// "Última sincronização: 25/06/2025 14:03" after a success, empty before any.
+QString healthLine(const SyncStatus &status);
 
-// The outcome of every cycle: when it ran, what kind, success or failure, and the first line of
-// the first job that failed, kept in the status file.
+// The outcome of every cycle: when it ran, what kind, success or failure, the first line of the
+// first job that failed and the latest cause, kept in the status file.
 class SyncHealth final : public CycleOutcomes {
 public:
   // Reads the status left by an earlier run; a status file that cannot be read starts afresh.

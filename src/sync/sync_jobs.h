@@ -21,9 +21,10 @@ namespace pontelo {
 // The real work of a cycle: the mirror jobs, the document and its upload, the settings' save.
 class SyncJobs final : public CycleJobs {
 public:
+  // bancoIni: the file that names the local database, for a failure to point at.
   SyncJobs(Query &qryAux, LocalConnection &conexao, AppConnection &conexaoApp,
            const Options &options, SettingsFile &settings, QString cipherKey, FormPoster &poster,
-           LogPane &log, const Clock &clock, Dialogs &dialogs);
+           LogPane &log, const Clock &clock, Dialogs &dialogs, QString bancoIni);
 
   LocalDatabaseState openLocalDatabase() override;
   JobResult run(MirrorJob job) override;
@@ -36,6 +37,7 @@ public:
   JobResult insere_dados(const QString &document) override;
   void rereadAppParameters() override;
   void salvaConfiguracoes(bool ligado) override { settings_.salvaConfiguracoes(ligado); }
+  QString failureCause() const override { return cause_; }
 
   // Reads the app database parameters from the local database, opening it first when it is
   // closed. Raises Error.
@@ -44,6 +46,7 @@ public:
 private:
   // Runs a job that returns whether it did its work, and says how it ended.
   JobResult watched(const std::function<bool()> &job);
+  QString localDatabaseCause(const QString &detail) const;
 
   Query &qryAux_;
   LocalConnection &conexao_;
@@ -56,6 +59,8 @@ private:
   const Clock &clock_;
   JobWatch watch_;
   MirrorJobs mirror_;
+  const QString bancoIni_;
+  QString cause_; // of the last step that failed
 };
 
 } // namespace pontelo

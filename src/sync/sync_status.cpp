@@ -110,6 +110,10 @@ QString untrusted(const SyncStatus &status, const QDateTime &now) {
 
 } // namespace
 
+QString shownFailure(const SyncStatus &status) {
+  return status.cause.isEmpty() ? status.firstFailure : status.cause;
+}
+
 SyncStatus readSyncStatus(const QString &path) {
   QFile file(path);
   if (!file.exists())
@@ -131,6 +135,7 @@ SyncStatus readSyncStatus(const QString &path) {
       .failureStreak = int(count(o, QStringLiteral("falhasSeguidas"), kMostFailures, path)),
       .failingSince = parseTime(o.value(u"falhandoDesde")),
       .firstFailure = o.value(u"primeiraFalha").toString(),
+      .cause = o.value(u"causa").toString(),
       .failedJob = o.value(u"falhaDeTarefa").toString(),
       .alerted = yesOrNo(o, QStringLiteral("alertado"), path),
       .automaticSync = yesOrNo(o, QStringLiteral("automatico"), path),
@@ -148,6 +153,7 @@ void writeSyncStatus(const QString &path, const SyncStatus &status) {
       {QStringLiteral("falhasSeguidas"), status.failureStreak},
       {QStringLiteral("falhandoDesde"), timeText(status.failingSince)},
       {QStringLiteral("primeiraFalha"), status.firstFailure},
+      {QStringLiteral("causa"), status.cause},
       {QStringLiteral("falhaDeTarefa"), status.failedJob},
       {QStringLiteral("alertado"), status.alerted},
       {QStringLiteral("automatico"), status.automaticSync},
@@ -202,7 +208,7 @@ StatusReport statusReport(const SyncStatus &status, const QDateTime &now, const 
   if (status.failureStreak > 0)
     summary = QStringLiteral("%1 falha(s) seguida(s) desde %2: %3")
                   .arg(status.failureStreak)
-                  .arg(shown(status.failingSince), printable(status.firstFailure));
+                  .arg(shown(status.failingSince), printable(shownFailure(status)));
   else if (late)
     summary = QStringLiteral("nenhuma sincronização com sucesso em mais de %1 minutos.")
                   .arg(2 * status.intervalMinutes);

@@ -21,6 +21,9 @@ struct SyncStatus {
   int failureStreak = 0;
   QDateTime failingSince; // the streak's first failure
   QString firstFailure;   // and its first failure line
+  // The latest failed cycle's line of what to check or do; empty when it gave none, and after a
+  // success.
+  QString cause;
   // The last cycle's document was accepted but one of its jobs failed: this job's first line.
   QString failedJob;
   bool alerted = false; // the streak's alert was shown
@@ -29,6 +32,9 @@ struct SyncStatus {
 
   bool operator==(const SyncStatus &) const = default;
 };
+
+// What a failing streak is shown by: the latest cause, else the streak's first failure line.
+QString shownFailure(const SyncStatus &status);
 
 // A missing file is a program that never ran a cycle; a file that cannot be read as a status (not
 // JSON, a count that is not a whole number in range) raises Error naming it and the reason.

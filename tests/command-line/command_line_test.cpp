@@ -1,5 +1,6 @@
 #include "version.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -49,6 +50,14 @@ TEST(CommandLine, BothProgramsAnswerHelpVersionAndMistakesWithoutADisplay) {
        {"--data"},
        2,
        "dashboard-service: falta o valor de --data"},
+      {"tools/dashboard-service/dashboard-service",
+       {"--data", "/tmp", "--https-port", "8443"},
+       2,
+       "dashboard-service: --https-port pede --cert e --key."},
+      {"tools/dashboard-service/dashboard-service",
+       {"empresa", "adicionar"},
+       2,
+       "dashboard-service: o comando é: empresa adicionar EMAIL --data PASTA"},
   };
   const QTemporaryDir home;
   for (const Case &c : cases) {
@@ -64,10 +73,16 @@ TEST(CommandLine, BothProgramsAnswerHelpVersionAndMistakesWithoutADisplay) {
     const QString shown = out.isEmpty() ? err : out;
     EXPECT_TRUE(shown.startsWith(c.firstLine))
         << "first line: " << shown.section(u'\n', 0, 0).toStdString();
-    if (c.exitStatus == 0)
+    if (c.exitStatus == 0) {
       EXPECT_TRUE(err.isEmpty()) << err.toStdString();
-    else
-      EXPECT_TRUE(err.contains(QStringLiteral("uso: "))) << "a mistake shows the usage";
+    } else {
+      // The mistake, then where the usage is: two lines, never the whole usage.
+      const QString name = QFileInfo(QLatin1String(c.program)).fileName();
+      EXPECT_EQ(err.section(u'\n', 1),
+                QStringLiteral("Use '%1 --help' para ver as opções.\n").arg(name))
+          << err.toStdString();
+      EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    }
   }
 }
 
@@ -98,6 +113,45 @@ TEST(CommandLine, ManualPagesDescribeEveryOptionOfTheUsage) {
     for (const QRegularExpressionMatch &m :
          option.globalMatch(QString::fromUtf8(usage.readAllStandardOutput())))
       EXPECT_TRUE(text.contains(m.captured())) << m.captured().toStdString();
+  }
+}
+
+// At the widths of a terminal the pages break lines only between words: no Portuguese word cut by
+// English hyphenation patterns ("reg-istro"), no option name cut at one of its hyphens.
+TEST(CommandLine, ManualPagesKeepWordsAndOptionNamesWhole) {
+  const std::vector<std::pair<const char *, const char *>> programs{
+      {"pontelo", "packaging/pontelo.1"},
+      {"tools/dashboard-service/dashboard-service", "packaging/dashboard-service.1"},
+  };
+  static const QRegularExpression cut(QStringLiteral("(\\x{2010}|\\w-)$"),
+                                      QRegularExpression::MultilineOption);
+  for (const auto &[program, page] : programs) {
+    QProcess usage;
+    usage.start(QStringLiteral(PONTELO_BUILD_DIR "/") + QLatin1String(program),
+                {QStringLiteral("--help")});
+    ASSERT_TRUE(usage.waitForFinished(15000));
+    const QString options = QString::fromUtf8(usage.readAllStandardOutput());
+    for (const char *width : {"80", "60", "45"}) {
+      SCOPED_TRACE(std::string(page) + " at " + width + " columns");
+      QProcess manual;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert(QStringLiteral("MANWIDTH"), QLatin1String(width));
+      environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+      manual.setProcessEnvironment(environment);
+      manual.start(
+          QStringLiteral("man"),
+          {QStringLiteral("-l"), QStringLiteral(PONTELO_SOURCE_DIR "/") + QLatin1String(page)});
+      ASSERT_TRUE(manual.waitForFinished(15000));
+      ASSERT_EQ(manual.exitCode(), 0) << manual.readAllStandardError().toStdString();
+      const QString text = QString::fromUtf8(manual.readAllStandardOutput());
+      const QRegularExpressionMatch broken = cut.match(text);
+      EXPECT_FALSE(broken.hasMatch())
+          << "a line ends in a cut word: "
+          << text.left(broken.capturedEnd()).section(u'\n', -1).toStdString();
+      static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]+"));
+      for (const QRegularExpressionMatch &m : option.globalMatch(options))
+        EXPECT_TRUE(text.contains(m.captured())) << m.captured().toStdString();
+    }
   }
 }
 

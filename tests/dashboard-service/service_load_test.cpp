@@ -74,6 +74,10 @@ TEST_F(ServiceLoad, TwoHundredRegistrationsAtOnceAreAllAnswered) {
   for (const HttpResult &r : results) {
     EXPECT_EQ(r.curlCode, 0);
     EXPECT_TRUE(r.status == 200 || r.status == 503) << r.status;
+    // The hashing queue's refusal tells the till to come back later.
+    if (r.status == 503 && r.body == "0") {
+      EXPECT_EQ(r.header("X-Pontelo-Motivo"), "limite");
+    }
     accepted += r.status == 200 && r.body == "1";
   }
   EXPECT_GT(accepted, 0);

@@ -210,6 +210,9 @@ TEST(SharedStoreOutage, TheServiceRidesOutADatabaseRestart) {
   for (int i = 0; i < 3; ++i) {
     const HttpResult answer = post("Durante-" + QByteArray::number(i));
     EXPECT_TRUE(answer.body == "0" || answer.status == 503) << answer.body.toStdString();
+    if (answer.body == "0") { // and the till is told why
+      EXPECT_EQ(answer.header("X-Pontelo-Motivo"), "banco-indisponivel");
+    }
   }
   EXPECT_EQ(openPanel(service.http(), session).status, 503);
   EXPECT_EQ(perform({service.http() + "/saude", {}, {}, {}, {}, {}}).status, 503);

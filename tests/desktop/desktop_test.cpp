@@ -15,11 +15,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRect>
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace pontelo::test {
 namespace {
@@ -297,6 +301,21 @@ protected:
     ASSERT_TRUE(waitUntil([&] { return shownWindow().isEmpty(); })) << "the window stayed";
   }
 
+  // The window manager's close button: the rightmost of the title bar it draws over the window,
+  // though the window asks for no buttons.
+  QPoint closeButton() {
+    const QString window = shownWindow();
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList extents =
+        runTool(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")})
+            .section(u'=', 1)
+            .split(u',');
+    const int title = extents.size() == 4 ? extents[2].trimmed().toInt() : 0;
+    const QRect at = geometry(window);
+    return {at.right() - title / 2, at.top() - title / 2};
+  }
+
   QString logFile() {
     QFile file(folder_.path("state/pontelo/pontelo.log"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -335,6 +354,52 @@ TEST_F(Desktop, TheTrayIconShowsItsHint) {
       return tip == hint;
     });
     EXPECT_EQ(tip, hint);
+    ASSERT_TRUE(endProgram());
+  }
+}
+
+// The hint in each state the status file holds when the program starts: no cycle yet, the last
+// success, and a streak of failures with the cause of the latest one.
+TEST_F(Desktop, TheHintTellsTheLastSuccessOrWhatIsFailing) {
+  const QString cause = QStringLiteral("O serviço em http://127.0.0.1:9 não conhece o e-mail "
+                                       "mesa@teste.example: confira \"Email vinculado a empresa\" "
+                                       "ou use \"Enviar dados da Empresa\".");
+  const struct {
+    const char *name;
+    QByteArray status; // empty: none
+    QString hint;
+  } cases[] = {
+      {"no cycle yet", {}, QStringLiteral("DashBoard - Sincronizador")},
+      {"the last success",
+       R"({"ultimoCiclo": "2026-12-18T09:05:00", "sucesso": true,
+           "ultimoSucesso": "2026-12-18T09:05:00"})",
+       QStringLiteral("DashBoard - Sincronizador\nÚltima sincronização: 18/12/2026 09:05")},
+      {"failing",
+       QJsonDocument(QJsonObject{{"ultimoCiclo", "2026-12-18T09:15:00"},
+                                 {"sucesso", false},
+                                 {"ultimoSucesso", "2026-12-18T09:05:00"},
+                                 {"falhasSeguidas", 2},
+                                 {"falhandoDesde", "2026-12-18T09:10:00"},
+                                 {"primeiraFalha", "Erro ao enviar os dados."},
+                                 {"causa", cause}})
+           .toJson(),
+       QStringLiteral("DashBoard - Sincronizador\nFalhando desde 18/12 09:10: ") + cause},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(folder_.path("state/pontelo/status.json"));
+    if (!c.status.isEmpty()) {
+      QDir().mkpath(folder_.path("state/pontelo"));
+      folder_.write("state/pontelo/status.json", c.status);
+    }
+    startProgram(false);
+    hoverTrayIcon();
+    QString tip;
+    waitUntil([&] {
+      tip = find(onScreenNow(), QStringLiteral("tool tip")).name;
+      return tip == c.hint;
+    });
+    EXPECT_EQ(tip, c.hint);
     ASSERT_TRUE(endProgram());
   }
 }
@@ -391,6 +456,44 @@ TEST_F(Desktop, MinimisingFollowsAutomaticSync) {
       EXPECT_TRUE(program_.waitForFinished(5000)) << "the program goes on";
     }
   }
+}
+
+// The window manager's own ways of closing a window, its close button and Alt+F4, send the window
+// to the tray as btFechar does, without a balloon, and the program goes on and syncs; the tray
+// menu's last item ends it.
+TEST_F(Desktop, TheWindowManagersCloseSendsTheWindowToTheTray) {
+  const QString success = QStringLiteral("Sincronização foi feita com sucesso.");
+  startProgram(true);
+  const std::vector<std::pair<const char *, std::function<void()>>> closes{
+      {"the close button", [&] { click(closeButton()); }},
+      {"Alt+F4",
+       [&] {
+         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), shownWindow()});
+         xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+       }},
+  };
+  for (const auto &[how, close] : closes) {
+    SCOPED_TRACE(how);
+    ASSERT_NO_FATAL_FAILURE(restoreWindow());
+    close();
+    ASSERT_TRUE(waitUntil([&] { return shownWindow().isEmpty(); })) << "the window stayed";
+    EXPECT_FALSE(waitUntil([&] { return popupWindow().isValid(); }, 1500)) << "a balloon showed";
+    EXPECT_TRUE(running()) << "the program ended";
+    EXPECT_FALSE(trayIcon().isEmpty()) << "no tray icon";
+  }
+
+  ASSERT_NO_FATAL_FAILURE(restoreWindow());
+  click(inWindow(22 + 177, 464 + 20)); // "Sincronizar com banco web"
+  EXPECT_TRUE(waitUntil([&] { return logFile().contains(success); }, 30000))
+      << logFile().toStdString();
+
+  closeToTray(); // the icon, and its menu, show while the window is in the tray
+  const ShownObjects menu = openMenu();
+  const QString last = menuItems(menu).value(1);
+  ASSERT_EQ(last, QStringLiteral("Sair da Aplicação"));
+  click(find(menu, QStringLiteral("menu item"), last).place.center());
+  EXPECT_TRUE(program_.waitForFinished(5000)) << "the program goes on";
+  EXPECT_EQ(program_.exitCode(), 0);
 }
 
 // The icon is in the tray while the local database is still being attached: a database server

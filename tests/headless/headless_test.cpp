@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -104,6 +105,50 @@ TEST_F(HeadlessProgram, OnceSyncsTheDemoDatabaseWithTheService) {
   EXPECT_TRUE(out.startsWith(QStringLiteral("Sincronização foi feita com sucesso.\n")))
       << out.toStdString();
   EXPECT_FALSE(out.contains(QStringLiteral("Falha"))) << out.toStdString();
+}
+
+// A locale compiled from the system's sources into `folder`; empty when it was made, otherwise why
+// it could not be.
+QString makeLocale(const QString &folder, const QString &name) {
+  const QString source = name.section(u'.', 0, 0);
+  const QString sources = QStringLiteral("/usr/share/i18n/locales/");
+  if (!QFileInfo::exists(sources + source) ||
+      !QFileInfo::exists(QStringLiteral("/usr/share/i18n/charmaps/UTF-8.gz")))
+    return QStringLiteral("the locale sources of %1 are missing (the locales package provides "
+                          "them)")
+        .arg(name);
+  QProcess localedef;
+  localedef.start(QStringLiteral("localedef"),
+                  {QStringLiteral("-i"), source, QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                   QDir(folder).filePath(name)});
+  if (!localedef.waitForFinished(120000) || localedef.exitCode() != 0)
+    return QStringLiteral("localedef could not make %1: %2")
+        .arg(name, QString::fromLocal8Bit(localedef.readAllStandardError()));
+  return {};
+}
+
+// The embedded engine reads its own configuration under whatever locale the program runs in: each
+// run opens the database and syncs, and the log's stamp keeps the locale's own date.
+TEST_F(HeadlessProgram, OnceSyncsUnderAnyLocale) {
+  QTemporaryDir locales;
+  for (const QString &name : {QStringLiteral("tr_TR.UTF-8"), QStringLiteral("de_DE.UTF-8"),
+                              QStringLiteral("pt_BR.UTF-8"), QStringLiteral("C")}) {
+    SCOPED_TRACE(name.toStdString());
+    if (name != u"C")
+      if (const QString missing = makeLocale(locales.path(), name); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LOCPATH"), locales.path());
+    environment.insert(QStringLiteral("LC_ALL"), name);
+    const QString out = runOnce(environment);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("Sincronização foi feita com sucesso.\n")))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Falha"))) << out.toStdString();
+    const QString date =
+        QLocale(name.section(u'.', 0, 0)).toString(QDate::currentDate(), QLocale::ShortFormat);
+    EXPECT_TRUE(out.contains(u'\n' + date + QStringLiteral(" - "))) << date.toStdString() << "\n"
+                                                                    << out.toStdString();
+  }
 }
 
 TEST_F(HeadlessProgram, OnceFailsWhenTheServiceRefuses) {
@@ -234,6 +279,34 @@ TEST_F(HeadlessProgram, OnlyOneCopyRunsTheCycles) {
   endService(first);
   EXPECT_TRUE(printsWithin(second, secondOut, started, 30000)) << secondOut.toStdString();
   endService(second);
+}
+
+// The lock file deleted, then a new one written in its place, under a running service: a manual
+// run is refused each time, and the service goes on.
+TEST_F(HeadlessProgram, OnlyOneCopyRunsWhateverHappensToTheLockFile) {
+  QProcess service;
+  QString seen;
+  start(service, QStringLiteral("--service"));
+  ASSERT_TRUE(printsWithin(service, seen, QStringLiteral("Serviço iniciado"), 30000))
+      << seen.toStdString();
+  QDir state(path(QStringLiteral("state/pontelo")));
+  const QStringList locks = state.entryList({QStringLiteral("*.lock")}, QDir::Files);
+  ASSERT_EQ(locks.size(), 1) << locks.join(u' ').toStdString();
+  const QString lock = state.filePath(locks.first());
+  for (const char *what : {"deleted", "replaced"}) {
+    SCOPED_TRACE(what);
+    QFile::remove(lock);
+    if (QByteArray(what) == "replaced")
+      write(QStringLiteral("state/pontelo/") + locks.first(), QByteArray());
+    QProcess manual;
+    start(manual, QStringLiteral("--once"));
+    ASSERT_TRUE(manual.waitForFinished(30000));
+    EXPECT_EQ(manual.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(manual.readAllStandardError())
+                    .contains(QStringLiteral("Outra cópia do programa está em execução")));
+  }
+  EXPECT_EQ(service.state(), QProcess::Running);
+  endService(service);
 }
 
 // Cron starts the program without the session's runtime folder: its copy still finds the lock of

@@ -54,7 +54,11 @@ TEST_F(StatusProgram, FollowsAStreakOfFailuresAndItsEnd) {
   EXPECT_EQ(code, 2) << out.toStdString();
   EXPECT_TRUE(out.startsWith(QStringLiteral("CRÍTICO: 4 falha(s) seguida(s) desde ")))
       << out.toStdString();
-  EXPECT_TRUE(out.section(u'\n', 0, 0).endsWith(QStringLiteral(": Erro ao enviar os dados.")))
+  // The latest failure's cause: the service is gone, and api= is what to check.
+  EXPECT_TRUE(out.section(u'\n', 0, 0)
+                  .contains(QStringLiteral(
+                                ": Não foi possível enviar ao serviço: confira api= do app.ini (") +
+                            gone))
       << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("Log: ") + folder_.path("state/pontelo/pontelo.log")))
       << out.toStdString();

@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -158,6 +160,44 @@ TEST(LinuxSingleInstance, SecondHolderIsRefusedUntilTheHolderLetsGo) {
   first->releaseSingleInstance();
   EXPECT_FALSE(second->isAppAlreadyRunning(name));
   second->releaseSingleInstance();
+}
+
+// Someone cleaning the state folder deletes the lock file, or a tool writes a new one over it,
+// while a copy runs: later copies are still refused, and the name is free once the holder lets go.
+TEST(LinuxSingleInstance, TheLockHoldsWhateverHappensToItsFile) {
+  const std::vector<std::pair<const char *, std::function<void(const QString &)>>> cases{
+      {"deleted", [](const QString &file) { ASSERT_TRUE(QFile::remove(file)); }},
+      {"replaced",
+       [](const QString &file) {
+         const QString fresh = file + QStringLiteral(".new");
+         test::writeFile(fresh, "");
+         ASSERT_EQ(
+             ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()),
+             0);
+       }},
+      {"replaced by a folder",
+       [](const QString &file) {
+         ASSERT_TRUE(QFile::remove(file));
+         ASSERT_TRUE(QDir().mkpath(file));
+       }},
+  };
+  for (const auto &[what, change] : cases) {
+    SCOPED_TRACE(what);
+    QTemporaryDir state;
+    const test::ScopedVariable home("XDG_STATE_HOME", state.path());
+    const QString name = QStringLiteral("pontelo-test-file-%1").arg(::getpid());
+    const QString file = QDir(state.path()).filePath(QStringLiteral("pontelo/") + name + ".lock");
+    const auto holder = createPlatform();
+    ASSERT_FALSE(holder->isAppAlreadyRunning(name));
+    ASSERT_TRUE(QFile::exists(file));
+    change(file);
+    const auto later = createPlatform();
+    EXPECT_TRUE(later->isAppAlreadyRunning(name)) << "a later copy took the lock";
+    holder->releaseSingleInstance();
+    QDir(file).removeRecursively();
+    EXPECT_FALSE(later->isAppAlreadyRunning(name)) << "the name stayed taken";
+    later->releaseSingleInstance();
+  }
 }
 
 // A cron job or a service starts the program without the session's runtime folder: its copy

@@ -54,8 +54,8 @@ TEST(AbreConfig, LoadsTextsIntoValuesAndFieldsAndBoxes) {
   EXPECT_TRUE(f.options[option::Estoque_GERAL]);
   EXPECT_FALSE(f.options[option::Estoque_UND]);
   // "Qualidade" is no option: nothing in app.ini reaches a box that is never used.
-  for (const OptionSpec &spec : optionTable())
-    EXPECT_NE(QString::fromLatin1(spec.readKey).toLower(), "qualidade");
+  for (const OptionRow &row : optionTable())
+    EXPECT_NE(QString::fromLatin1(row.readKey).toLower(), "qualidade");
   EXPECT_EQ(pw.senhaConfig, "9317");
   EXPECT_EQ(pw.senhaPainel, "807391");
 }
@@ -129,17 +129,17 @@ TEST(OptionTable, EachKeyLoadsIntoItsOptionAndIsSavedFromIt) {
   QSet<QString> names;
   const auto table = optionTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
-    const OptionSpec &spec = table[i];
-    SCOPED_TRACE(spec.readKey);
-    EXPECT_EQ(QString::fromLatin1(spec.readKey).toLower(),
-              QString::fromLatin1(spec.writeKey).toLower());
-    keys.insert(QString::fromLatin1(spec.readKey).toLower());
-    names.insert(QString::fromLatin1(spec.name));
-    const bool isSwitch = spec.kind == OptionKind::Switch;
-    const QByteArray value = isSwitch ? "1" : "valor de " + QByteArray(spec.readKey);
+    const OptionRow &row = table[i];
+    SCOPED_TRACE(row.readKey);
+    EXPECT_EQ(QString::fromLatin1(row.readKey).toLower(),
+              QString::fromLatin1(row.writeKey).toLower());
+    keys.insert(QString::fromLatin1(row.readKey).toLower());
+    names.insert(QString::fromLatin1(row.name));
+    const bool isSwitch = row.kind == OptionKind::Switch;
+    const QByteArray value = isSwitch ? "1" : "valor de " + QByteArray(row.readKey);
 
     Fixture load;
-    load.write("[config]\n" + QByteArray(spec.readKey) + "=" + value + "\n");
+    load.write("[config]\n" + QByteArray(row.readKey) + "=" + value + "\n");
     abreConfig(load.path, kDefaults, load.options, load.values);
     for (std::size_t other = 0; other < table.size(); ++other) {
       const bool mine = other == i;
@@ -156,7 +156,7 @@ TEST(OptionTable, EachKeyLoadsIntoItsOptionAndIsSavedFromIt) {
     else
       save.options.set(TextOption{i}, QString::fromUtf8(value));
     salvaConfiguracoes(save.path, false, kDefaults, save.options, [](bool) {});
-    EXPECT_TRUE(save.read().contains("\n" + QByteArray(spec.writeKey) + "=" + value + "\n"))
+    EXPECT_TRUE(save.read().contains("\n" + QByteArray(row.writeKey) + "=" + value + "\n"))
         << save.read().toStdString();
   }
   EXPECT_EQ(keys.size(), qsizetype(table.size()));

@@ -106,11 +106,11 @@ TEST_F(WindowControls, AWindowBuiltWhenFirstShownShowsWhatOneBuiltAtOnceShows) {
       // More lines than the pane keeps, some of several lines, and a cycle's document.
       {"a long log and a document", "[config]\r\nligado=S\r\ntempo=10\r\n", true,
        [&document](Window &w) {
-         LogPane &log = w.form();
+         LogPane &log = w.form().frontEnd();
          for (int i = 0; i < LogMemo::kShownLines + LogMemo::kDroppedAtOnce + 7; ++i)
            log.append(i % 3 ? QStringLiteral("linha %1").arg(i)
                             : QStringLiteral("linha %1\nsegunda parte").arg(i));
-         w.form().showDocument(document);
+         w.form().frontEnd().showDocument(document);
        }},
   };
   for (const Case &c : cases) {

@@ -293,7 +293,7 @@ TEST(LogPane, EntriesAreAppendedInTheirTwoForms) {
   EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
   EXPECT_EQ(memo->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
 
-  LogPane &log = form;
+  LogPane &log = form.frontEnd();
   logEvent(log, w.clock, "Sincronização foi feita com sucesso.");
   logFailure(log, w.clock, "Falha ao atualizar JSON - ", "Connection refused");
   logEvent(log, w.clock, "Empresa cadastrada com sucesso.\nA senha padrão é 807391.");
@@ -315,7 +315,7 @@ TEST(LogPane, EntriesAreAppendedInTheirTwoForms) {
 TEST(LogPane, ShowsTheNewestLinesOnly) {
   Window w;
   TForm1 &form = w.create();
-  LogPane &log = form;
+  LogPane &log = form.frontEnd();
   const int written = LogMemo::kShownLines + LogMemo::kDroppedAtOnce;
   for (int i = 0; i < written; ++i)
     log.append(QStringLiteral("linha %1").arg(i));

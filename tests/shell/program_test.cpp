@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -133,6 +134,38 @@ TEST(Program, SecondCopyEndsByItselfWhileTheFirstGoesOn) {
   EXPECT_EQ(one->exitCode(), 0);
   const auto three = first.start(runtime.path());
   EXPECT_TRUE(waitForLock(*three, lockFile)) << "a copy started after the first ended must run";
+}
+
+// A window program that is a link to the program itself, directly or through another link: the
+// program refuses to start itself again, says which two paths are one, and ends at once.
+TEST(Program, RefusesAWindowProgramThatIsItself) {
+  for (const bool throughAnotherLink : {false, true}) {
+    SCOPED_TRACE(throughAnotherLink ? "through another link" : "a direct link");
+    QTemporaryDir state;
+    Installed copy;
+    const QDir folder = QFileInfo(copy.exe()).absoluteDir();
+    const QString tray = folder.filePath(QStringLiteral("pontelo-tray"));
+    ASSERT_TRUE(QFile::remove(tray));
+    if (throughAnotherLink) {
+      ASSERT_TRUE(QFile::link(QStringLiteral("pontelo"), folder.filePath(QStringLiteral("outro"))));
+      ASSERT_TRUE(QFile::link(QStringLiteral("outro"), tray));
+    } else {
+      ASSERT_TRUE(QFile::link(QStringLiteral("pontelo"), tray));
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    program.setProcessEnvironment(env);
+    program.start(tray, {});
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the program went on starting itself";
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("pontelo: o programa da janela ") + tray))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QFileInfo(copy.exe()).canonicalFilePath())) << error.toStdString();
+    EXPECT_EQ(error.count(u'\n'), 1) << error.toStdString();
+  }
 }
 
 TEST(Program, CarriesItsFileVersion) {

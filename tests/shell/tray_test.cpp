@@ -2,8 +2,11 @@
 #include "support/loopback_listener.h"
 #include "window_fixture.h"
 
+#include "common/state_folder.h"
 #include "shell/tray_icon.h"
 #include "shell/tray_retry.h"
+#include "sync/failure_cause.h"
+#include "sync/sync_status.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,7 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace pontelo::test {
 namespace {
@@ -133,6 +140,24 @@ TEST(WindowStates, CloseButtonSendsToTheTrayWithoutBalloon) {
   (void)form;
 }
 
+// The program's own ways of closing the window end it, with the window open or in the tray; a close
+// the window manager sends instead goes to the tray (on the real desktop: tests/desktop).
+TEST(WindowStates, TheProgramsOwnClosesEndIt) {
+  const std::vector<std::pair<const char *, std::function<void(Window &)>>> closes{
+      {"the tray menu's last item",
+       [](Window &w) { w.find<QAction>("SairdaAplicao1")->trigger(); }},
+      {"the window's close, as a signal and the restart do", [](Window &w) { w.form().close(); }},
+  };
+  for (const auto &[how, close] : closes)
+    for (const bool open : {true, false}) {
+      SCOPED_TRACE(std::string(how) + (open ? ", window open" : ", window in the tray"));
+      Window w;
+      prepare(w, "S", open);
+      close(w);
+      EXPECT_TRUE(w.application.Terminated());
+    }
+}
+
 TEST(WindowStates, BothWaysBackOpenTheWindow) {
   {
     SCOPED_TRACE("double click on the icon");
@@ -237,11 +262,18 @@ TEST(SyncHealthInTheTray, AStreakOfFailuresAlertsOnceAndASuccessRestores) {
   };
   for (int i = 0; i < 4; ++i)
     form.cxBtn_syncClick();
-  EXPECT_EQ(alerts(),
-            QStringList({"balloon: Integrador | Sincronização falhando desde 25/06 14:03: "
-                         "Falha ao atualizar JSON - 25/06/2025 14:03:07"}));
+  // The alert and the hint say what to check: the address nobody answers on.
+  const QString cause =
+      QStringLiteral("Não foi possível enviar ao serviço: confira api= do app.ini "
+                     "(http://127.0.0.1:1/app.php). Detalhe: ");
+  ASSERT_EQ(alerts().size(), 1);
+  EXPECT_TRUE(alerts().first().startsWith(
+      "balloon: Integrador | Sincronização falhando desde 25/06 14:03: " + cause))
+      << alerts().first().toStdString();
   EXPECT_TRUE(tray->Warning());
-  EXPECT_EQ(tray->Hint(), "DashBoard - Sincronizador");
+  EXPECT_TRUE(
+      tray->Hint().startsWith("DashBoard - Sincronizador\nFalhando desde 25/06 14:03: " + cause))
+      << tray->Hint().toStdString();
 
   const LoopbackListener service(LoopbackListener::Behaviour::AnswerOne);
   w.find<QLineEdit>("edt_api")->setText(
@@ -252,6 +284,54 @@ TEST(SyncHealthInTheTray, AStreakOfFailuresAlertsOnceAndASuccessRestores) {
   EXPECT_EQ(alerts().last(), "balloon: Integrador | Sincronização restabelecida");
   EXPECT_FALSE(tray->Warning());
   EXPECT_EQ(tray->Hint(), "DashBoard - Sincronizador\nÚltima sincronização: 25/06/2025 14:03");
+}
+
+// Each reason the service gives reaches the alert, the hint and the status, while the log pane
+// keeps the manual cycle's own entry; a service that gives no reason leaves them as they were.
+TEST(SyncHealthInTheTray, TheServicesReasonIsTheCauseShown) {
+  LocalDb db;
+  const QString reasons[] = {"email-desconhecido",
+                             "chave-ausente",
+                             "chave-recusada",
+                             "documento-recusado",
+                             "nao-aprovado",
+                             "codigo-errado",
+                             "limite",
+                             "banco-indisponivel",
+                             ""};
+  for (const QString &reason : reasons) {
+    SCOPED_TRACE(reason.toStdString());
+    const LoopbackListener service(LoopbackListener::Behaviour::AnswerZero, reason.toStdString());
+    const QString api = QStringLiteral("http://127.0.0.1:%1/app.php").arg(service.port());
+    Window w;
+    w.useDatabase(db.path());
+    w.writeFile("app.ini",
+                "[config]\r\nligado=N\r\nemail=loja@teste.example\r\napi=" + api.toUtf8() + "\r\n");
+    TForm1 &form = w.start();
+    auto *tray = w.find<TrayIcon>("TrayIcon1");
+    const qsizetype before = w.log().size();
+    for (int i = 0; i < 3; ++i)
+      form.cxBtn_syncClick();
+    const QString shown = reason.isEmpty()
+                              ? QStringLiteral("Erro ao enviar os dados.")
+                              : refusalCause(reason, {.address = api,
+                                                      .setting = QStringLiteral("api"),
+                                                      .email = QStringLiteral("loja@teste.example"),
+                                                      .keyAcceptedBy = {}});
+    QStringList entries;
+    for (int i = 0; i < 3; ++i)
+      entries << "Erro ao enviar os dados."
+              << "25/06/2025 - 14:03:07" << QString();
+    EXPECT_EQ(w.log().mid(before), entries);
+    EXPECT_EQ(
+        w.events.filter(QStringLiteral("balloon: Integrador | Sincronização ")),
+        QStringList({"balloon: Integrador | Sincronização falhando desde 25/06 14:03: " + shown}));
+    EXPECT_EQ(tray->Hint(), "DashBoard - Sincronizador\nFalhando desde 25/06 14:03: " + shown);
+    const StatusReport report = statusReport(readSyncStatus(statusFileIn(w.statePath())),
+                                             w.clock.now(), QStringLiteral("/l"));
+    EXPECT_EQ(report.lines.first(),
+              "CRÍTICO: 3 falha(s) seguida(s) desde 25/06/2025 14:03:07: " + shown);
+  }
 }
 
 } // namespace

@@ -18,7 +18,8 @@ bool readable(int socket, int milliseconds) {
 
 } // namespace
 
-LoopbackListener::LoopbackListener(Behaviour behaviour) : behaviour_(behaviour) {
+LoopbackListener::LoopbackListener(Behaviour behaviour, std::string reason)
+    : behaviour_(behaviour), reason_(std::move(reason)) {
   socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -74,6 +75,11 @@ void LoopbackListener::answer(int connection) {
   }
   if (behaviour_ == Behaviour::AnswerOne) {
     const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nConnection: close\r\n\r\n1";
+    ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+  } else if (behaviour_ == Behaviour::AnswerZero) {
+    const std::string reason = reason_.empty() ? "" : "X-Pontelo-Motivo: " + reason_ + "\r\n";
+    const std::string reply =
+        "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n" + reason + "Connection: close\r\n\r\n0";
     ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
   } else {
     const std::string head =

@@ -1,18 +1,19 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace pontelo::test {
 
 // A peer on 127.0.0.1 that takes every connection and then never says a word, answers an HTTP
-// request with a body that never ends, or answers it "1" as a dashboard service that accepts. It
-// serves until it is destroyed.
+// request with a body that never ends, answers it "1" as a dashboard service that accepts, or "0"
+// as one that refuses, with its reason header when one is given. It serves until it is destroyed.
 class LoopbackListener final {
 public:
-  enum class Behaviour { Silent, EndlessAnswer, AnswerOne };
+  enum class Behaviour { Silent, EndlessAnswer, AnswerOne, AnswerZero };
 
-  explicit LoopbackListener(Behaviour behaviour);
+  explicit LoopbackListener(Behaviour behaviour, std::string reason = {});
   ~LoopbackListener();
   LoopbackListener(const LoopbackListener &) = delete;
   LoopbackListener &operator=(const LoopbackListener &) = delete;
@@ -26,6 +27,7 @@ private:
   void answer(int connection);
 
   Behaviour behaviour_;
+  std::string reason_;
   int socket_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};

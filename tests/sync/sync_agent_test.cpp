@@ -20,19 +20,13 @@ struct SharedPlatform final : test::OnlinePlatform {
   bool isAppAlreadyRunning(const QString &) override { return otherCopyRunning; }
 };
 
-// A front-end that shows the log's lines and asks nothing.
-struct Shown final : FrontEnd {
+// A front-end that shows the log's lines and asks nothing, and hears no alert.
+struct Shown final : FrontEnd, HealthListener {
   QStringList lines;
   void append(const QString &line) override { lines << line; }
   void failing(const QDateTime &, const QString &) override {}
   void restored() override {}
-  void healthChanged(const SyncStatus &) override {}
-  void mensagens(const QString &) override {}
-  void closeMainWindow() override {}
-  void restart() override {}
   bool hasWindow() const override { return false; }
-  void showDocument(const QString &) override {}
-  QString shownDocument() const override { return {}; }
   void showMessage(const QString &) override {}
   bool askYesNo(const QString &, const QString &) override { return false; }
 };
@@ -49,7 +43,7 @@ public:
                     .platform = platform,
                     .clock = clock,
                     .stop = stop},
-        shown);
+        shown, shown);
   }
 
   QString path(const QString &name) const { return dir_.filePath(name); }

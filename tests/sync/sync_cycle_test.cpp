@@ -61,9 +61,6 @@ struct Recorder final : CycleJobs, FrontEnd, TimerSwitch {
   // The cycle logs to the agent's log, which shows it here and keeps it in the file: a line here
   // would be missing from the file.
   void append(const QString &line) override { events << "pane: " + line; }
-  void failing(const QDateTime &, const QString &) override {}
-  void restored() override {}
-  void healthChanged(const SyncStatus &) override {}
   void salvaConfiguracoes(bool ligado) override {
     events << QStringLiteral("salva ") + (ligado ? u'S' : u'N');
     if (saveFails)

@@ -34,6 +34,12 @@ struct Health {
       failures.append({QStringLiteral("tarefa"), line});
     health.cycleEnded(success, failures, "ERRO AO ENVIAR DADOS");
   }
+  // A failed cycle whose upload gave a cause.
+  static void failedWith(SyncHealth &health, const QString &cause) {
+    health.cycleStarted(CycleKind::Timed);
+    health.cycleEnded(false, {{QStringLiteral("insere_dados"), QString(), cause}},
+                      "ERRO AO ENVIAR DADOS");
+  }
 };
 
 TEST(SyncHealth, AlertsOncePerStreakAndOnceWhenItEnds) {
@@ -98,6 +104,60 @@ TEST(SyncHealth, AStatusFileThatCannotBeWrittenIsPassedOver) {
   for (int i = 0; i < 3; ++i)
     Health::cycle(health, false);
   EXPECT_EQ(h.shown.seen.size(), 1);
+}
+
+// The alert, the hint's line and the status name the cause of the latest failure: when it changes
+// during a streak, what was said of the earlier one no longer holds.
+TEST(SyncHealth, TheLatestCauseIsTheOneShown) {
+  Health h;
+  SyncHealth health(h.path(), h.clock, h.shown);
+  EXPECT_EQ(healthLine(health.status()), QString());
+  Health::failedWith(health, "O serviço em http://x:80 não conhece o e-mail a@b.example: confira");
+  h.clock.set(h.clock.now().addSecs(600));
+  Health::failedWith(health, "O serviço em http://x:80 está no limite de pedidos agora");
+  h.clock.set(h.clock.now().addSecs(600));
+  Health::failedWith(health, "Não foi possível enviar ao serviço: confira api= do app.ini");
+  EXPECT_EQ(h.shown.seen, QStringList({"Sincronização falhando desde 25/06 14:03: Não foi "
+                                       "possível enviar ao serviço: confira api= do app.ini"}));
+  EXPECT_EQ(healthLine(h.shown.last),
+            "Falhando desde 25/06 14:03: Não foi possível enviar ao serviço: confira api= do "
+            "app.ini");
+  EXPECT_EQ(statusReport(h.shown.last, h.clock.now(), "/l").lines.first(),
+            "CRÍTICO: 3 falha(s) seguida(s) desde 25/06/2025 14:03:00: Não foi possível enviar ao "
+            "serviço: confira api= do app.ini");
+  EXPECT_EQ(readSyncStatus(h.path()).cause,
+            "Não foi possível enviar ao serviço: confira api= do app.ini");
+
+  // Alerted already, the same cause is not told again; another one is.
+  Health::failedWith(health, "Não foi possível enviar ao serviço: confira api= do app.ini");
+  Health::failedWith(health, "O serviço em http://x:80 está no limite de pedidos agora");
+  EXPECT_EQ(h.shown.seen.size(), 2);
+  EXPECT_EQ(h.shown.seen.last(),
+            "Sincronização falhando desde 25/06 14:03: O serviço em http://x:80 está no limite de "
+            "pedidos agora");
+
+  // A refusal without a reason leaves the streak's first failure line, as before.
+  Health::cycle(health, false);
+  EXPECT_EQ(health.status().cause, QString());
+  EXPECT_EQ(healthLine(health.status()), "Falhando desde 25/06 14:03: ERRO AO ENVIAR DADOS");
+
+  Health::cycle(health, true);
+  EXPECT_EQ(healthLine(health.status()), "Última sincronização: 25/06/2025 14:23");
+  EXPECT_EQ(readSyncStatus(h.path()).cause, QString());
+}
+
+// A status written before the cause was kept reads as it did.
+TEST(StatusFile, OneWithoutACauseLoadsAsBefore) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("status.json");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"ultimoCiclo": "2025-06-25T14:03:00", "sucesso": false, "falhasSeguidas": 1,
+                 "falhandoDesde": "2025-06-25T14:03:00", "primeiraFalha": "Falha ao conectar Banco Local"})");
+  file.close();
+  const SyncStatus status = readSyncStatus(path);
+  EXPECT_EQ(status.cause, QString());
+  EXPECT_EQ(shownFailure(status), "Falha ao conectar Banco Local");
 }
 
 // A count the program never writes is no status to trust: it must not read as OK, nor print a

@@ -3,6 +3,10 @@
 #include "common/clock.h"
 #include "common/log.h"
 #include "post/installation_key.h"
+#include "sync/failure_cause.h"
+#include "sync/upload.h"
+
+#include <QTemporaryDir>
 
 #include <QDateTime>
 #include <QFile>
@@ -169,6 +173,59 @@ TEST_F(KeyedPostTest, OnlyTheInstallationThatRegisteredPostsForItsCompany) {
                   .toStdString(),
               c.answer);
   }
+}
+
+// A till registered through 127.0.0.1 and then pointed at localhost, the same service: the key is
+// made for the origin's text, so every post is refused, and the cause names the origin the key was
+// made for and the one the post went to, never the key. The origin that took the key outlives the
+// run in its record.
+TEST_F(KeyedPostTest, AKeyRefusedUnderAnotherNameOfTheServiceNamesBothOrigins) {
+  QFile fixture(QStringLiteral(PONTELO_SOURCE_DIR "/tests/document/fixtures/small_both.txt"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  const QString document = QString::fromUtf8(fixture.readAll()).trimmed();
+  const QString email = newToken() + QStringLiteral("@loja.com.br");
+  QTemporaryDir state;
+  const QString record = state.filePath(QStringLiteral("estado/origem-da-chave.txt"));
+  MemoryLog log;
+  const FixedClock clock;
+  {
+    ServiceKeys till([] { return kSecret; }, log, clock, record);
+    CurlFormPoster registering({}, nullptr, &till);
+    ASSERT_EQ(registering
+                  .post(http() + QStringLiteral("/app2.php"),
+                        {{QStringLiteral("CNPJ"), QStringLiteral("12.345.678/0001-90")},
+                         {QStringLiteral("razao_social"), QStringLiteral("Loja Ltda")},
+                         {QStringLiteral("fantasia"), QStringLiteral("Loja")},
+                         {QStringLiteral("proprietario"), QStringLiteral("Ana")},
+                         {QStringLiteral("email"), email},
+                         {QStringLiteral("pass"), QStringLiteral("807391")}})
+                  .toStdString(),
+              "1");
+  }
+  const QString registeredAt = ServiceOrigin::of(http())->text();
+  QString localhost = http();
+  localhost.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+
+  ServiceKeys till([] { return kSecret; }, log, clock, record); // a later run
+  CurlFormPoster poster({}, nullptr, &till);
+  Options options;
+  options.set(option::email, email);
+  options.set(option::api, localhost + QStringLiteral("/app.php"));
+  QString cause;
+  EXPECT_FALSE(insere_dados(document, options, poster, log, clock, &cause));
+  EXPECT_EQ(cause, refusalCause(QStringLiteral("chave-recusada"), {.address = options[option::api],
+                                                                   .setting = QStringLiteral("api"),
+                                                                   .email = email,
+                                                                   .keyAcceptedBy = registeredAt}));
+  EXPECT_TRUE(cause.contains(registeredAt)) << cause.toStdString();
+  EXPECT_TRUE(cause.contains(ServiceOrigin::of(localhost)->text())) << cause.toStdString();
+  EXPECT_FALSE(
+      cause.contains(QString::fromLatin1(installationKey(kSecret, *ServiceOrigin::of(localhost)))));
+  EXPECT_FALSE(
+      cause.contains(QString::fromLatin1(installationKey(kSecret, *ServiceOrigin::of(http())))));
+
+  options.set(option::api, http() + QStringLiteral("/app.php"));
+  EXPECT_TRUE(insere_dados(document, options, poster, log, clock, &cause));
 }
 
 } // namespace

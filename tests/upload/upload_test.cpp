@@ -1,6 +1,7 @@
 #include "common/clock.h"
 #include "common/log.h"
 #include "service_test.h"
+#include "sync/failure_cause.h"
 #include "sync/upload.h"
 
 #include <QFile>
@@ -17,17 +18,78 @@ protected:
   // Sets the two options the upload reads, then runs it.
   bool upload(const QString &address, const FormPostOptions &options,
               const QString &email = QStringLiteral("loja@teste.example"),
-              const QString &document = QStringLiteral(R"({"vendas":1})")) {
+              const QString &document = QStringLiteral(R"({"vendas":1})"),
+              QString *cause = nullptr) {
     settings.set(option::api, address);
     settings.set(option::email, email);
     CurlFormPoster poster(options);
-    return insere_dados(document, settings, poster, log, clock);
+    return insere_dados(document, settings, poster, log, clock, cause);
   }
 
   Options settings; // named so beside the post's own options
   MemoryLog log;
   FixedClock clock{QDateTime(QDate(2025, 12, 14), QTime(16, 5, 3))};
 };
+
+// The service's reason reaches the cause line and nothing else: the log holds what it held, a
+// refusal without a reason has no cause, and an error status or no answer at all names api=.
+TEST_F(UploadTest, ARefusalGivesTheServicesReasonAndTheLogStaysAsItWas) {
+  const QString email = QStringLiteral("loja@teste.example");
+  const QString gone = QStringLiteral("http://127.0.0.1:1/app.php");
+  const struct {
+    const char *name;
+    QString query;  // of the service's misbehaving path; empty: an address nobody answers on
+    QString reason; // empty: a cause that names api=
+    bool logged;
+  } cases[] = {
+      {"email-desconhecido", "corpo=0&motivo=email-desconhecido", "email-desconhecido", false},
+      {"chave-ausente", "corpo=0&motivo=chave-ausente", "chave-ausente", false},
+      {"chave-recusada", "corpo=0&motivo=chave-recusada", "chave-recusada", false},
+      {"documento-recusado", "corpo=0&motivo=documento-recusado", "documento-recusado", false},
+      {"nao-aprovado", "corpo=0&motivo=nao-aprovado", "nao-aprovado", false},
+      {"codigo-errado", "corpo=0&motivo=codigo-errado", "codigo-errado", false},
+      {"limite", "corpo=0&motivo=limite", "limite", false},
+      {"banco-indisponivel", "corpo=0&motivo=banco-indisponivel", "banco-indisponivel", false},
+      {"a reason the program does not know", "corpo=0&motivo=novo", "novo", false},
+      {"a full queue", "corpo=0&status=503&motivo=limite", "limite", true},
+      // A hostile peer's header is kept only as long as a code can be.
+      {"a reason too long to be one", "corpo=0&motivo=" + QString(2000, u'x'), QString(64, u'x'),
+       false},
+      {"an error status without a reason", "status=500", {}, true},
+      {"nobody answers", {}, {}, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    log = MemoryLog();
+    const QString address = c.query.isEmpty() ? gone : testPath(http(), newToken(), c.query);
+    QString cause = QStringLiteral("not set");
+    EXPECT_FALSE(upload(address, trusting(), email, QStringLiteral("{}"), &cause));
+    const PostedTo post{
+        .address = address, .setting = QStringLiteral("api"), .email = email, .keyAcceptedBy = {}};
+    if (!c.reason.isEmpty()) {
+      EXPECT_EQ(cause, refusalCause(c.reason, post));
+    } else {
+      ASSERT_EQ(log.lines().size(), 2);
+      EXPECT_EQ(cause, unreachableCause(post, log.lines().at(1)));
+      EXPECT_TRUE(cause.startsWith("Não foi possível enviar ao serviço: confira api= do app.ini (" +
+                                   address + "). Detalhe: "))
+          << cause.toStdString();
+    }
+    if (c.logged) {
+      ASSERT_EQ(log.lines().size(), 2);
+      EXPECT_EQ(log.lines().first(), "Falha ao atualizar JSON - 14/12/2025 16:05:03");
+    } else {
+      EXPECT_EQ(log.lines(), QStringList());
+    }
+  }
+  // A refusal without a reason is what it always was: no cause, no line.
+  log = MemoryLog();
+  QString cause = QStringLiteral("not set");
+  EXPECT_FALSE(upload(testPath(http(), newToken(), "corpo=0"), trusting(), email,
+                      QStringLiteral("{}"), &cause));
+  EXPECT_EQ(cause, QString());
+  EXPECT_EQ(log.lines(), QStringList());
+}
 
 TEST_F(UploadTest, SucceedsExactlyOnTheAnswerOneAndLogsNoAnswer) {
   struct Case {

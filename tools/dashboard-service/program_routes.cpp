@@ -13,6 +13,16 @@ namespace {
 const QByteArray kAccepted = "1";
 const QByteArray kRefused = "0";
 
+// The body stays "0" for programs that read only the body; the header tells the till why, so the
+// person there knows what to fix (the program keeps a line per reason).
+constexpr char kReasonHeader[] = "X-Pontelo-Motivo";
+
+HttpResponse refused(const char *reason, int status = 200) {
+  HttpResponse response = HttpResponse::text(status, kRefused);
+  response.headers.emplace_back(kReasonHeader, reason);
+  return response;
+}
+
 void logFailure(const char *what) {
   spdlog::error("{}: {}", what, caughtMessage().toStdString());
 }
@@ -44,6 +54,26 @@ const char *refusalReason(RegistrationOutcome outcome) {
   return "";
 }
 
+const char *reasonCode(RegistrationOutcome outcome) {
+  switch (outcome) {
+  case RegistrationOutcome::NotApproved:
+    return "nao-aprovado";
+  case RegistrationOutcome::KeyMissing:
+    return "chave-ausente";
+  case RegistrationOutcome::WrongKey:
+  case RegistrationOutcome::NotPaired:
+    return "chave-recusada";
+  case RegistrationOutcome::WrongClaimCode:
+    return "codigo-errado";
+  case RegistrationOutcome::Limit:
+    return "limite";
+  case RegistrationOutcome::Changed:
+  case RegistrationOutcome::Accepted:
+    break;
+  }
+  return "banco-indisponivel";
+}
+
 PresentedKey presentedKey(const HttpRequest &request) {
   return PresentedKey::fromHeader(request.header("Authorization"));
 }
@@ -55,13 +85,13 @@ HttpResponse ProgramRoutes::storeDocument(const HttpRequest &request) {
   const std::optional<Headline> headline = readDashboardDocument(form.bytes("json"));
   if (!headline) {
     metrics_.documentRefused(Refusal::NotADocument);
-    return HttpResponse::text(200, kRefused);
+    return refused("documento-recusado");
   }
   const QString email = form.text("email");
+  const PresentedKey key = presentedKey(request);
   const auto start = std::chrono::steady_clock::now();
   try {
-    const DocumentOutcome outcome =
-        store_.saveDocument(email, form.bytes("json"), *headline, presentedKey(request));
+    const DocumentOutcome outcome = store_.saveDocument(email, form.bytes("json"), *headline, key);
     metrics_.storeTook(std::chrono::steady_clock::now() - start);
     switch (outcome) {
     case DocumentOutcome::Stored:
@@ -70,17 +100,18 @@ HttpResponse ProgramRoutes::storeDocument(const HttpRequest &request) {
     case DocumentOutcome::NotRegistered:
       metrics_.documentRefused(Refusal::NotRegistered);
       logRefusal(request.path, "documento de empresa não cadastrada", email);
-      break;
+      return refused("email-desconhecido");
     case DocumentOutcome::WrongKey:
       metrics_.documentRefused(Refusal::WrongKey);
       logRefusal(request.path, "documento sem a chave da instalação ligada à empresa", email);
-      break;
+      return refused(key.state() == PresentedKey::State::Absent ? "chave-ausente"
+                                                                : "chave-recusada");
     }
   } catch (...) {
     metrics_.documentRefused(Refusal::StoreFailed);
     logFailure("documento não gravado");
   }
-  return HttpResponse::text(200, kRefused);
+  return refused("banco-indisponivel");
 }
 
 void ProgramRoutes::registerCompany(const HttpRequest &request, const Reply &reply) {
@@ -94,7 +125,7 @@ void ProgramRoutes::registerCompany(const HttpRequest &request, const Reply &rep
                             .receivedAt = {}};
   if (!isEmailAddress(registration.email)) {
     logRefusal(request.path, "cadastro sem um e-mail válido", registration.email);
-    reply(HttpResponse::text(200, kRefused));
+    reply(refused("documento-recusado"));
     return;
   }
   const QString password = form.text("pass");
@@ -109,10 +140,11 @@ void ProgramRoutes::registerCompany(const HttpRequest &request, const Reply &rep
     } catch (...) {
       logFailure("cadastro não gravado");
     }
-    reply(HttpResponse::text(200, outcome == RegistrationOutcome::Accepted ? kAccepted : kRefused));
+    reply(outcome == RegistrationOutcome::Accepted ? HttpResponse::text(200, kAccepted)
+                                                   : refused(reasonCode(outcome)));
   });
   if (!queued)
-    reply(HttpResponse::text(503, kRefused));
+    reply(refused("limite", 503));
 }
 
 } // namespace pontelo::service

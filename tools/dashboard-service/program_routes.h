@@ -8,7 +8,9 @@
 
 namespace pontelo::service {
 
-// What the program posts; both answer "1" or "0" as the program reads it. Each may carry the
+// What the program posts; both answer "1" or "0" as the program reads it, and a refusal also says
+// why in the header X-Pontelo-Motivo (email-desconhecido, chave-ausente, chave-recusada,
+// documento-recusado, nao-aprovado, codigo-errado, limite, banco-indisponivel). Each may carry the
 // installation's key in "Authorization: Bearer"; once a company has a key bound, a post without
 // it is refused and logged.
 //   POST /app.php (email, json): stores the document of a registered company when it is a

@@ -43,7 +43,8 @@ struct ServiceOptions {
   bool reachableFromNetwork() const;
 };
 
-// A mistake on the command line: the caller shows it with the usage and ends with status 2.
+// A mistake on the command line: the caller shows it with where the usage is, and ends with
+// status 2.
 class UsageError final : public Error {
 public:
   using Error::Error;

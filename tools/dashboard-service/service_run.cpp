@@ -204,7 +204,7 @@ int serviceMain(int argc, char **argv, const ExtraRoutes &extra) {
     return runService(parseOptions(arguments), extra);
   } catch (const UsageError &e) {
     std::cerr << "dashboard-service: " << e.message().toStdString() << '\n'
-              << serviceUsage().toStdString() << std::endl;
+              << "Use 'dashboard-service --help' para ver as opções." << std::endl;
     return 2;
   } catch (const Error &e) {
     std::cerr << e.message().toStdString() << std::endl;

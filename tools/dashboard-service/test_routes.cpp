@@ -82,6 +82,8 @@ void TestRoutes::misbehave(const std::string &token, const HttpRequest &request,
   } else if (const auto status = request.queryValue("status")) {
     response.status = std::stoi(*status);
   }
+  if (const auto reason = request.queryValue("motivo"))
+    response.headers.emplace_back("X-Pontelo-Motivo", *reason);
   reply(response);
 }
 

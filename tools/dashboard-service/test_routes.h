@@ -22,9 +22,10 @@ private:
 };
 
 // Paths that misbehave on purpose, only in the tests' build of the service:
-//   any method /teste/<token>?corpo=TEXT&status=N&local=URL&silencio=1
-//     records the request, then answers TEXT (default empty) with status N (default 200), or
-//     redirects to URL, or never answers (until the service stops);
+//   any method /teste/<token>?corpo=TEXT&status=N&local=URL&silencio=1&motivo=CODE
+//     records the request, then answers TEXT (default empty) with status N (default 200) and
+//     the reason header CODE when given, or redirects to URL, or never answers (until the service
+//     stops);
 //   GET /teste/<token>/pedido: the request recorded under the token (404 when none);
 //   GET /teste-empresas: every company with its registration and its last document, unguarded.
 class TestRoutes final {

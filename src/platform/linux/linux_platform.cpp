@@ -4,6 +4,7 @@
 #include "common/state_folder.h"
 #include "platform/linux/default_route.h"
 #include "platform/linux/desktop_entry.h"
+#include "platform/linux/instance_lock.h"
 #include "platform/linux/os_release.h"
 #include "version.h"
 
@@ -15,9 +16,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace pontelo {
@@ -76,32 +75,13 @@ QString readText(const QString &path) {
 
 class LinuxPlatform final : public Platform {
 public:
-  ~LinuxPlatform() override { releaseSingleInstance(); }
-
   // The lock lives beside the log and the status it keeps to one copy, where every copy of the
   // user finds it: a runtime folder is one a cron job or a service may not be given.
   bool isAppAlreadyRunning(const QString &mutexName) override {
-    const QString folder = stateFolder();
-    QDir().mkpath(folder);
-    const QByteArray path =
-        QFile::encodeName(QDir(folder).filePath(mutexName + QStringLiteral(".lock")));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-      return false; // without a lock file the program still runs, as a single copy or not
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
-      return true;
-    }
-    releaseSingleInstance();
-    lockFd_ = fd;
-    return false;
+    return instance_.takenByAnother(stateFolder(), mutexName);
   }
 
-  void releaseSingleInstance() override {
-    if (lockFd_ >= 0)
-      ::close(lockFd_);
-    lockFd_ = -1;
-  }
+  void releaseSingleInstance() override { instance_.release(); }
 
   QString productName() override {
     // The system's own release file, or the vendor's copy where the system has none.
@@ -191,7 +171,7 @@ public:
   }
 
 private:
-  int lockFd_ = -1;
+  InstanceLock instance_;
 };
 
 } // namespace

@@ -23,7 +23,23 @@ struct Transfer {
   qsizetype answerLimit = 0;
   const StopRequest *stop = nullptr;
   bool answerTooLong = false;
+  QByteArray reason; // of the last response's headers
 };
+
+// A reason is a short code; a longer value is not one the program knows, and is not kept whole.
+constexpr qsizetype kReasonLimit = 64;
+
+// Called once per header line, the status line of each response included.
+size_t header(char *data, size_t size, size_t count, void *target) {
+  auto &transfer = *static_cast<Transfer *>(target);
+  const QByteArray line = QByteArray::fromRawData(data, qsizetype(size * count));
+  if (line.startsWith("HTTP/")) // an interim response's headers are not the answer's
+    transfer.reason.clear();
+  const QByteArray name = QByteArray(kReasonHeader) + ':';
+  if (line.size() > name.size() && line.first(name.size()).compare(name, Qt::CaseInsensitive) == 0)
+    transfer.reason = line.sliced(name.size()).trimmed().left(kReasonLimit);
+  return size * count;
+}
 
 // Refusing a piece (returning less than its size) ends the transfer with a write error.
 size_t collect(char *data, size_t size, size_t count, void *target) {
@@ -82,7 +98,7 @@ QString redirectMessage(CURL *curl, long status) {
 CurlFormPoster::CurlFormPoster(FormPostOptions options, const StopRequest *stop, ServiceKeys *keys)
     : options_(std::move(options)), stop_(stop), keys_(keys) {}
 
-QString CurlFormPoster::post(const QString &address, const FormFields &fields) {
+FormAnswer CurlFormPoster::send(const QString &address, const FormFields &fields) {
   if (address.trimmed().isEmpty())
     throw Error(QStringLiteral("Endereço do serviço não informado."));
 
@@ -94,11 +110,16 @@ QString CurlFormPoster::post(const QString &address, const FormFields &fields) {
   const QByteArray url = address.toUtf8();
   const QByteArray body = formUrlEncoded(fields);
   const QByteArray authorities = options_.trustedAuthorities.toLocal8Bit();
-  Transfer transfer{.answer = {}, .answerLimit = options_.answerLimit, .stop = stop_};
+  Transfer transfer{.answer = {},
+                    .answerLimit = options_.answerLimit,
+                    .stop = stop_,
+                    .answerTooLong = false,
+                    .reason = {}};
   char errorText[CURL_ERROR_SIZE] = {};
 
-  const HeaderList headers =
-      requestHeaders(keys_ ? keys_->authorization(address) : std::optional<QByteArray>());
+  const std::optional<QByteArray> authorization =
+      keys_ ? keys_->authorization(address) : std::optional<QByteArray>();
+  const HeaderList headers = requestHeaders(authorization);
 
   set(c, CURLOPT_ERRORBUFFER, errorText);
   set(c, CURLOPT_NOSIGNAL, 1L);
@@ -130,6 +151,8 @@ QString CurlFormPoster::post(const QString &address, const FormFields &fields) {
   set(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count()));
   set(c, CURLOPT_WRITEFUNCTION, &collect);
   set(c, CURLOPT_WRITEDATA, &transfer);
+  set(c, CURLOPT_HEADERFUNCTION, &header);
+  set(c, CURLOPT_HEADERDATA, &transfer);
   set(c, CURLOPT_XFERINFOFUNCTION, &progress);
   set(c, CURLOPT_XFERINFODATA, &transfer);
   set(c, CURLOPT_NOPROGRESS, 0L);
@@ -150,9 +173,20 @@ QString CurlFormPoster::post(const QString &address, const FormFields &fields) {
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 300 && status < 400)
     throw Error(redirectMessage(c, status));
+  const QString reason = QString::fromLatin1(transfer.reason);
   if (status >= 400)
-    throw Error(QStringLiteral("O serviço respondeu com o status HTTP %1.").arg(status));
-  return trimmedAnswer(QString::fromUtf8(transfer.answer));
+    throw RefusedStatus(QStringLiteral("O serviço respondeu com o status HTTP %1.").arg(status),
+                        reason);
+  FormAnswer answer{.body = trimmedAnswer(QString::fromUtf8(transfer.answer)),
+                    .reason = reason,
+                    .keyAcceptedBy = {}};
+  if (authorization && keys_) {
+    if (answer.body == u"1")
+      keys_->accepted(address);
+    else
+      answer.keyAcceptedBy = keys_->acceptedBy();
+  }
+  return answer;
 }
 
 } // namespace pontelo

@@ -14,7 +14,7 @@ public:
   // are given, each post carries the installation's key where it may go.
   explicit CurlFormPoster(FormPostOptions options = {}, const StopRequest *stop = nullptr,
                           ServiceKeys *keys = nullptr);
-  QString post(const QString &address, const FormFields &fields) override;
+  FormAnswer send(const QString &address, const FormFields &fields) override;
 
 private:
   FormPostOptions options_;
