@@ -194,7 +194,7 @@ packages() { (cd "$work/$1" && printf "/root/pacotes/$1/%s\n" *.deb); }
 step "installed with apt, the earlier version"
 apt_inside update
 mapfile -t debs < <(packages old)
-apt_inside install --no-install-recommends "${debs[@]}"
+apt_inside install "${debs[@]}"
 expect_active "the install"
 healthy
 account=$(inside getent passwd pontelo-painel) || fail "the install made no pontelo-painel user"
@@ -225,7 +225,7 @@ company_page | grep -q 'for="nova"' || fail "the first login did not ask for a p
 
 step "upgraded to this version"
 mapfile -t debs < <(packages new)
-apt_inside install --no-install-recommends "${debs[@]}"
+apt_inside install "${debs[@]}"
 expect_active "the upgrade"
 healthy
 [ "$(inside getent passwd pontelo-painel)" = "$account" ] || fail "the upgrade changed the user"
