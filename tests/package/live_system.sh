@@ -263,6 +263,15 @@ for kept in /etc/pontelo-painel/painel.conf /var/lib/pontelo-painel/painel.sqlit
 done
 inside getent passwd pontelo-painel >/dev/null || fail "the removal took the user"
 
+step "installed again: the kept data and configuration serve again"
+mapfile -t debs < <(packages new)
+apt_inside install "${debs[@]}"
+expect_active "the install after the removal"
+healthy
+[ "$(log_in "$password")" = 303 ] || fail "the owner's password does not open the panel after the reinstall"
+company_page | grep -q "<h1>Loja do Pacote</h1>" || fail "the company's page is gone after the reinstall"
+apt_inside remove pontelo-painel pontelo
+
 step "purged: nothing the packages made is left"
 # The program keeps no configuration: the removal took all of it.
 apt_inside purge pontelo-painel
