@@ -4,7 +4,8 @@
 # with apt inside it (their dependencies from Debian's mirror), the maintainer scripts run for real
 # under a live systemd.
 #   live_system.sh BUILD_DIR SOURCE_DIR [CPACK]
-# Exits 77 (skipped) with the reason when this machine cannot run it: not root, or no mirror.
+# Exits 77 (skipped) with the reason when this machine cannot run it: neither root nor sudo without
+# a password, or no mirror.
 # Only the bootstrap tarball is kept, in ${XDG_CACHE_HOME:-~/.cache}/pontelo/; the system made from
 # it is stopped by the pid it was started with and removed, whatever the outcome.
 set -euo pipefail
