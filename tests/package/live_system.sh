@@ -4,7 +4,8 @@
 # with apt inside it (their dependencies from Debian's mirror), the maintainer scripts run for real
 # under a live systemd.
 #   live_system.sh BUILD_DIR SOURCE_DIR [CPACK]
-# Exits 77 (skipped) with the reason when this machine cannot run it: not root, or no mirror.
+# Exits 77 (skipped) with the reason when this machine cannot run it: neither root nor sudo without
+# a password, or no mirror.
 # Only the bootstrap tarball is kept, in ${XDG_CACHE_HOME:-~/.cache}/pontelo/; the system made from
 # it is stopped by the pid it was started with and removed, whatever the outcome.
 set -euo pipefail
@@ -151,6 +152,7 @@ done
 setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; kill -KILL "$2"' watchdog $$ \
   "$leader" </dev/null >/dev/null 2>&1 &
 watchdog=$!
+disown "$watchdog" # its end is no news
 state=$(inside timeout 120 systemctl is-system-running --wait || true)
 case $state in
 running | degraded) ;;
@@ -193,7 +195,7 @@ packages() { (cd "$work/$1" && printf "/root/pacotes/$1/%s\n" *.deb); }
 step "installed with apt, the earlier version"
 apt_inside update
 mapfile -t debs < <(packages old)
-apt_inside install --no-install-recommends "${debs[@]}"
+apt_inside install "${debs[@]}"
 expect_active "the install"
 healthy
 account=$(inside getent passwd pontelo-painel) || fail "the install made no pontelo-painel user"
@@ -210,20 +212,21 @@ done
 added=$(inside dashboard-service empresa adicionar "$email" --config /etc/pontelo-painel/painel.conf)
 code=$(sed -n 's/^Código de acesso: //p' <<<"$added")
 [ -n "$code" ] || fail "the operator's command printed no claim code: $added"
+# The till pairs with the claim code as its panel password.
 [ "$(post /app2.php CNPJ=12.345.678/0001-90 "razao_social=Loja do Pacote Ltda" \
   "fantasia=Loja do Pacote" proprietario=Ana "email=$email" "pass=$code")" = 1 ] ||
   fail "the approved shop's registration was refused"
 [ "$(post /app.php "email=$email" "json@$source_dir/tests/document/fixtures/small_both.txt")" = 1 ] ||
   fail "the shop's document was refused"
 [ "$(log_in "$code")" = 303 ] || fail "the claim code did not open the first login"
-company_page | grep -q "Escolha uma nova senha" || fail "the first login did not ask for a password"
+company_page | grep -q 'for="nova"' || fail "the first login did not ask for a password"
 [ "$(on_its_loopback -o /dev/null -w '%{http_code}' -b "$work/cookies" --data-urlencode "atual=$code" \
   --data-urlencode "nova=$password" --data-urlencode "confirmacao=$password" \
   "http://127.0.0.1:$port/senha")" = 303 ] || fail "the owner's own password was not taken"
 
 step "upgraded to this version"
 mapfile -t debs < <(packages new)
-apt_inside install --no-install-recommends "${debs[@]}"
+apt_inside install "${debs[@]}"
 expect_active "the upgrade"
 healthy
 [ "$(inside getent passwd pontelo-painel)" = "$account" ] || fail "the upgrade changed the user"
@@ -260,6 +263,15 @@ for kept in /etc/pontelo-painel/painel.conf /var/lib/pontelo-painel/painel.sqlit
   inside test -f "$kept" || fail "the removal took $kept"
 done
 inside getent passwd pontelo-painel >/dev/null || fail "the removal took the user"
+
+step "installed again: the kept data and configuration serve again"
+mapfile -t debs < <(packages new)
+apt_inside install "${debs[@]}"
+expect_active "the install after the removal"
+healthy
+[ "$(log_in "$password")" = 303 ] || fail "the owner's password does not open the panel after the reinstall"
+company_page | grep -q "<h1>Loja do Pacote</h1>" || fail "the company's page is gone after the reinstall"
+apt_inside remove pontelo-painel pontelo
 
 step "purged: nothing the packages made is left"
 # The program keeps no configuration: the removal took all of it.

@@ -4,10 +4,27 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <strings.h>
 
 namespace pontelo::service {
 namespace {
+
+// The token of a path /teste/<token><rest>, when the path is one; tokens are letters, digits and
+// dashes.
+std::optional<std::string> testToken(std::string_view path, std::string_view rest) {
+  constexpr std::string_view prefix = "/teste/";
+  if (!path.starts_with(prefix) || !path.ends_with(rest) ||
+      path.size() <= prefix.size() + rest.size())
+    return std::nullopt;
+  const std::string_view token =
+      path.substr(prefix.size(), path.size() - prefix.size() - rest.size());
+  const bool plain = std::all_of(token.begin(), token.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+  });
+  return plain ? std::optional<std::string>(token) : std::nullopt;
+}
 
 // Request line, headers ordered by name ignoring case (as the tests expect), empty line, body.
 std::string describe(const HttpRequest &request) {
@@ -39,13 +56,14 @@ void TestRoutes::listing(const Reply &reply) const {
 }
 
 void TestRoutes::underTest(const HttpRequest &request, const Reply &reply) {
-  std::smatch match;
-  if (request.method == "GET" && std::regex_match(request.path, match, recordedOne_)) {
-    const std::string found = recorded_.find(match[1]);
+  const std::optional<std::string> asked = testToken(request.path, "/pedido");
+  const std::optional<std::string> token = testToken(request.path, "");
+  if (request.method == "GET" && asked) {
+    const std::string found = recorded_.find(*asked);
     reply(found.empty() ? HttpResponse::text(404, {})
                         : HttpResponse::text(200, QByteArray::fromStdString(found)));
-  } else if (std::regex_match(request.path, match, misbehaving_)) {
-    misbehave(match[1], request, reply);
+  } else if (token) {
+    misbehave(*token, request, reply);
   } else {
     reply(HttpResponse::text(404, "não encontrado"));
   }

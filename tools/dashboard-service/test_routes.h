@@ -5,7 +5,6 @@
 
 #include <map>
 #include <mutex>
-#include <regex>
 #include <string>
 
 namespace pontelo::service {
@@ -42,8 +41,6 @@ private:
 
   const CompanyStore &store_;
   RecordedRequests recorded_;
-  const std::regex misbehaving_{"/teste/([A-Za-z0-9-]+)"};
-  const std::regex recordedOne_{"/teste/([A-Za-z0-9-]+)/pedido"};
 };
 
 // The rows the tests' build adds to the service's table.
