@@ -212,8 +212,9 @@ TEST_F(ServiceTransport, FormsWithFieldsTheRouteDoesNotReadAreRefused) {
     const HttpResult result = perform({service.http() + c.path, c.body, key, {}});
     EXPECT_EQ(result.curlCode, 0);
     EXPECT_EQ(result.status, c.status);
-    if (!c.answer.isEmpty())
+    if (!c.answer.isEmpty()) {
       EXPECT_EQ(result.body, c.answer);
+    }
   }
   EXPECT_TRUE(storedFor(service, "outra@teste.example").isEmpty()) << "nothing registered";
 }
@@ -242,8 +243,9 @@ TEST_F(ServiceTransport, TextFromOutsideNeverShapesALogLine) {
     SCOPED_TRACE(c.what);
     const HttpResult result = perform({service.http() + c.path, c.body, {}, {}});
     EXPECT_EQ(result.status, c.status);
-    if (!c.answer.isEmpty())
+    if (!c.answer.isEmpty()) {
       EXPECT_EQ(result.body, c.answer);
+    }
   }
   // A path is text from outside too.
   EXPECT_EQ(

@@ -85,8 +85,9 @@ TEST(InstallationSecretTest, ASecretOthersMayReadIsRefused) {
     const QString target = c.linked ? folder.filePath("guardada") : path;
     write(target, secret);
     QFile::setPermissions(target, c.mode);
-    if (c.linked)
+    if (c.linked) {
       ASSERT_TRUE(QFile::link(target, path));
+    }
     if (c.used) {
       EXPECT_EQ(InstallationSecret(folder.path()).value().toHex(), secret.trimmed());
       continue;
