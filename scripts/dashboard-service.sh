@@ -11,8 +11,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PONTELO_BUILD_DIR:-$root/build}
-binary=$build/tools/dashboard-service/dashboard-service
-[ "${PONTELO_SERVICE_TEST_PATHS:-0}" = 1 ] && binary=$build/tools/dashboard-service/dashboard-service-test
+binary=$build/service/dashboard-service
+[ "${PONTELO_SERVICE_TEST_PATHS:-0}" = 1 ] && binary=$build/service/dashboard-service-test
 
 usage() {
   echo "usage: $0 start|stop <rundir>" >&2

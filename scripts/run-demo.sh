@@ -79,7 +79,7 @@ registered=$(curl -s --noproxy '*' -H "Authorization: Bearer $key" \
 
 # Earlier days for the page's trends (hourly posts, Sundays closed), written straight into the
 # store file before today's first post; days already there are left alone.
-"$build/tools/dashboard-service/dashboard-demo-days" --data "$demo/service/dashboard-service/data" \
+"$build/tools/demo-days/dashboard-demo-days" --data "$demo/service/dashboard-service/data" \
   --email "$email" --chave "$key" ||
   echo "The demo's earlier days were not written; the trend shows today only." >&2
 

@@ -40,21 +40,21 @@ TEST(CommandLine, BothProgramsAnswerHelpVersionAndMistakesWithoutADisplay) {
       {"pontelo", {"-platform"}, 2, "pontelo: falta o valor de -platform"},
       {"pontelo", {"--status", "--bogus"}, 3, "pontelo: opção desconhecida: --bogus"},
       {"pontelo", {"-platform", "offscreen", "--version"}, 0, version},
-      {"tools/dashboard-service/dashboard-service", {"--help"}, 0, "uso: dashboard-service"},
-      {"tools/dashboard-service/dashboard-service", {"--version"}, 0, "dashboard-service"},
-      {"tools/dashboard-service/dashboard-service",
+      {"service/dashboard-service", {"--help"}, 0, "uso: dashboard-service"},
+      {"service/dashboard-service", {"--version"}, 0, "dashboard-service"},
+      {"service/dashboard-service",
        {"--bogus"},
        2,
        "dashboard-service: opção desconhecida: --bogus"},
-      {"tools/dashboard-service/dashboard-service",
+      {"service/dashboard-service",
        {"--data"},
        2,
        "dashboard-service: falta o valor de --data"},
-      {"tools/dashboard-service/dashboard-service",
+      {"service/dashboard-service",
        {"--data", "/tmp", "--https-port", "8443"},
        2,
        "dashboard-service: --https-port pede --cert e --key."},
-      {"tools/dashboard-service/dashboard-service",
+      {"service/dashboard-service",
        {"empresa", "adicionar"},
        2,
        "dashboard-service: o comando é: empresa adicionar EMAIL --data PASTA"},
@@ -90,7 +90,7 @@ TEST(CommandLine, BothProgramsAnswerHelpVersionAndMistakesWithoutADisplay) {
 TEST(CommandLine, ManualPagesDescribeEveryOptionOfTheUsage) {
   const std::vector<std::pair<const char *, const char *>> programs{
       {"pontelo", "packaging/pontelo.1"},
-      {"tools/dashboard-service/dashboard-service", "packaging/dashboard-service.1"},
+      {"service/dashboard-service", "packaging/dashboard-service.1"},
   };
   for (const auto &[program, page] : programs) {
     SCOPED_TRACE(page);
@@ -121,7 +121,7 @@ TEST(CommandLine, ManualPagesDescribeEveryOptionOfTheUsage) {
 TEST(CommandLine, ManualPagesKeepWordsAndOptionNamesWhole) {
   const std::vector<std::pair<const char *, const char *>> programs{
       {"pontelo", "packaging/pontelo.1"},
-      {"tools/dashboard-service/dashboard-service", "packaging/dashboard-service.1"},
+      {"service/dashboard-service", "packaging/dashboard-service.1"},
   };
   static const QRegularExpression cut(QStringLiteral("(\\x{2010}|\\w-)$"),
                                       QRegularExpression::MultilineOption);

@@ -13,7 +13,7 @@ namespace pontelo::service {
 namespace {
 
 const QString kTool =
-    QStringLiteral(PONTELO_BUILD_DIR "/tools/dashboard-service/dashboard-demo-days");
+    QStringLiteral(PONTELO_BUILD_DIR "/tools/demo-days/dashboard-demo-days");
 const QString kEmail = QStringLiteral("demo@pontelo.example");
 const QByteArray kKey = "3f1c9a7be2d4405f8c6a1e0b9d7f2c4a6e8b0d2f4a6c8e0b2d4f6a8c0e2b4d6f";
 

@@ -80,7 +80,7 @@ namespace pontelo::test {
 
 QByteArray ServiceInstance::approve(const QByteArray &email) const {
   QProcess command;
-  command.start(QStringLiteral(PONTELO_BUILD_DIR "/tools/dashboard-service/dashboard-service"),
+  command.start(QStringLiteral(PONTELO_BUILD_DIR "/service/dashboard-service"),
                 QStringList{QStringLiteral("empresa"), QStringLiteral("adicionar"),
                             QString::fromUtf8(email), QStringLiteral("--data"), dataFolder()} +
                     storeArguments_);

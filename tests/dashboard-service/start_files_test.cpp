@@ -15,7 +15,7 @@ namespace pontelo::test {
 namespace {
 
 const QString kService =
-    QStringLiteral(PONTELO_BUILD_DIR "/tools/dashboard-service/dashboard-service");
+    QStringLiteral(PONTELO_BUILD_DIR "/service/dashboard-service");
 constexpr auto kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr auto kGroup = kPrivate | QFileDevice::ReadGroup;
 constexpr auto kEveryone = kGroup | QFileDevice::ReadOther;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "company_store.h"
+#include "store_values.h"
 
 #include <QByteArray>
 #include <array>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clock.h"
+#include "session_token.h"
 #include "store_database.h"
 
 #include <QDateTime>
@@ -20,8 +21,6 @@ struct Session {
 // Logged-in browsers by the random token of their cookie, kept in the store so that any process
 // serves any request and a restart logs nobody out. The store holds only a digest of each token:
 // its rows open no session.
-// What the store keeps of a session's token.
-QString sessionTokenDigest(const QString &token);
 
 class Sessions final {
 public:

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "config_file.h"
+#include "loopback_address.h"
 
 #include <QCommandLineParser>
 #include <QUrl>
@@ -59,19 +60,6 @@ int port(const QCommandLineParser &parser, const QString &name) {
     throw UsageError(QStringLiteral("Porta inválida em --%1.").arg(name));
   return value;
 }
-
-} // namespace
-
-bool isLoopback(const QString &address) {
-  in_addr v4{};
-  in6_addr v6{};
-  const QByteArray text = address.toLatin1();
-  if (inet_pton(AF_INET, text.constData(), &v4) == 1)
-    return (ntohl(v4.s_addr) >> 24) == 127;
-  return inet_pton(AF_INET6, text.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
-}
-
-namespace {
 
 // The address as the service prints a peer's, so that the two compare as text; empty when the
 // text is not an IP address.

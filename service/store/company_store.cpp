@@ -4,7 +4,7 @@
 #include "document_procedure.h"
 #include "page_queries.h"
 #include "post_statements.h"
-#include "sessions.h"
+#include "session_token.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "monitoring_routes.h"
 
 #include "common/error.h"
-#include "service_options.h"
+#include "loopback_address.h"
 
 #include <spdlog/spdlog.h>
 

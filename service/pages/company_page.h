@@ -1,8 +1,8 @@
 #pragma once
 
 #include "arrival_check.h"
-#include "company_store.h"
 #include "sales_trends.h"
+#include "store_values.h"
 
 #include <QByteArray>
 #include <optional>

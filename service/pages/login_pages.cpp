@@ -1,6 +1,5 @@
 #include "login_pages.h"
 
-#include "accounts.h"
 #include "page_frame.h"
 
 namespace pontelo::service {
@@ -29,7 +28,8 @@ QByteArray loginPage(const QString &message) {
           .arg(messageLine(message)));
 }
 
-QByteArray newPasswordPage(const QString &email, bool claimCode, const QString &message) {
+QByteArray newPasswordPage(const QString &email, bool claimCode, const QString &rule,
+                           const QString &message) {
   const QString why =
       claimCode ? QStringLiteral("O código de acesso que o operador do painel lhe deu vale só para "
                                  "este primeiro acesso; escreva-o de novo e escolha uma senha só "
@@ -55,8 +55,7 @@ QByteArray newPasswordPage(const QString &email, bool claimCode, const QString &
                      "<button type=\"submit\">Trocar a senha</button>\n</form>\n"
                      "<form method=\"post\" action=\"/sair\" class=\"entrada\">"
                      "<button type=\"submit\">Sair</button></form>\n</main>\n")
-          .arg(why.arg(email.toHtmlEscaped(), Accounts::passwordRule()), messageLine(message),
-               replaced));
+          .arg(why.arg(email.toHtmlEscaped(), rule), messageLine(message), replaced));
 }
 
 } // namespace pontelo::service

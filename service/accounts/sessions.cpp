@@ -1,7 +1,6 @@
 #include "sessions.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <openssl/rand.h>
 
 namespace pontelo::service {
@@ -19,11 +18,6 @@ QString key(const QString &email) {
 }
 
 } // namespace
-
-QString sessionTokenDigest(const QString &token) {
-  return QString::fromLatin1(
-      QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
 
 QString Sessions::open(const QString &email, bool mustChangePassword) {
   const QString token = newToken();

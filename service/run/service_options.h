@@ -50,9 +50,6 @@ public:
   using Error::Error;
 };
 
-// Whether the IP address is one of this machine's loopback addresses.
-bool isLoopback(const QString &address);
-
 // How to call the service and its operator commands.
 QString serviceUsage();
 // The mistake QCommandLineParser found, said the way the service says it.

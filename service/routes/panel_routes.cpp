@@ -124,7 +124,8 @@ HttpResponse PanelRoutes::show(const HttpRequest &request) {
   if (!session)
     return HttpResponse::html(loginPage(QString()));
   if (session->mustChangePassword)
-    return HttpResponse::html(newPasswordPage(session->email, claimCodeStep(), QString()));
+    return HttpResponse::html(
+        newPasswordPage(session->email, claimCodeStep(), Accounts::passwordRule(), QString()));
   const QDateTime now = clock_.now();
   const std::optional<Account> account = store_.account(session->email);
   const CompanyView view{session->email,
@@ -221,7 +222,7 @@ void PanelRoutes::changePassword(const HttpRequest &request, const Reply &reply)
   const QString current = form.text("atual");
   const QString chosen = form.text("nova");
   if (chosen != form.text("confirmacao")) {
-    reply(page(400, newPasswordPage(session->email, claimCodeStep(),
+    reply(page(400, newPasswordPage(session->email, claimCodeStep(), Accounts::passwordRule(),
                                     QStringLiteral("As duas senhas novas diferem."))));
     return;
   }
@@ -229,7 +230,7 @@ void PanelRoutes::changePassword(const HttpRequest &request, const Reply &reply)
     // Whoever else logged in with the old password is logged out with the change: the built-in
     // one is known to every shop.
     if (!accounts_.changePassword(email, current, chosen, token))
-      return page(400, newPasswordPage(email, claimCodeStep(),
+      return page(400, newPasswordPage(email, claimCodeStep(), Accounts::passwordRule(),
                                        (claimCodeStep() ? QStringLiteral("Código de acesso errado")
                                                         : QStringLiteral("Senha atual errada")) +
                                            QStringLiteral(" ou nova senha fora da regra: ") +

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace pontelo::service {
+
+// What the store holds and gives, as plain values: the pages draw these without ever reaching the
+// store itself.
+
+struct Registration {
+  QString cnpj;
+  QString razaoSocial;
+  QString fantasia;
+  QString proprietario;
+  QString email;
+  QString passwordHash; // never the password itself
+  QDateTime receivedAt;
+};
+
+struct Account {
+  QString email;
+  QString passwordHash;
+  // Still the password every installation of the program sends, or the operator's claim code: it
+  // must be changed at login.
+  bool initialPassword = true;
+  // The program registered it; false while only an operator added the e-mail.
+  bool registered = false;
+  // SHA-256 of the installation key bound to the company; empty while none is bound.
+  QString keyDigest;
+  // Until then the owner lets a new installation bind its key; invalid when no window is open.
+  QDateTime newInstallationUntil;
+};
+
+// What a registration writes, and the account it was decided on: the store writes only while the
+// account is still as read, so two registrations at once cannot both win.
+struct RegistrationWrite {
+  std::optional<Account> basis; // nullopt: the account did not exist
+  QString passwordHash;         // empty: keep the current one
+  QString keyDigest;            // empty: keep the bound key (or none)
+};
+
+// Which stored document a company's newest is: a post made through any process gives a new one.
+struct DocumentIdentity {
+  qint64 id = 0;
+  QString receivedAt; // as stored
+  qint64 bytes = 0;
+  qint64 version = 0; // a later post of the day may rewrite the day's row
+  bool operator==(const DocumentIdentity &) const = default;
+};
+
+struct StoredDocument {
+  QByteArray body;
+  QDateTime receivedAt;
+  DocumentIdentity identity;
+};
+
+// What each post leaves beside the document: today's sales and profit, for the page's comparisons.
+struct Headline {
+  std::optional<double> daySales;
+  std::optional<double> dayProfit;
+};
+
+// The sales of one day, from the last post received that day.
+struct DaySales {
+  QDate day;
+  double amount = 0;
+};
+
+// How long ago a company's newest document arrived, under the company's opaque label.
+struct DocumentAge {
+  QString label;
+  QDateTime receivedAt;
+};
+
+struct Company {
+  QString email;
+  QByteArray lastDocument; // empty until the first accepted document
+  QDateTime documentReceivedAt;
+  bool registered = false;
+  Registration registration;
+};
+
+enum class DocumentOutcome { Stored, NotRegistered, WrongKey };
+
+} // namespace pontelo::service
