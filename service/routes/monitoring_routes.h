@@ -13,11 +13,10 @@
 
 namespace pontelo::service {
 
-// For load balancers and monitoring:
-//   GET /saude: 200 while the store takes a write, 503 with the reason otherwise.
-//   GET /metrics: the service's counts in the Prometheus text format, only to clients on this
-//     machine's loopback or at the one configured address (behind a proxy, the forwarded client
-//     counts, so the proxy does not open it to everyone); others get 403.
+// For load balancers and monitoring: the health, 200 while the store takes a write and 503 with
+// the reason otherwise, and the service's counts in the Prometheus text format, only to clients on
+// this machine's loopback or at the one configured address (behind a proxy, the forwarded client
+// counts, so the proxy does not open it to everyone); others get 403.
 class MonitoringRoutes final {
 public:
   using NamedQueue = std::pair<std::string, const WorkQueue *>;

@@ -13,11 +13,10 @@
 
 namespace pontelo::service {
 
-// The shop owner's side: GET / (the login, the new-password form or the company's page),
-// GET /dias.csv (the stored days, behind the same login),
-// POST /entrar, POST /senha, POST /sair, POST /nova-instalacao (lets a reinstalled program bind
-// its new key for a short while). Browsers only: posts from another site are refused, the
-// session and trusted-device cookies are HttpOnly, SameSite=Strict and, over HTTPS, Secure.
+// The shop owner's side: the login, the new-password form, the company's page and its stored
+// days, and the window that lets a reinstalled program bind its new key for a short while; the
+// paths are serviceRoutes' rows. Browsers only: posts from another site are refused, the session
+// and trusted-device cookies are HttpOnly, SameSite=Strict and, over HTTPS, Secure.
 class PanelRoutes final {
 public:
   PanelRoutes(CompanyStore &store, Accounts &accounts, Sessions &sessions,
@@ -26,19 +25,19 @@ public:
       : store_(store), accounts_(accounts), sessions_(sessions), throttle_(throttle),
         devices_(devices), queue_(queue), metrics_(metrics), clock_(clock) {}
 
-  // The routes. Every answer carries the headers that guard a page of figures; posts from another
-  // site are refused.
-  //   GET /: the page, slow for a large document, so the caller draws it off the network threads.
+  // The handlers. Every answer carries the headers that guard a page of figures; posts from
+  // another site are refused.
+  // The login, the new-password form or the page, slow for a large document, so the caller draws
+  // it off the network threads.
   HttpResponse onPage(const HttpRequest &request);
-  //   GET /dias.csv: the stored days' sales, for the same session as the page.
+  // The stored days' sales as CSV, for the same session as the page.
   HttpResponse onDaysCsv(const HttpRequest &request);
-  //   POST /entrar, POST /senha, POST /sair, POST /nova-instalacao.
   void onLogin(const HttpRequest &request, const Reply &reply);
   void onPasswordChange(const HttpRequest &request, const Reply &reply);
   void onLogout(const HttpRequest &request, const Reply &reply);
   void onNewInstallation(const HttpRequest &request, const Reply &reply);
 
-  // Whether the request carries a session: without one, GET / is the login page alone.
+  // Whether the request carries a session: without one, the page is the login alone.
   static bool hasSession(const HttpRequest &request);
   // The login page with a message, guarded, for answers given without the store.
   static HttpResponse messagePage(int status, const char *message);

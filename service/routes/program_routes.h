@@ -13,18 +13,15 @@ namespace pontelo::service {
 // documento-recusado, nao-aprovado, codigo-errado, limite, banco-indisponivel). Each may carry the
 // installation's key in "Authorization: Bearer"; once a company has a key bound, a post without
 // it is refused and logged.
-//   POST /app.php (email, json): stores the document of a registered company when it is a
-//     dashboard document.
-//   POST /app2.php (CNPJ, razao_social, fantasia, proprietario, email, pass): registers the
-//     company as Accounts decides. Hashing runs on the work queue; when that is full the answer is
-//     503.
 class ProgramRoutes final {
 public:
   ProgramRoutes(CompanyStore &store, Accounts &accounts, WorkQueue &queue, ServiceMetrics &metrics)
       : store_(store), accounts_(accounts), queue_(queue), metrics_(metrics) {}
 
-  // The routes.
+  // Stores the document of a registered company when it is a dashboard document.
   HttpResponse storeDocument(const HttpRequest &request);
+  // Registers the company as Accounts decides. Hashing runs on the work queue; when that is full
+  // the answer is 503.
   void registerCompany(const HttpRequest &request, const Reply &reply);
 
 private:
