@@ -175,7 +175,8 @@ struct Figures {
 void registerShops(const StoreLocation &location, int shops) {
   const SystemClock clock;
   const service::StoreDatabase database(location);
-  service::CompanyStore store(database, clock);
+  const auto storeEngine = service::openCompanyStore(database, clock);
+  service::CompanyStore &store = *storeEngine;
   const QString hash = service::passwordHash(QString::fromUtf8(kPassword));
   for (int shop = 0; shop < shops; ++shop) {
     const QString email = QString::fromUtf8(shopEmail(shop));

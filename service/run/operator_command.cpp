@@ -70,9 +70,8 @@ int runOperatorCommand(const QStringList &given) {
   becomeOwnerOf(folder);
   const SystemClock clock;
   const StoreDatabase database(storeLocation(parser, folder));
-  CompanyStore store(database, clock);
   const QString code = newClaimCode();
-  if (!store.approve(email, passwordHash(code)))
+  if (!openCompanyStore(database, clock)->approve(email, passwordHash(code)))
     throw Error(QStringLiteral("O dono de %1 já escolheu a senha do painel.").arg(email));
   std::cout << "Empresa aprovada: " << email.toStdString() << "\n"
             << "Código de acesso: " << code.toStdString() << "\n"

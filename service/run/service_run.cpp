@@ -155,13 +155,13 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   const UtcClock systemTime;
   const ShopClock clock(systemTime, options.shopZone);
   const StoreDatabase database(options.store);
-  CompanyStore store(database, clock);
+  const std::unique_ptr<CompanyStore> store = openCompanyStore(database, clock);
   Sessions sessions(database, clock);
   const LoginThrottle throttle(database, clock);
   const SigningKey signingKey = SigningKey::fromStore(database);
   const TrustedDevices devices(signingKey);
   const RegistrationQuota quota(database, clock, options.newCompanies);
-  Accounts accounts(store, options.registrationMode(), quota, clock);
+  Accounts accounts(*store, options.registrationMode(), quota, clock);
   WorkQueue registrations(1, kHashQueue);
   WorkQueue logins(1, kHashQueue);
   WorkQueue pages(kPageThreads, kPageQueue);
@@ -170,9 +170,9 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   WorkQueue forms(kFormThreads, kFormQueue);
   AnswerDeadlines deadlines;
   ServiceMetrics metrics;
-  ProgramRoutes program(store, accounts, registrations, metrics);
-  PanelRoutes panel(store, accounts, sessions, throttle, devices, logins, metrics, clock);
-  const MonitoringRoutes monitoring(database, store, metrics,
+  ProgramRoutes program(*store, accounts, registrations, metrics);
+  PanelRoutes panel(*store, accounts, sessions, throttle, devices, logins, metrics, clock);
+  const MonitoringRoutes monitoring(database, *store, metrics,
                                     {{"cadastros", &registrations},
                                      {"logins", &logins},
                                      {"paginas", &pages},
@@ -180,7 +180,7 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
                                     options.metricsFrom, clock);
   const RouteTable routes =
       serviceRoutes(program, panel, monitoring, {pages, forms, documents, health, deadlines},
-                    extra ? extra(store) : std::vector<Route>{});
+                    extra ? extra(*store) : std::vector<Route>{});
 
   const ServerLimits limits;
   ConnectionWatch connections(limits.perClientConnections, limits.requestDeadline,

@@ -38,7 +38,7 @@ protected:
     if (!scratch.missing().isEmpty())
       PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
     database.emplace(scratch.location());
-    store.emplace(*database, clock);
+    store = openCompanyStore(*database, clock);
   }
 
   Accounts &inMode(RegistrationMode mode, RegistrationLimits limits = {}) {
@@ -55,7 +55,7 @@ protected:
   test::ScratchStore scratch{GetParam()};
   FixedClock clock{kStart};
   std::optional<StoreDatabase> database;
-  std::optional<CompanyStore> store;
+  std::unique_ptr<CompanyStore> store;
   std::optional<RegistrationQuota> quota;
   std::optional<Accounts> accounts;
 };

@@ -4,10 +4,10 @@
 #include "file_faults.h"
 #include "login_throttle.h"
 #include "page_queries.h"
-#include "post_statements.h"
 #include "scratch_store.h"
 #include "sessions.h"
 #include "shop_clock.h"
+#include "sqlite/post_statements.h"
 #include "support/missing_service.h"
 #include "support/qt_print.h"
 
@@ -104,7 +104,8 @@ TEST(CompanyStore, DocumentThatDoesNotFitLeavesThePreviousOne) {
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
   const StoreDatabase database(
       StoreLocation::sqlite(QDir(dir.path()).filePath(QStringLiteral("painel"))));
-  CompanyStore store(database, clock);
+  const auto storeEngine = openCompanyStore(database, clock);
+  CompanyStore &store = *storeEngine;
   registerWithoutKey(store);
   const QByteArray previous = R"({"vendas": 12})";
   store.saveDocument(kEmail, previous, {12.0, 3.0}, kNoKey);
@@ -121,7 +122,8 @@ TEST(CompanyStore, DocumentThatDoesNotFitLeavesThePreviousOne) {
 TEST_P(StoreCases, KeepsABoundedHistory) {
   const QDate start(2025, 3, 1);
   FixedClock clock(QDateTime(start, QTime(8, 0)));
-  CompanyStore store(*database, clock);
+  const auto storeEngine = openCompanyStore(*database, clock);
+  CompanyStore &store = *storeEngine;
   registerWithoutKey(store);
   registerWithoutKey(store, "outra@x.com");
   clock.set(QDateTime(start, QTime(7, 0)));
@@ -147,7 +149,8 @@ TEST_P(StoreCases, KeepsABoundedHistory) {
 TEST_P(StoreCases, KeepsAtMostADaysWorthOfHeadlinesPerDay) {
   const QDateTime start(QDate(2025, 3, 1), QTime(0, 0));
   FixedClock clock(start);
-  CompanyStore store(*database, clock);
+  const auto storeEngine = openCompanyStore(*database, clock);
+  CompanyStore &store = *storeEngine;
   registerWithoutKey(store);
   const int posts = CompanyStore::kPostsPerDay + 60;
   for (int i = 0; i < posts; ++i) {
@@ -162,7 +165,8 @@ TEST_P(StoreCases, KeepsAtMostADaysWorthOfHeadlinesPerDay) {
 
 TEST_P(StoreCases, ADocumentNeedsARegistrationAndTheBoundKey) {
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
-  CompanyStore store(*database, clock);
+  const auto storeEngine = openCompanyStore(*database, clock);
+  CompanyStore &store = *storeEngine;
   const PresentedKey till = PresentedKey::fromHeader("Bearer " + std::string(64, 'a'));
   const PresentedKey other = PresentedKey::fromHeader("Bearer " + std::string(64, 'b'));
   EXPECT_EQ(store.saveDocument(kEmail, "1", {}, till), DocumentOutcome::NotRegistered);
@@ -271,7 +275,8 @@ TEST(CompanyStore, MariadbPlansUseTheCompanyIndexes) {
   const StoreDatabase database(scratch.location());
   const QDate today(2025, 6, 10);
   FixedClock clock(QDateTime(today, QTime(9, 0)));
-  CompanyStore store(database, clock);
+  const auto storeEngine = openCompanyStore(database, clock);
+  CompanyStore &store = *storeEngine;
   const auto email = [](int company) { return QStringLiteral("loja%1@x.com").arg(company); };
   for (int company = 0; company < 8; ++company) {
     registerWithoutKey(store, email(company));
@@ -330,7 +335,8 @@ TEST_P(StoreCases, AnEarlierStoreGainsWhatAPostReads) {
   const QDate today(2025, 6, 2);
   FixedClock clock(QDateTime(today.addDays(-1), QTime(18, 0)));
   {
-    CompanyStore store(*database, clock);
+    const auto storeEngine = openCompanyStore(*database, clock);
+    CompanyStore &store = *storeEngine;
     registerWithoutKey(store);
     ASSERT_EQ(store.saveDocument(kEmail, "ontem", {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
     clock.set(QDateTime(today, QTime(9, 0)));
@@ -345,7 +351,8 @@ TEST_P(StoreCases, AnEarlierStoreGainsWhatAPostReads) {
       administer(*database, statement);
   }
   const StoreDatabase reopened(scratch.location());
-  CompanyStore store(reopened, clock);
+  const auto storeEngine = openCompanyStore(reopened, clock);
+  CompanyStore &store = *storeEngine;
   EXPECT_EQ(store.lastDocument(kEmail)->body, "antes");
   clock.set(QDateTime(today, QTime(9, 30)));
   ASSERT_EQ(store.saveDocument(kEmail, "depois", {3.0, 1.0}, kNoKey), DocumentOutcome::Stored);
@@ -367,7 +374,8 @@ TEST_P(StoreCases, AnEarlierStoreGainsWhatAPostReads) {
 // day's row in place would otherwise leave unchanged.
 TEST_P(StoreCases, EveryPostGivesANewDocumentIdentity) {
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
-  CompanyStore store(*database, clock);
+  const auto storeEngine = openCompanyStore(*database, clock);
+  CompanyStore &store = *storeEngine;
   registerWithoutKey(store);
   std::vector<DocumentIdentity> seen;
   for (const char *body : {"a1", "a2", "a3"}) {
@@ -390,7 +398,8 @@ TEST(CompanyStore, AMariadbPostFailingHalfWayKeepsNothingOfIt) {
     PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
   const StoreDatabase database(scratch.location());
   FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
-  CompanyStore store(database, clock);
+  const auto storeEngine = openCompanyStore(database, clock);
+  CompanyStore &store = *storeEngine;
   registerWithoutKey(store);
   ASSERT_EQ(store.saveDocument(kEmail, "antes", {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
   administer(database, "CREATE TRIGGER recusar_chegada BEFORE INSERT ON chegadas FOR EACH ROW"
@@ -410,7 +419,8 @@ TEST(CompanyStore, AMariadbPostFailingHalfWayKeepsNothingOfIt) {
 // Many posts a day: each day's sales are still those of its last post, today's included.
 TEST_P(StoreCases, DailySalesAreTheLastPostOfEachDay) {
   FixedClock clock(QDateTime(QDate(2025, 6, 1), QTime(8, 0)));
-  CompanyStore store(*database, clock);
+  const auto storeEngine = openCompanyStore(*database, clock);
+  CompanyStore &store = *storeEngine;
   registerWithoutKey(store);
   for (int day = 0; day < 3; ++day)
     for (int post = 1; post <= 30; ++post) {
@@ -433,7 +443,8 @@ TEST_P(StoreCases, DaysAreTheShopsAndHeadlinesAreReadByTheHour) {
   const QTimeZone shop("America/Sao_Paulo");
   FixedClock server(QDateTime(QDate(2026, 12, 9), QTime(12, 0), QTimeZone::utc()));
   const ShopClock clock(server, shop);
-  CompanyStore store(*database, clock);
+  const auto storeEngine = openCompanyStore(*database, clock);
+  CompanyStore &store = *storeEngine;
   registerWithoutKey(store);
   const auto postAt = [&](const QDateTime &at, double sales) {
     server.set(at.toUTC());
@@ -473,7 +484,8 @@ TEST(CompanyStore, KeptStatementsLeaveNoReadOpen) {
   QTemporaryDir dir;
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
   const StoreDatabase database(StoreLocation::sqlite(dir.path()));
-  CompanyStore store(database, clock);
+  const auto storeEngine = openCompanyStore(database, clock);
+  CompanyStore &store = *storeEngine;
   registerWithoutKey(store);
   for (int post = 0; post < 3; ++post)
     ASSERT_EQ(store.saveDocument(kEmail, "{}", {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
@@ -516,7 +528,8 @@ TEST(CompanyStore, OpensAFileOfTheEarlierLayout) {
   QSqlDatabase::removeDatabase("antigo");
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
   const StoreDatabase database(StoreLocation::sqlite(dir.path()));
-  CompanyStore store(database, clock);
+  const auto storeEngine = openCompanyStore(database, clock);
+  CompanyStore &store = *storeEngine;
   const std::optional<Account> account = store.account(kEmail);
   ASSERT_TRUE(account);
   EXPECT_TRUE(account->registered);
@@ -529,7 +542,8 @@ TEST(CompanyStore, OpensAFileOfTheEarlierLayout) {
 
 TEST_P(StoreCases, ARegistrationNeedsTheCurrentHashOnceThePasswordWasChanged) {
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
-  CompanyStore store(*database, clock);
+  const auto storeEngine = openCompanyStore(*database, clock);
+  CompanyStore &store = *storeEngine;
   ASSERT_TRUE(store.saveRegistration(registration("Primeira", {}), {std::nullopt, "h1", {}}));
   ASSERT_TRUE(
       store.saveRegistration(registration("Segunda", {}), {store.account(kEmail), "h2", {}}));
@@ -577,8 +591,9 @@ TEST_P(StoreCases, TwoProcessesOpeningAtOnceMakeTheSchemaOnce) {
 TEST_P(StoreCases, PostsFromTwoProcessesAtOnceLeaveOneWholeDocument) {
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
   const StoreDatabase other(scratch.location());
-  CompanyStore stores[] = {{*database, clock}, {other, clock}};
-  registerWithoutKey(stores[0]);
+  const std::unique_ptr<CompanyStore> stores[] = {openCompanyStore(*database, clock),
+                                                  openCompanyStore(other, clock)};
+  registerWithoutKey(*stores[0]);
   constexpr int kPosts = 15;
   const auto body = [](int process, int post) {
     return QByteArray(256 * 1024, char('a' + process)) + QByteArray::number(post);
@@ -588,15 +603,15 @@ TEST_P(StoreCases, PostsFromTwoProcessesAtOnceLeaveOneWholeDocument) {
   for (int process = 0; process < 2; ++process)
     processes.emplace_back([&, process] {
       for (int post = 0; post < kPosts; ++post)
-        stored += stores[process].saveDocument(kEmail, body(process, post), {1.0, 1.0}, kNoKey) ==
+        stored += stores[process]->saveDocument(kEmail, body(process, post), {1.0, 1.0}, kNoKey) ==
                   DocumentOutcome::Stored;
     });
   for (std::thread &process : processes)
     process.join();
   EXPECT_EQ(stored, 2 * kPosts);
-  EXPECT_EQ(stores[1].arrivals(kEmail, 100).size(), 2 * kPosts);
+  EXPECT_EQ(stores[1]->arrivals(kEmail, 100).size(), 2 * kPosts);
   EXPECT_EQ(rows(*database, "documentos"), 1);
-  const QByteArray kept = stores[1].lastDocument(kEmail)->body;
+  const QByteArray kept = stores[1]->lastDocument(kEmail)->body;
   const int process = kept.front() - 'a';
   ASSERT_TRUE(process == 0 || process == 1);
   EXPECT_EQ(kept, body(process, kPosts - 1)) << "the last post of the process that wrote last";
@@ -607,19 +622,20 @@ TEST_P(StoreCases, PostsFromTwoProcessesAtOnceLeaveOneWholeDocument) {
 TEST_P(StoreCases, PostsForManyCompaniesAtOnceAreAllStored) {
   const FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
   const StoreDatabase other(scratch.location());
-  CompanyStore stores[] = {{*database, clock}, {other, clock}};
+  const std::unique_ptr<CompanyStore> stores[] = {openCompanyStore(*database, clock),
+                                                  openCompanyStore(other, clock)};
   constexpr int kCompanies = 12;
   constexpr int kPosts = 25;
   const auto email = [](int company) { return QStringLiteral("loja%1@x.com").arg(company); };
   for (int company = 0; company < kCompanies; ++company)
-    registerWithoutKey(stores[0], email(company));
+    registerWithoutKey(*stores[0], email(company));
   std::vector<std::thread> shops;
   std::atomic<int> stored = 0;
   for (int company = 0; company < kCompanies; ++company)
     shops.emplace_back([&, company] {
       for (int post = 0; post < kPosts; ++post)
-        stored += stores[company % 2].saveDocument(email(company), QByteArray(6000, 'x'),
-                                                   {1.0, 1.0}, kNoKey) == DocumentOutcome::Stored;
+        stored += stores[company % 2]->saveDocument(email(company), QByteArray(6000, 'x'),
+                                                    {1.0, 1.0}, kNoKey) == DocumentOutcome::Stored;
     });
   for (std::thread &shop : shops)
     shop.join();
@@ -633,7 +649,8 @@ TEST_P(StoreCases, PostsForManyCompaniesAtOnceAreAllStored) {
 TEST_P(StoreCases, SessionsAreSharedByEveryProcess) {
   FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
   const StoreDatabase other(scratch.location());
-  CompanyStore store(other, clock);
+  const auto storeEngine = openCompanyStore(other, clock);
+  CompanyStore &store = *storeEngine;
   registerWithoutKey(store);
   Sessions here(*database, clock);
   Sessions there(other, clock);

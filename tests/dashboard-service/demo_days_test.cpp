@@ -12,8 +12,7 @@
 namespace pontelo::service {
 namespace {
 
-const QString kTool =
-    QStringLiteral(PONTELO_BUILD_DIR "/tools/demo-days/dashboard-demo-days");
+const QString kTool = QStringLiteral(PONTELO_BUILD_DIR "/tools/demo-days/dashboard-demo-days");
 const QString kEmail = QStringLiteral("demo@pontelo.example");
 const QByteArray kKey = "3f1c9a7be2d4405f8c6a1e0b9d7f2c4a6e8b0d2f4a6c8e0b2d4f6a8c0e2b4d6f";
 
@@ -35,7 +34,8 @@ TEST(DemoDays, TheDemoGetsEarlierDaysWithSundaysClosed) {
   {
     const SystemClock clock;
     const StoreDatabase database(StoreLocation::sqlite(dir.path()));
-    CompanyStore store(database, clock);
+    const auto storeEngine = openCompanyStore(database, clock);
+    CompanyStore &store = *storeEngine;
     const PresentedKey key = PresentedKey::fromHeader(("Bearer " + kKey).toStdString());
     ASSERT_TRUE(store.saveRegistration({"1", "Demo Ltda", "Demo", "Ana", kEmail, {}, {}},
                                        {std::nullopt, "h", key.digest()}));
@@ -45,7 +45,8 @@ TEST(DemoDays, TheDemoGetsEarlierDaysWithSundaysClosed) {
 
   const FixedClock clock(QDateTime(today, QTime(12, 0), shop));
   const StoreDatabase database(StoreLocation::sqlite(dir.path()));
-  const CompanyStore store(database, clock);
+  const auto storeEngine = openCompanyStore(database, clock);
+  const CompanyStore &store = *storeEngine;
   QList<QDate> expected;
   for (int back = 21; back >= 1; --back)
     if (today.addDays(-back).dayOfWeek() != Qt::Sunday)
@@ -64,7 +65,8 @@ TEST(DemoDays, TheDemoGetsEarlierDaysWithSundaysClosed) {
   QTemporaryDir other;
   {
     const StoreDatabase otherDatabase(StoreLocation::sqlite(other.path()));
-    CompanyStore otherStore(otherDatabase, clock);
+    const auto otherStoreEngine = openCompanyStore(otherDatabase, clock);
+    CompanyStore &otherStore = *otherStoreEngine;
     ASSERT_TRUE(otherStore.saveRegistration(
         {"1", "Demo Ltda", "Demo", "Ana", kEmail, {}, {}},
         {std::nullopt, "h", PresentedKey::fromHeader("Bearer " + std::string(64, 'a')).digest()}));

@@ -67,7 +67,8 @@ QByteArray fixtureWithSales(double sales) {
 void seed(const ServiceInstance &service, const QDate &today) {
   FixedClock clock(QDateTime(today, QTime(0, 0), kShop));
   const service::StoreDatabase database(service::StoreLocation::sqlite(service.dataFolder()));
-  service::CompanyStore store(database, clock);
+  const auto storeEngine = service::openCompanyStore(database, clock);
+  service::CompanyStore &store = *storeEngine;
   const auto key = service::PresentedKey::fromHeader(("Bearer " + kTillKey).toStdString());
   const std::map<int, QList<Post>> days = storedDays();
   for (auto day = days.rbegin(); day != days.rend(); ++day)

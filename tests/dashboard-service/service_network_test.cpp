@@ -19,8 +19,7 @@
 namespace pontelo::test {
 namespace {
 
-const QString kService =
-    QStringLiteral(PONTELO_BUILD_DIR "/service/dashboard-service");
+const QString kService = QStringLiteral(PONTELO_BUILD_DIR "/service/dashboard-service");
 
 // Runs a program to its end (within the wait); its exit code, -1 when it did not end.
 int run(const QString &program, const QStringList &arguments, int waitMs,

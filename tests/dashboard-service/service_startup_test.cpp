@@ -11,8 +11,7 @@
 namespace pontelo::service {
 namespace {
 
-const QString kService =
-    QStringLiteral(PONTELO_BUILD_DIR "/service/dashboard-service");
+const QString kService = QStringLiteral(PONTELO_BUILD_DIR "/service/dashboard-service");
 
 // What the service said at start: under systemd both streams are its journal.
 struct Started {

@@ -44,7 +44,8 @@ struct Stored {
 Stored storedIn(const StoreLocation &location) {
   const SystemClock clock;
   const service::StoreDatabase database(location);
-  const service::CompanyStore store(database, clock);
+  const auto storeEngine = service::openCompanyStore(database, clock);
+  const service::CompanyStore &store = *storeEngine;
   const auto newest = store.lastDocument(QString::fromUtf8(kEmail));
   return {store.arrivals(QString::fromUtf8(kEmail), 100000).size(),
           newest ? newest->body : QByteArray()};

@@ -24,7 +24,8 @@ TEST(ShopDay, APostIsStoredUnderTheDayOfTheShopsZone) {
 
     const SystemClock clock;
     const service::StoreDatabase database(service::StoreLocation::sqlite(service.dataFolder()));
-    const service::CompanyStore store(database, clock);
+    const auto storeEngine = service::openCompanyStore(database, clock);
+    const service::CompanyStore &store = *storeEngine;
     const QList<service::DaySales> days = store.dailySales(QString::fromLatin1(email));
     ASSERT_EQ(days.size(), 1);
     EXPECT_TRUE(days.front().day == before || days.front().day == after)

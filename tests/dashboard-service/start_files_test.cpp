@@ -14,8 +14,7 @@
 namespace pontelo::test {
 namespace {
 
-const QString kService =
-    QStringLiteral(PONTELO_BUILD_DIR "/service/dashboard-service");
+const QString kService = QStringLiteral(PONTELO_BUILD_DIR "/service/dashboard-service");
 constexpr auto kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr auto kGroup = kPrivate | QFileDevice::ReadGroup;
 constexpr auto kEveryone = kGroup | QFileDevice::ReadOther;

@@ -97,7 +97,8 @@ int run(const QStringList &arguments) {
   const QDate today = QDateTime::currentDateTime().toTimeZone(zone).date();
   FixedClock clock(QDateTime(today, QTime(0, 0), zone));
   const StoreDatabase database(StoreLocation::sqlite(parser.value(QStringLiteral("data"))));
-  CompanyStore store(database, clock);
+  const auto storeEngine = openCompanyStore(database, clock);
+  CompanyStore &store = *storeEngine;
   const QString email = parser.value(QStringLiteral("email")).trimmed().toLower();
   const int seeded = seed(
       store, clock, email,

@@ -2,10 +2,10 @@
 
 namespace pontelo::service {
 
-// On MariaDB a post is one call of a procedure the schema keeps on the server: the steps SQLite
-// runs one by one (post_statements.h) after the company's row is locked, in one transaction it
-// opens and commits itself. Each statement run from here costs a round trip to the server; the
-// procedure's cost none. Rows are found by plain reads, which lock nothing, and removed by id, so a
+// On MariaDB a post (CompanyStore::saveDocument says what it keeps) is one call of a procedure the
+// schema keeps on the server, after the company's row is locked, in one transaction it opens and
+// commits itself. Each statement run from here costs a round trip to the server; the procedure's
+// cost none. Rows are found by plain reads, which lock nothing, and removed by id, so a
 // post locks no other company's rows. A refusal is an error of the procedure's own, raised after
 // it rolled back. Its text is that of a schema step: a change to it is a new step.
 inline constexpr const char *kSaveDocumentProcedure =
@@ -29,7 +29,6 @@ inline constexpr const char *kSaveDocumentProcedure =
     " DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_fim = 1;"
     " DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN ROLLBACK; RESIGNAL; END;"
     " START TRANSACTION;"
-    // Posts for one company through several processes are written one after the other.
     " SELECT cadastrada, chave, chegadas_dia, chegadas_no_dia"
     " INTO v_cadastrada, v_chave, v_dia, v_chegadas FROM empresas WHERE email = p_email"
     " FOR UPDATE;"
@@ -61,7 +60,6 @@ inline constexpr const char *kSaveDocumentProcedure =
     " END IF;"
     " INSERT INTO chegadas (email, recebido, dia, vendas_dia, lucro_dia)"
     " VALUES (p_email, p_recebido, p_dia, p_vendas, p_lucro);"
-    // Beyond a day's worth of headlines, the day's oldest goes.
     " IF v_chegadas > p_por_dia THEN"
     " SELECT min(id) INTO v_id FROM chegadas WHERE email = p_email AND dia = p_dia;"
     " DELETE FROM chegadas WHERE id = v_id;"

@@ -2,14 +2,10 @@
 
 namespace pontelo::service {
 
-// What a post runs on SQLite, in its transaction, each with positional values; MariaDB runs the
-// same steps inside its procedure. Each reaches its rows through the company's indexes or by id, so
-// a post costs the same however many companies, days and posts the store holds:
-// - the company's row counts its headlines of the day, so the day's cap is checked without
-//   walking them; the company's first post of a day counts them once and removes the days beyond
-//   those kept;
-// - of each day only the last document stays, so a later post that day rewrites that row in place
-//   under a new version.
+// What a post runs on SQLite (CompanyStore::saveDocument says what it keeps), in its transaction,
+// each with positional values. Each reaches its rows through the company's indexes or by id, and
+// the company's row counts its headlines of the day, so the day's cap is checked without walking
+// them.
 
 // The company, its key's digest and its count of headlines: of which day, and how many.
 inline constexpr const char *kPostingCompany =

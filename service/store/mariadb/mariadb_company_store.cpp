@@ -1,0 +1,36 @@
+#include "mariadb_company_store.h"
+
+#include "document_procedure.h"
+#include "stored_values.h"
+
+namespace pontelo::service {
+
+DocumentOutcome MariadbCompanyStore::saveDocument(const QString &email, const QByteArray &document,
+                                                  const Headline &headline,
+                                                  const PresentedKey &presented) {
+  DocumentOutcome outcome = DocumentOutcome::Stored;
+  database_.writeInOneStatement([&](StoreConnection &db) {
+    const QDateTime now = clock_.now();
+    const QDate today = now.date();
+    // A refusal is caught here, inside the work, so that the connection is kept: the procedure
+    // rolled back before raising it.
+    try {
+      db.run(kSaveDocumentCall,
+             {companyKey(email), nullWhenEmpty(presented.digest()), storedTime(now),
+              today.toString(Qt::ISODate), nullWhenMissing(headline.daySales),
+              nullWhenMissing(headline.dayProfit), document,
+              today.addDays(-kHistoryDays).toString(Qt::ISODate), kPostsPerDay});
+      outcome = DocumentOutcome::Stored;
+    } catch (const StoreError &e) {
+      if (e.code() == kNotRegisteredCode)
+        outcome = DocumentOutcome::NotRegistered;
+      else if (e.code() == kWrongKeyCode)
+        outcome = DocumentOutcome::WrongKey;
+      else
+        throw;
+    }
+  });
+  return outcome;
+}
+
+} // namespace pontelo::service

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "sql_company_store.h"
+
+namespace pontelo::service {
+
+// The store in a MariaDB database: a post is one call of the procedure the schema keeps there.
+class MariadbCompanyStore final : public SqlCompanyStore {
+public:
+  MariadbCompanyStore(const StoreDatabase &database, const Clock &clock)
+      : SqlCompanyStore(database, clock) {}
+
+  DocumentOutcome saveDocument(const QString &email, const QByteArray &document,
+                               const Headline &headline, const PresentedKey &key) override;
+};
+
+} // namespace pontelo::service

@@ -1,0 +1,77 @@
+#include "mariadb_schema_steps.h"
+
+#include "document_procedure.h"
+
+namespace pontelo::service {
+
+// MariaDB: each statement may run again after a step cut short, since its DDL commits at once.
+// Binary collation: text compares as SQLite compares it.
+#define PONTELO_TABLE_OPTIONS " ENGINE=InnoDB CHARACTER SET utf8mb4 COLLATE utf8mb4_bin"
+const std::vector<SchemaStep> &mariadbSchemaSteps() {
+  static const std::vector<SchemaStep> steps = {
+      {1,
+       {
+           "CREATE TABLE IF NOT EXISTS empresas (email VARCHAR(254) PRIMARY KEY, cnpj TEXT,"
+           " razao_social TEXT, fantasia TEXT, proprietario TEXT, senha TEXT NOT NULL,"
+           " senha_inicial INTEGER NOT NULL, recebido VARCHAR(32) NOT NULL, chave VARCHAR(64),"
+           " nova_instalacao_ate VARCHAR(32), cadastrada INTEGER NOT NULL DEFAULT 1)" //
+           PONTELO_TABLE_OPTIONS,
+           "CREATE TABLE IF NOT EXISTS documentos (id BIGINT AUTO_INCREMENT PRIMARY KEY,"
+           " email VARCHAR(254) NOT NULL, recebido VARCHAR(32) NOT NULL, dia CHAR(10) NOT NULL,"
+           " vendas_dia DOUBLE, corpo LONGBLOB NOT NULL, INDEX documentos_email (email, id),"
+           " INDEX documentos_dia (email, dia, id))" PONTELO_TABLE_OPTIONS,
+           "CREATE TABLE IF NOT EXISTS chegadas (id BIGINT AUTO_INCREMENT PRIMARY KEY,"
+           " email VARCHAR(254) NOT NULL, recebido VARCHAR(32) NOT NULL, dia CHAR(10) NOT NULL,"
+           " vendas_dia DOUBLE, lucro_dia DOUBLE, INDEX chegadas_email (email, id),"
+           " INDEX chegadas_dia (email, dia, id))" PONTELO_TABLE_OPTIONS,
+       }},
+      {2,
+       {
+           "CREATE TABLE IF NOT EXISTS sessoes (token CHAR(64) PRIMARY KEY,"
+           " email VARCHAR(254) NOT NULL, trocar_senha INTEGER NOT NULL, expira BIGINT NOT NULL,"
+           " INDEX sessoes_email (email), INDEX sessoes_expira (expira))" PONTELO_TABLE_OPTIONS,
+           "CREATE TABLE IF NOT EXISTS esperas_endereco (endereco VARCHAR(64) PRIMARY KEY,"
+           " falhas INTEGER NOT NULL, proxima BIGINT NOT NULL,"
+           " INDEX esperas_endereco_proxima (proxima))" PONTELO_TABLE_OPTIONS,
+           "CREATE TABLE IF NOT EXISTS esperas_email (email CHAR(64) PRIMARY KEY,"
+           " falhas INTEGER NOT NULL, proxima BIGINT NOT NULL, verificando_ate BIGINT NOT NULL,"
+           " INDEX esperas_email_proxima (proxima))" PONTELO_TABLE_OPTIONS,
+           "CREATE TABLE IF NOT EXISTS palpites (email CHAR(64) NOT NULL,"
+           " endereco VARCHAR(64) NOT NULL, ultimo BIGINT NOT NULL, PRIMARY KEY (email, endereco),"
+           " INDEX palpites_ultimo (ultimo))" PONTELO_TABLE_OPTIONS,
+       }},
+      {3,
+       {
+           "ALTER TABLE empresas ADD COLUMN IF NOT EXISTS rotulo CHAR(16)",
+           "UPDATE empresas SET rotulo = left(sha2(concat(uuid(), email), 256), 16)"
+           " WHERE rotulo IS NULL",
+       }},
+      // A post in one round trip to the server instead of one per statement.
+      {4, {kSaveDocumentProcedure}},
+      // As SQLite's step 4; the procedure is made again for what it now reads.
+      {5,
+       {
+           "ALTER TABLE empresas ADD COLUMN IF NOT EXISTS chegadas_dia CHAR(10),"
+           " ADD COLUMN IF NOT EXISTS chegadas_no_dia INTEGER",
+           "ALTER TABLE documentos ADD COLUMN IF NOT EXISTS versao BIGINT NOT NULL DEFAULT 0",
+           kSaveDocumentProcedure,
+       }},
+      // The procedure finds the day's document by its index alone, with no sort to plan.
+      {6, {kSaveDocumentProcedure}},
+      // As SQLite's step 5.
+      {7,
+       {
+           "CREATE TABLE IF NOT EXISTS chaves_servico (nome VARCHAR(32) PRIMARY KEY,"
+           " valor CHAR(64) NOT NULL)" PONTELO_TABLE_OPTIONS,
+           "CREATE TABLE IF NOT EXISTS cadastros_novos (id BIGINT AUTO_INCREMENT PRIMARY KEY,"
+           " endereco VARCHAR(64) NOT NULL, momento BIGINT NOT NULL,"
+           " INDEX cadastros_novos_momento (momento),"
+           " INDEX cadastros_novos_endereco (endereco, momento))" PONTELO_TABLE_OPTIONS,
+           "DROP TABLE IF EXISTS palpites",
+       }},
+  };
+  return steps;
+}
+#undef PONTELO_TABLE_OPTIONS
+
+} // namespace pontelo::service

@@ -1,0 +1,240 @@
+#include "sql_company_store.h"
+
+#include "common/error.h"
+#include "page_queries.h"
+#include "session_token.h"
+#include "stored_values.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <openssl/rand.h>
+
+namespace pontelo::service {
+namespace {
+
+Registration readRegistration(const Rows &row) {
+  return {row.value(0).toString(),      row.value(1).toString(), row.value(2).toString(),
+          row.value(3).toString(),      row.value(4).toString(), QString(),
+          parseStoredTime(row.value(5))};
+}
+
+// Columns id, recebido, length(corpo), versao first; of a kept statement's rows or of one run once.
+template <class Row> DocumentIdentity readIdentity(const Row &row) {
+  return {row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toLongLong(),
+          row.value(3).toLongLong()};
+}
+
+QString newLabel() {
+  QByteArray bytes(8, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), int(bytes.size())) != 1)
+    throw Error(QStringLiteral("Sem bytes aleatórios para o rótulo da empresa."));
+  return QString::fromLatin1(bytes.toHex());
+}
+
+} // namespace
+
+bool SqlCompanyStore::saveRegistration(const Registration &r, const RegistrationWrite &write) {
+  bool saved = false;
+  database_.write([&](StoreConnection &db) {
+    Rows current = db.run(QStringLiteral("SELECT senha, chave FROM empresas WHERE email = ?") +
+                              QLatin1String(database_.lockingRead()),
+                          {companyKey(r.email)});
+    const bool exists = current.next();
+    if (exists != write.basis.has_value())
+      return;
+    if (exists && (current.value(0).toString() != write.basis->passwordHash ||
+                   current.value(1).toString() != write.basis->keyDigest))
+      return;
+    const QString password =
+        write.passwordHash.isEmpty() && exists ? write.basis->passwordHash : write.passwordHash;
+    const QString boundKey =
+        write.keyDigest.isEmpty() && exists ? write.basis->keyDigest : write.keyDigest;
+    if (!exists) {
+      db.run("INSERT INTO empresas (email, cnpj, razao_social, fantasia, proprietario, senha,"
+             " senha_inicial, recebido, chave, cadastrada, rotulo)"
+             " VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, 1, ?)",
+             {companyKey(r.email), r.cnpj, r.razaoSocial, r.fantasia, r.proprietario, password,
+              storedTime(clock_.now()), nullWhenEmpty(boundKey), newLabel()});
+    } else {
+      // A key bound anew closes the owner's window for a new installation.
+      const bool sameKey = boundKey == write.basis->keyDigest;
+      db.run("UPDATE empresas SET cnpj = ?, razao_social = ?, fantasia = ?, proprietario = ?,"
+             " senha = ?, recebido = ?, cadastrada = 1, chave = ?, nova_instalacao_ate = CASE"
+             " WHEN ? = 1 THEN nova_instalacao_ate END WHERE email = ?",
+             {r.cnpj, r.razaoSocial, r.fantasia, r.proprietario, password, storedTime(clock_.now()),
+              nullWhenEmpty(boundKey), int(sameKey), companyKey(r.email)});
+    }
+    saved = true;
+  });
+  return saved;
+}
+
+bool SqlCompanyStore::changePassword(const QString &email, const QString &oldHash,
+                                     const QString &newHash, const QString &keptSession) {
+  bool changed = false;
+  database_.write([&](StoreConnection &db) {
+    changed =
+        db.run("UPDATE empresas SET senha = ?, senha_inicial = 0 WHERE email = ? AND senha = ?",
+               {newHash, companyKey(email), oldHash})
+            .rowsAffected() == 1;
+    if (!changed)
+      return;
+    const QString kept = sessionTokenDigest(keptSession);
+    db.run("DELETE FROM sessoes WHERE email = ? AND token <> ?", {companyKey(email), kept});
+    db.run("UPDATE sessoes SET trocar_senha = 0 WHERE token = ?", {kept});
+  });
+  return changed;
+}
+
+void SqlCompanyStore::openNewInstallation(const QString &email, const QDateTime &until) {
+  database_.write([&](StoreConnection &db) {
+    db.run("UPDATE empresas SET nova_instalacao_ate = ? WHERE email = ?",
+           {storedTime(until), companyKey(email)});
+  });
+}
+
+bool SqlCompanyStore::approve(const QString &email, const QString &claimHash) {
+  bool approved = false;
+  database_.write([&](StoreConnection &db) {
+    Rows current = db.run(QStringLiteral("SELECT senha_inicial FROM empresas WHERE email = ?") +
+                              QLatin1String(database_.lockingRead()),
+                          {companyKey(email)});
+    if (!current.next()) {
+      db.run("INSERT INTO empresas (email, senha, senha_inicial, recebido, cadastrada, rotulo)"
+             " VALUES (?, ?, 1, ?, 0, ?)",
+             {companyKey(email), claimHash, storedTime(clock_.now()), newLabel()});
+    } else if (current.value(0).toBool()) {
+      db.run("UPDATE empresas SET senha = ? WHERE email = ?", {claimHash, companyKey(email)});
+    } else {
+      return;
+    }
+    approved = true;
+  });
+  return approved;
+}
+
+std::optional<Account> SqlCompanyStore::account(const QString &email) const {
+  std::optional<Account> found;
+  database_.read([&](StoreConnection &db) {
+    Rows row = db.run("SELECT senha, senha_inicial, cadastrada, chave, nova_instalacao_ate"
+                      " FROM empresas WHERE email = ?",
+                      {companyKey(email)});
+    if (row.next())
+      found = Account{companyKey(email),
+                      row.value(0).toString(),
+                      row.value(1).toBool(),
+                      row.value(2).toBool(),
+                      row.value(3).toString(),
+                      row.value(4).isNull() ? QDateTime() : parseStoredTime(row.value(4))};
+  });
+  return found;
+}
+
+std::optional<Registration> SqlCompanyStore::registration(const QString &email) const {
+  std::optional<Registration> found;
+  database_.read([&](StoreConnection &db) {
+    Rows row = db.run("SELECT cnpj, razao_social, fantasia, proprietario, email, recebido"
+                      " FROM empresas WHERE email = ? AND cadastrada = 1",
+                      {companyKey(email)});
+    if (row.next())
+      found = readRegistration(row);
+  });
+  return found;
+}
+
+std::optional<StoredDocument> SqlCompanyStore::lastDocument(const QString &email) const {
+  std::optional<StoredDocument> found;
+  database_.read([&](StoreConnection &db) {
+    QSqlQuery row = db.runOnce(QLatin1String(kLastDocument), {companyKey(email)});
+    if (row.next())
+      found = StoredDocument{row.value(4).toByteArray(), parseStoredTime(row.value(1)),
+                             readIdentity(row)};
+  });
+  return found;
+}
+
+std::optional<DocumentIdentity> SqlCompanyStore::lastDocumentIdentity(const QString &email) const {
+  std::optional<DocumentIdentity> found;
+  database_.read([&](StoreConnection &db) {
+    Rows row = db.run(kLastDocumentIdentity, {companyKey(email)});
+    if (row.next())
+      found = readIdentity(row);
+  });
+  return found;
+}
+
+QList<QDateTime> SqlCompanyStore::arrivals(const QString &email, int count) const {
+  QList<QDateTime> found;
+  database_.read([&](StoreConnection &db) {
+    Rows rows = db.run(kArrivals, {companyKey(email), count});
+    while (rows.next())
+      found.append(parseStoredTime(rows.value(0)));
+  });
+  return found;
+}
+
+QList<DaySales> SqlCompanyStore::dailySales(const QString &email) const {
+  QList<DaySales> found;
+  database_.read([&](StoreConnection &db) {
+    Rows rows = db.run(kDailySales, {companyKey(email)});
+    while (rows.next())
+      found.append(
+          {QDate::fromString(rows.value(0).toString(), Qt::ISODate), rows.value(1).toDouble()});
+  });
+  return found;
+}
+
+std::optional<Headline> SqlCompanyStore::headlineAt(const QString &email,
+                                                    const QDateTime &at) const {
+  std::optional<Headline> found;
+  database_.read([&](StoreConnection &db) {
+    Rows row =
+        db.run(kHeadlineAt, {companyKey(email), at.date().toString(Qt::ISODate), storedTime(at)});
+    const auto figure = [&](int column) {
+      return row.value(column).isNull() ? std::nullopt
+                                        : std::optional<double>(row.value(column).toDouble());
+    };
+    if (row.next())
+      found = Headline{figure(0), figure(1)};
+  });
+  return found;
+}
+
+QList<Company> SqlCompanyStore::companies() const {
+  QStringList emails;
+  database_.read([&](StoreConnection &db) {
+    Rows rows = db.run("SELECT email FROM empresas UNION SELECT email FROM documentos ORDER BY 1");
+    while (rows.next())
+      emails.append(rows.value(0).toString());
+  });
+  QList<Company> found;
+  for (const QString &email : emails) {
+    Company company;
+    company.email = email;
+    if (const auto document = lastDocument(email)) {
+      company.lastDocument = document->body;
+      company.documentReceivedAt = document->receivedAt;
+    }
+    if (const auto r = registration(email)) {
+      company.registered = true;
+      company.registration = *r;
+    }
+    found.append(company);
+  }
+  return found;
+}
+
+QList<DocumentAge> SqlCompanyStore::documentAges() const {
+  QList<DocumentAge> found;
+  database_.read([&](StoreConnection &db) {
+    Rows rows = db.run("SELECT rotulo, (SELECT recebido FROM documentos WHERE documentos.email ="
+                       " empresas.email ORDER BY id DESC LIMIT 1) FROM empresas"
+                       " WHERE rotulo IS NOT NULL");
+    while (rows.next())
+      if (!rows.value(1).isNull())
+        found.append({rows.value(0).toString(), parseStoredTime(rows.value(1))});
+  });
+  return found;
+}
+
+} // namespace pontelo::service

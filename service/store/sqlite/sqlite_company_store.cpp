@@ -1,0 +1,59 @@
+#include "sqlite_company_store.h"
+
+#include "post_statements.h"
+#include "stored_values.h"
+
+namespace pontelo::service {
+
+DocumentOutcome SqliteCompanyStore::saveDocument(const QString &email, const QByteArray &document,
+                                                 const Headline &headline,
+                                                 const PresentedKey &presented) {
+  DocumentOutcome outcome = DocumentOutcome::Stored;
+  // SQLite's writers take the file one at a time, which orders the posts.
+  database_.write([&](StoreConnection &db) {
+    const QString company = companyKey(email);
+    const QDateTime now = clock_.now();
+    const QString today = now.date().toString(Qt::ISODate);
+    int headlines = 0;
+    {
+      Rows owner = db.run(kPostingCompany, {company});
+      if (!owner.next() || !owner.value(0).toBool()) {
+        outcome = DocumentOutcome::NotRegistered;
+        return;
+      }
+      const QString bound = owner.value(1).toString();
+      if (!bound.isEmpty() && !presented.matches(bound)) {
+        outcome = DocumentOutcome::WrongKey;
+        return;
+      }
+      if (owner.value(2).toString() == today)
+        headlines = owner.value(3).toInt();
+      else
+        headlines = startDay(db, company, now.date());
+    }
+    db.run(kNewHeadline, {company, storedTime(now), today, nullWhenMissing(headline.daySales),
+                          nullWhenMissing(headline.dayProfit)});
+    if (++headlines > kPostsPerDay) {
+      db.run(kDaysOldestHeadline, {company, today});
+      headlines = kPostsPerDay;
+    }
+    db.run(kCountedHeadlines, {today, headlines, company});
+    const QVariant sales = nullWhenMissing(headline.daySales);
+    if (db.run(kRewrittenDocument, {storedTime(now), sales, document, company, today})
+            .rowsAffected() == 0)
+      db.run(kNewDocument, {company, storedTime(now), today, sales, document});
+    outcome = DocumentOutcome::Stored;
+  });
+  return outcome;
+}
+
+int SqliteCompanyStore::startDay(StoreConnection &db, const QString &company,
+                                 const QDate &day) const {
+  const QString oldest = day.addDays(-kHistoryDays).toString(Qt::ISODate);
+  db.run(kOldDocuments, {company, oldest});
+  db.run(kOldHeadlines, {company, oldest});
+  Rows counted = db.run(kDaysHeadlines, {company, day.toString(Qt::ISODate)});
+  return counted.next() ? counted.value(0).toInt() : 0;
+}
+
+} // namespace pontelo::service
