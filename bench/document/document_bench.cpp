@@ -6,13 +6,17 @@
 // on its own each statement whose period is all of history, and finally times the final join of
 // the document for growing sizes.
 //
-//   document_bench <folder for the databases> [runs, 3 by default]
+//   document_bench <folder for the databases> [runs, 3 by default] [--day YYYY-MM-DD]
 //
-// The databases are made in the folder where missing and kept for the next run. The embedded
+// Everything runs for one day (18 December of the year before unless given), so that the figures
+// are the same whatever the date of the run: the shops are generated up to it and the document is
+// built with it as today. The databases are made in the folder where missing and kept for the next
+// run. The embedded
 // engine holds a database file for its process, so each side runs as a process of its own, one
 // after the other: this program started again with --record, --build, --attach or --alone, and
 // isql-fb.
 
+#include "bench_day.h"
 #include "common/clock.h"
 #include "common/error.h"
 #include "common/local_database.h"
@@ -87,9 +91,9 @@ QByteArray readFile(const QString &name) {
 // Child: builds the document once and writes its statements as two marked isql scripts, as run
 // (<prefix>.own.sql) and in their reference form (<prefix>.reference.sql); prints the number of
 // statements and the document's length.
-int record(const QString &database, const QString &prefix) {
+int record(const QString &database, const QString &prefix, const QDate &day) {
   const Options options = bothSources();
-  const SystemClock clock;
+  const FixedClock clock(bench::benchMoment(day));
   MemoryLog log;
   QList<Recorded> ran;
   QString document;
@@ -120,9 +124,9 @@ int record(const QString &database, const QString &prefix) {
 
 // Child: attaches, builds the document (unless only attaching), detaches; prints the seconds of
 // GerarJSON alone.
-int build(const QString &database, bool attachOnly) {
+int build(const QString &database, bool attachOnly, const QDate &day) {
   const Options options = bothSources();
-  const SystemClock clock;
+  const FixedClock clock(bench::benchMoment(day));
   MemoryLog log;
   const QSqlDatabase db = connect(database);
   Query qryAux(db);
@@ -138,9 +142,9 @@ int build(const QString &database, bool attachOnly) {
 
 // Child: times, five times each, the statements of the document whose period is all history (a
 // single date bound: everything due before today); prints a line "<table> <median ms>" for each.
-int alone(const QString &database) {
+int alone(const QString &database, const QDate &day) {
   const Options options = bothSources();
-  const SystemClock clock;
+  const FixedClock clock(bench::benchMoment(day));
   MemoryLog log;
   const QSqlDatabase db = connect(database);
   QList<Recorded> ran;
@@ -240,8 +244,9 @@ int differingOutputs(const QByteArray &own, const QByteArray &reference, const Q
   return differing;
 }
 
-Measured measure(const HistoryDatabase &database, int runs) {
+Measured measure(const HistoryDatabase &database, int runs, const QDate &day) {
   const QString self = QCoreApplication::applicationFilePath();
+  const QStringList dayArguments = {QStringLiteral("--day"), day.toString(Qt::ISODate)};
   const QString isql = QStringLiteral("isql-fb");
   const QString prefix = database.path + QStringLiteral(".bench");
   Measured m;
@@ -250,7 +255,8 @@ Measured measure(const HistoryDatabase &database, int runs) {
 
   // The recording build also brings the file into the system's cache for every side.
   const QList<QByteArray> recorded =
-      session(self, {QStringLiteral("--record"), database.path, prefix}, {}, true)
+      session(self, QStringList{QStringLiteral("--record"), database.path, prefix} + dayArguments,
+              {}, true)
           .output.trimmed()
           .split(' ');
   m.statements = recorded.value(0).toInt();
@@ -263,11 +269,14 @@ Measured measure(const HistoryDatabase &database, int runs) {
   std::vector<double> docSessions, docAlone, docAttach, ownSessions, refSessions, isqlAttach;
   QByteArray ownOutput, referenceOutput;
   for (int i = 0; i < runs; ++i) {
-    const Session doc = session(self, {QStringLiteral("--build"), database.path}, {}, true);
+    const Session doc = session(
+        self, QStringList{QStringLiteral("--build"), database.path} + dayArguments, {}, true);
     docSessions.push_back(doc.seconds);
     docAlone.push_back(doc.output.trimmed().toDouble());
     docAttach.push_back(
-        session(self, {QStringLiteral("--attach"), database.path}, {}, false).seconds);
+        session(self, QStringList{QStringLiteral("--attach"), database.path} + dayArguments, {},
+                false)
+            .seconds);
     const Session own = session(isql, isqlArguments(database.path), ownScript, i == 0);
     ownSessions.push_back(own.seconds);
     isqlAttach.push_back(
@@ -291,7 +300,8 @@ Measured measure(const HistoryDatabase &database, int runs) {
   m.differing = differingOutputs(ownOutput, referenceOutput, ownScript);
 
   const QByteArray history =
-      session(self, {QStringLiteral("--alone"), database.path}, {}, true).output;
+      session(self, QStringList{QStringLiteral("--alone"), database.path} + dayArguments, {}, true)
+          .output;
   for (const QByteArray &line : history.trimmed().split('\n'))
     if (!line.isEmpty())
       m.allHistory << QString::fromUtf8(line);
@@ -411,11 +421,12 @@ void summary(const std::vector<Measured> &all) {
         << stale5.allHistory.value(i).section(u' ', 1) << '\n';
 }
 
-int compare(const QString &folder, int runs) {
-  const QList<HistoryDatabase> databases = historyDatabases(folder, {1, 3, 5});
+int compare(const QString &folder, int runs, const QDate &day) {
+  out << "The shops and the document's today: " << day.toString(Qt::ISODate) << '\n';
+  const QList<HistoryDatabase> databases = historyDatabases(folder, {1, 3, 5}, day);
   std::vector<Measured> all;
   for (const HistoryDatabase &database : databases)
-    all.push_back(measure(database, runs));
+    all.push_back(measure(database, runs, day));
   summary(all);
   joinScaling(all.front().documentChars);
   const bool identical =
@@ -428,20 +439,22 @@ int compare(const QString &folder, int runs) {
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
+  QStringList args = app.arguments();
   try {
+    const QDate day = pontelo::bench::takeBenchDay(args);
     if (args.size() == 4 && args[1] == u"--record")
-      return pontelo::record(args[2], args[3]);
+      return pontelo::record(args[2], args[3], day);
     if (args.size() == 3 && (args[1] == u"--build" || args[1] == u"--attach"))
-      return pontelo::build(args[2], args[1] == u"--attach");
+      return pontelo::build(args[2], args[1] == u"--attach", day);
     if (args.size() == 3 && args[1] == u"--alone")
-      return pontelo::alone(args[2]);
+      return pontelo::alone(args[2], day);
     if (args.size() == 2 || args.size() == 3)
-      return pontelo::compare(args[1], args.size() == 3 ? std::max(1, args[2].toInt()) : 3);
+      return pontelo::compare(args[1], args.size() == 3 ? std::max(1, args[2].toInt()) : 3, day);
   } catch (const pontelo::Error &e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.message()));
     return 1;
   }
-  std::fprintf(stderr, "usage: document_bench <folder for the databases> [runs]\n");
+  std::fprintf(stderr,
+               "usage: document_bench <folder for the databases> [runs] [--day YYYY-MM-DD]\n");
   return 2;
 }

@@ -20,8 +20,9 @@ void run(const QString &program, const QStringList &arguments) {
     throw Error(program + QStringLiteral(" failed: ") + QString::fromUtf8(process.readAll()));
 }
 
-void generate(const QString &path, int years) {
-  QTextStream(stdout) << "Generating " << path << " (" << years << " year(s) of history)\n"
+void generate(const QString &path, int years, const QDate &day) {
+  QTextStream(stdout) << "Generating " << path << " (" << years << " year(s) of history up to "
+                      << day.toString(Qt::ISODate) << ")\n"
                       << Qt::flush;
   const QString partial = path + QStringLiteral(".part");
   QFile::remove(partial);
@@ -29,7 +30,8 @@ void generate(const QString &path, int years) {
       {QStringLiteral("create"), partial});
   run(QStringLiteral(PONTELO_BUILD_DIR "/tools/gendata/pontelo-gendata"),
       {QStringLiteral("--database"), partial, QStringLiteral("--size"), QStringLiteral("large"),
-       QStringLiteral("--years"), QString::number(years)});
+       QStringLiteral("--years"), QString::number(years), QStringLiteral("--today"),
+       day.toString(Qt::ISODate)});
   if (!QFile::rename(partial, path))
     throw Error(QStringLiteral("cannot rename ") + partial);
 }
@@ -57,14 +59,16 @@ QString HistoryDatabase::label() const {
       .arg(freshStatistics ? QStringLiteral("fresh") : QStringLiteral("stale"));
 }
 
-QList<HistoryDatabase> historyDatabases(const QString &folder, const QList<int> &years) {
+QList<HistoryDatabase> historyDatabases(const QString &folder, const QList<int> &years,
+                                        const QDate &day) {
   QDir().mkpath(folder);
   QList<HistoryDatabase> databases;
   for (const int y : years) {
-    const QString stale = QDir(folder).filePath(QStringLiteral("large-%1y.fdb").arg(y));
-    const QString fresh = QDir(folder).filePath(QStringLiteral("large-%1y-fresh.fdb").arg(y));
+    const QString name = QStringLiteral("large-%1y-%2").arg(y).arg(day.toString(Qt::ISODate));
+    const QString stale = QDir(folder).filePath(name + QStringLiteral(".fdb"));
+    const QString fresh = QDir(folder).filePath(name + QStringLiteral("-fresh.fdb"));
     if (!QFile::exists(stale))
-      generate(stale, y);
+      generate(stale, y, day);
     if (!QFile::exists(fresh))
       freshCopy(stale, fresh);
     databases.append(HistoryDatabase{y, false, stale});

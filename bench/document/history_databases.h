@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -15,9 +16,11 @@ struct HistoryDatabase {
   QString label() const;
 };
 
-// The databases in folder, made where missing: large-<years>y.fdb by scripts/local-db.sh and the
-// generator, and large-<years>y-fresh.fdb as a copy whose every index has its statistics
-// recomputed through isql-fb. A made file is kept for the next run. Raises Error when a step fails.
-QList<HistoryDatabase> historyDatabases(const QString &folder, const QList<int> &years);
+// The databases in folder with history up to `day`, made where missing:
+// large-<years>y-<day>.fdb by scripts/local-db.sh and the generator, and
+// large-<years>y-<day>-fresh.fdb as a copy whose every index has its statistics recomputed through
+// isql-fb. A made file is kept for the next run. Raises Error when a step fails.
+QList<HistoryDatabase> historyDatabases(const QString &folder, const QList<int> &years,
+                                        const QDate &day);
 
 } // namespace pontelo

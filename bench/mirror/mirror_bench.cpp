@@ -3,11 +3,14 @@
 // one bulk statement through the mariadb client (the floor). Prints the median times and their
 // ratio.
 //
-//   mirror_bench [products, 20000] [payables, 5000] [runs, 3]
+//   mirror_bench [products, 20000] [payables, 5000] [runs, 3] [--day YYYY-MM-DD]
+//
+// The jobs run for one day (18 December of the year before unless given), the payables due on it.
 //
 // Needs PONTELO_TEST_MARIADB, PONTELO_TEST_MARIADB_USER and PONTELO_TEST_MARIADB_PASSWORD, as the
 // start script prints them.
 
+#include "bench_day.h"
 #include "common/clock.h"
 #include "common/dialogs.h"
 #include "common/error.h"
@@ -148,7 +151,7 @@ QString quantity(int codigo, int round) {
   return QString::number((codigo * 7 + round * 13) % 1000) + QStringLiteral(".250");
 }
 
-int run(int products, int payables, int runs) {
+int run(int products, int payables, int runs, const QDate &day) {
   const QString address = qEnvironmentVariable("PONTELO_TEST_MARIADB");
   if (address.isEmpty()) {
     out << "PONTELO_TEST_MARIADB is not set: start scripts/mariadb-server.sh and export what it "
@@ -166,7 +169,7 @@ int run(int products, int payables, int runs) {
   QSqlDatabase admin = connectApp(server, QStringLiteral("bench-admin"));
   createAppDatabase(admin, appName);
 
-  const SystemClock clock;
+  const bench::PinnedClock clock(bench::benchMoment(day));
   const QDate due = clock.today();
   check(local.transaction(), local.lastError().text());
   {
@@ -261,11 +264,12 @@ int run(int products, int payables, int runs) {
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
+  QStringList args = app.arguments();
   try {
+    const QDate day = pontelo::bench::takeBenchDay(args);
     return pontelo::run(args.value(1, QStringLiteral("20000")).toInt(),
                         args.value(2, QStringLiteral("5000")).toInt(),
-                        std::max(1, args.value(3, QStringLiteral("3")).toInt()));
+                        std::max(1, args.value(3, QStringLiteral("3")).toInt()), day);
   } catch (const pontelo::Error &e) {
     pontelo::out << "mirror_bench: " << e.message() << Qt::endl;
     return 1;

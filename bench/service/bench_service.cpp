@@ -6,8 +6,13 @@
 
 namespace pontelo::bench {
 
-BenchService::BenchService(const QString &dataFolder, const QStringList &moreArguments) {
+BenchService::BenchService(const QString &dataFolder, const QStringList &moreArguments,
+                           const QStringList &environment) {
   const QString ports = dataFolder + QStringLiteral("/ports");
+  QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+  for (const QString &entry : environment)
+    variables.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+  process_.setProcessEnvironment(variables);
   process_.setStandardOutputFile(dataFolder + QStringLiteral("/stdout.log"));
   process_.setStandardErrorFile(dataFolder + QStringLiteral("/stderr.log"));
   process_.start(

@@ -7,10 +7,12 @@
 
 namespace pontelo::bench {
 
-// A service process of the bench's own on a free loopback port, stopped by its pid when this goes.
+// A service process of the bench's own on a free loopback port, stopped by its pid when this goes;
+// `environment` entries ("NAME=value") are added to this process's.
 class BenchService final {
 public:
-  BenchService(const QString &dataFolder, const QStringList &moreArguments = {});
+  BenchService(const QString &dataFolder, const QStringList &moreArguments = {},
+               const QStringList &environment = {});
   ~BenchService();
   BenchService(const BenchService &) = delete;
   BenchService &operator=(const BenchService &) = delete;

@@ -14,10 +14,14 @@ std::size_t collectBody(char *data, std::size_t size, std::size_t count, void *t
   return size * count;
 }
 
+// Every cookie set, as a browser would send them back: a log-in sets the session and the trusted
+// browser's.
 std::size_t collectCookie(char *data, std::size_t size, std::size_t count, void *target) {
   const QByteArray line(data, qsizetype(size * count));
-  if (line.toLower().startsWith("set-cookie:"))
-    *static_cast<QByteArray *>(target) = line.mid(11).split(';').front().trimmed();
+  if (line.toLower().startsWith("set-cookie:")) {
+    QByteArray &cookies = *static_cast<QByteArray *>(target);
+    cookies += (cookies.isEmpty() ? "" : "; ") + line.mid(11).split(';').front().trimmed();
+  }
   return size * count;
 }
 

@@ -18,7 +18,7 @@ QByteArray encodedForm(const Form &form);
 struct HttpAnswer {
   long status = 0; // 0: no answer
   QByteArray body;
-  QByteArray cookie; // "name=value" of the last Set-Cookie, empty when none
+  QByteArray cookie; // the "name=value" of every Set-Cookie, joined by "; "; empty when none
 };
 
 // One client on one kept-alive connection to the service; one thread at a time.

@@ -2,7 +2,10 @@
 // 10,000 companies stored, each at the history cap, against the same with 10; and company pages
 // per second at 4 clients against the login page, the cheapest page the service draws. Every
 // figure is printed beside its baseline, measured in the same run.
-//   service_bench [companies] [headlines a day]   (10000 and 24 unless given)
+//   service_bench [companies] [headlines a day] [--day YYYY-MM-DD]   (10000 and 24 unless given)
+// The store is filled up to one day (18 December of the year before unless given) and the service
+// runs on it, its clock started there by libfaketime, so the figures do not follow the calendar.
+#include "bench_day.h"
 #include "bench_service.h"
 #include "company_store.h"
 #include "http_load.h"
@@ -64,7 +67,8 @@ QByteArray logIn(const QByteArray &base, int company) {
   return answer.cookie;
 }
 
-Store openStore(const QString &folder, int companies, const StoreShape &shape) {
+Store openStore(const QString &folder, int companies, const StoreShape &shape,
+                const QStringList &clock) {
   StoreShape sized = shape;
   sized.companies = companies;
   QDir().mkpath(folder);
@@ -75,7 +79,7 @@ Store openStore(const QString &folder, int companies, const StoreShape &shape) {
   std::printf("filled %d companies (%d documents, %d headlines each) in %.1f s\n", companies, days,
               days * shape.headlinesPerDay, double(timer.elapsed()) / 1000);
   std::fflush(stdout);
-  Store store{companies, std::make_unique<BenchService>(folder), {}};
+  Store store{companies, std::make_unique<BenchService>(folder, QStringList(), clock), {}};
   for (int client = 0; client < kClients; ++client)
     store.sessions.append(logIn(store.service->base(), client));
   return store;
@@ -106,19 +110,22 @@ void printRatio(const char *what, double large, double small, int companies, con
               companies, small, large / small, goal);
 }
 
-int run(int companies, int headlinesPerDay) {
+int run(int companies, int headlinesPerDay, const QDate &day) {
   QTemporaryDir root;
   StoreShape shape;
   shape.headlinesPerDay = headlinesPerDay;
   shape.passwordHash = service::passwordHash(QString::fromLatin1(kPassword));
-  shape.now = QDateTime::currentDateTime();
+  shape.now = benchMoment(day);
+  const QStringList clock = pinnedClockEnvironment(shape.now);
+  std::printf("the store filled up to %s, the service's clock started there\n",
+              qPrintable(day.toString(Qt::ISODate)));
   QFile fixture(QStringLiteral(PONTELO_SOURCE_DIR "/tests/document/fixtures/small_both.txt"));
   if (!fixture.open(QIODevice::ReadOnly))
     throw std::runtime_error("no sample document");
   shape.document = fixture.readAll();
 
-  Store small = openStore(root.filePath(QStringLiteral("pequeno")), 10, shape);
-  Store large = openStore(root.filePath(QStringLiteral("grande")), companies, shape);
+  Store small = openStore(root.filePath(QStringLiteral("pequeno")), 10, shape, clock);
+  Store large = openStore(root.filePath(QStringLiteral("grande")), companies, shape, clock);
   Costs smallCosts;
   Costs largeCosts;
   // Rounds alternate the stores, so that a busy neighbour on the machine weighs on both.
@@ -157,10 +164,12 @@ int run(int companies, int headlinesPerDay) {
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  const int companies = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const int headlines = argc > 2 ? std::atoi(argv[2]) : 24;
   try {
-    return pontelo::bench::run(std::max(companies, 10), std::clamp(headlines, 1, 1440));
+    QStringList args = QCoreApplication::arguments();
+    const QDate day = pontelo::bench::takeBenchDay(args);
+    const int companies = args.size() > 1 ? args[1].toInt() : 10000;
+    const int headlines = args.size() > 2 ? args[2].toInt() : 24;
+    return pontelo::bench::run(std::max(companies, 10), std::clamp(headlines, 1, 1440), day);
   } catch (const std::exception &failure) {
     std::fprintf(stderr, "service_bench: %s\n", failure.what());
     return 1;

@@ -5,10 +5,14 @@
 // bodies inserted straight into the same store by this program, one transaction each, from as
 // many threads.
 // Prints posts per second and the 50th and 99th percentile latency of both.
-//   shops_bench [shops] [seconds] [sqlite|mariadb]   (64, 10 and both unless given)
+//   shops_bench [shops] [seconds] [sqlite|mariadb] [--day YYYY-MM-DD]
+//   (64, 10 and both unless given)
+// Everything runs on one day (18 December of the year before unless given): the services' clocks
+// start there through libfaketime, and the floor's rows are stamped with it.
 // The MariaDB runs need PONTELO_TEST_MARIADB, PONTELO_TEST_MARIADB_USER and
 // PONTELO_TEST_MARIADB_PASSWORD, as scripts/mariadb-server.sh prints them; without them only the
 // SQLite runs are made.
+#include "bench_day.h"
 #include "bench_service.h"
 #include "common/clock.h"
 #include "company_store.h"
@@ -135,12 +139,15 @@ private:
 };
 
 // Process `index` of the bench's service on `store`, registering shops as they come.
-std::unique_ptr<BenchService> startService(const BenchStore &store, int index) {
+std::unique_ptr<BenchService> startService(const BenchStore &store, int index,
+                                           const QStringList &clock) {
   const QString folder = store.folder(index);
   QDir().mkpath(folder);
   return std::make_unique<BenchService>(
-      folder, QStringList{QStringLiteral("--registro"), QStringLiteral("aberto")} +
-                  store.serviceArguments());
+      folder,
+      QStringList{QStringLiteral("--registro"), QStringLiteral("aberto")} +
+          store.serviceArguments(),
+      clock);
 }
 
 // Latencies of one kind of request, from many threads.
@@ -172,8 +179,7 @@ struct Figures {
 };
 
 // The companies, registered straight in the store with a password their owners already chose.
-void registerShops(const StoreLocation &location, int shops) {
-  const SystemClock clock;
+void registerShops(const StoreLocation &location, int shops, const Clock &clock) {
   const service::StoreDatabase database(location);
   const auto storeEngine = service::openCompanyStore(database, clock);
   service::CompanyStore &store = *storeEngine;
@@ -251,7 +257,8 @@ Figures loadTheService(const std::vector<std::unique_ptr<BenchService>> &process
 }
 
 // The same bodies written straight into the store, one transaction each, from as many threads.
-Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::milliseconds span) {
+Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::milliseconds span,
+                     const Clock &clock) {
   const QList<QByteArray> documents = realDocuments();
   const service::StoreDatabase database(location);
   Latencies inserts;
@@ -263,7 +270,7 @@ Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::mill
         QElapsedTimer timer;
         timer.start();
         database.write([&](service::StoreConnection &db) {
-          const QDateTime now = QDateTime::currentDateTimeUtc();
+          const QDateTime now = clock.now().toUTC();
           db.run("INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
                  " VALUES (?, ?, ?, 1, ?)",
                  {QString::fromUtf8(shopEmail(shop)), now.toString(Qt::ISODateWithMs),
@@ -289,12 +296,23 @@ struct Run {
 int main(int argc, char **argv) {
   using namespace pontelo::bench;
   const QCoreApplication application(argc, argv);
-  const int shops = argc > 1 ? std::atoi(argv[1]) : 64;
-  const std::chrono::milliseconds span{1000 * (argc > 2 ? std::atoi(argv[2]) : 10)};
+  QStringList args = QCoreApplication::arguments();
+  QDate day;
+  QStringList clockEnvironment;
+  try {
+    day = pontelo::bench::takeBenchDay(args);
+    clockEnvironment = pinnedClockEnvironment(benchMoment(day));
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "shops_bench: %s\n", e.what());
+    return 1;
+  }
+  const PinnedClock clock(benchMoment(day));
+  const int shops = args.size() > 1 ? args[1].toInt() : 64;
+  const std::chrono::milliseconds span{1000 * (args.size() > 2 ? args[2].toInt() : 10)};
   curl_global_init(CURL_GLOBAL_DEFAULT);
   // Two processes share one SQLite file as they share one MariaDB database: its writers wait for
   // each other (WAL, BEGIN IMMEDIATE and a busy time-out), one at a time across processes.
-  const std::string only = argc > 3 ? argv[3] : "";
+  const std::string only = args.size() > 3 ? args[3].toStdString() : "";
   std::vector<Run> runs;
   if (only != "mariadb") {
     runs.push_back({"SQLite", StoreLocation::Kind::SQLite, 1});
@@ -306,8 +324,8 @@ int main(int argc, char **argv) {
     runs.push_back({"MariaDB", StoreLocation::Kind::MariaDB, 1});
     runs.push_back({"MariaDB", StoreLocation::Kind::MariaDB, 2});
   }
-  std::printf("%d shops, %lld s per run; latencies in ms\n", shops,
-              static_cast<long long>(span.count() / 1000));
+  std::printf("%d shops, %lld s per run, on %s; latencies in ms\n", shops,
+              static_cast<long long>(span.count() / 1000), qPrintable(day.toString(Qt::ISODate)));
   std::printf("%-8s %5s | %8s %6s %6s %9s %6s | %8s %6s %6s | %11s %s\n", "store", "procs",
               "posts/s", "p50", "p99", "page p99", "fails", "floor/s", "p50", "p99", "floor/serv",
               "goal");
@@ -316,15 +334,15 @@ int main(int argc, char **argv) {
   try {
     for (const Run &run : runs) {
       const BenchStore store(run.kind);
-      registerShops(store.location(), shops);
+      registerShops(store.location(), shops, clock);
       Figures service;
       {
         std::vector<std::unique_ptr<BenchService>> processes;
         for (int index = 0; index < run.processes; ++index)
-          processes.push_back(startService(store, index));
+          processes.push_back(startService(store, index, clockEnvironment));
         service = loadTheService(processes, shops, span);
       }
-      const Figures floor = loadTheStore(store.location(), shops, span);
+      const Figures floor = loadTheStore(store.location(), shops, span, clock);
       const double ratio = floor.perSecond / std::max(service.perSecond, 1e-9);
       const bool goal = ratio <= 2.0 && service.p99 < 100.0;
       if (run.processes == 1)

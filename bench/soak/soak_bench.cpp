@@ -4,7 +4,12 @@
 // at the end, and the ratio of the end against the warm-up.
 //
 //   soak_bench <database file> <dashboard address, http://127.0.0.1:port> [cycles, 1000]
+//              [--day YYYY-MM-DD]
+//
+// The cycles run for one day (18 December of the year before unless given): make the database
+// for it (scripts/local-db.sh fill <file> large <day>).
 
+#include "bench_day.h"
 #include "common/clock.h"
 #include "common/error.h"
 #include "common/log.h"
@@ -72,14 +77,14 @@ void registerCompany(const QString &service, const QString &email) {
     throw Error(QStringLiteral("O serviço recusou o cadastro de %1").arg(email));
 }
 
-int run(const QString &database, const QString &service, int cycles) {
+int run(const QString &database, const QString &service, int cycles, const QDate &day) {
   registerCompany(service, QStringLiteral("soak@teste.example"));
   QTemporaryDir folder;
   write(folder.filePath(QStringLiteral("Banco.ini")), "[BD]\nPath=" + database.toUtf8() + "\n");
   write(folder.filePath(QStringLiteral("app.ini")),
         "[config]\nemail=soak@teste.example\napi=" + service.toUtf8() +
             "/app.php\nSincVendas=1\nSincNFe=1\n");
-  const SystemClock clock;
+  const bench::PinnedClock clock(bench::benchMoment(day));
   const std::unique_ptr<Platform> platform = createPlatform();
   LastLine log;
   const StopRequest stop;
@@ -125,13 +130,15 @@ int run(const QString &database, const QString &service, int cycles) {
 
 int main(int argc, char **argv) {
   const QCoreApplication app(argc, argv);
-  const QStringList args = QCoreApplication::arguments();
-  if (args.size() < 3) {
-    QTextStream(stderr) << "uso: soak_bench <banco.fdb> <http://127.0.0.1:porta> [ciclos]\n";
-    return 2;
-  }
+  QStringList args = QCoreApplication::arguments();
   try {
-    return pontelo::run(args[1], args[2], args.size() > 3 ? args[3].toInt() : 1000);
+    const QDate day = pontelo::bench::takeBenchDay(args);
+    if (args.size() < 3) {
+      QTextStream(stderr)
+          << "uso: soak_bench <banco.fdb> <http://127.0.0.1:porta> [ciclos] [--day AAAA-MM-DD]\n";
+      return 2;
+    }
+    return pontelo::run(args[1], args[2], args.size() > 3 ? args[3].toInt() : 1000, day);
   } catch (const pontelo::Error &e) {
     QTextStream(stderr) << e.message() << Qt::endl;
     return 1;

@@ -12,7 +12,13 @@
 // desktop session of scripts/desktop-session.sh) and the dashboard service.
 //
 //   startup_bench <database file> <dashboard address, http://127.0.0.1:port> [runs, 3]
+//                 [--day YYYY-MM-DD]
+//
+// Every program runs for one day (18 December of the year before unless given), its clock started
+// there by libfaketime, the baselines' too, so that they carry the same preloaded library: make the
+// database for that day (scripts/local-db.sh fill <file> small|large <day>).
 
+#include "bench_day.h"
 #include "child_process.h"
 #include "common/error.h"
 #include "support/service_company.h"
@@ -58,7 +64,8 @@ void write(const QString &path, const QByteArray &content) {
 // minutes (so that no cycle runs while the tray is measured).
 class ProgramCopy {
 public:
-  ProgramCopy(const QString &database, const QString &service) {
+  ProgramCopy(const QString &database, const QString &service, const QDate &day)
+      : day_(day), clock_(pinnedClockEnvironment(benchMoment(day))) {
     for (const QString &file :
          {QStringLiteral(PONTELO_PROGRAM), QStringLiteral(PONTELO_WINDOW_PROGRAM),
           QStringLiteral(PONTELO_POST_MODULE),
@@ -75,12 +82,18 @@ public:
   QString windowProgram() const { return path(QStringLiteral("pontelo-tray")); }
   // The log, the status and the single-instance lock stay in the folder.
   QStringList environment() const {
-    return {QStringLiteral("XDG_STATE_HOME=") + path(QStringLiteral("state")),
-            QStringLiteral("XDG_CONFIG_HOME=") + path(QStringLiteral("config"))};
+    return QStringList{QStringLiteral("XDG_STATE_HOME=") + path(QStringLiteral("state")),
+                       QStringLiteral("XDG_CONFIG_HOME=") + path(QStringLiteral("config"))} +
+           clock_;
   }
+  const QDate &day() const { return day_; }
+  // What starts a baseline's clock on the same day, with the same preloaded library.
+  const QStringList &clock() const { return clock_; }
 
 private:
   QTemporaryDir dir_;
+  QDate day_;
+  QStringList clock_;
 };
 
 QString isql() {
@@ -91,10 +104,11 @@ QString isql() {
 }
 
 // The document's statements as a script for isql-fb, recorded by the document benchmark.
-QString recordStatements(const QString &database, const QString &folder) {
+QString recordStatements(const QString &database, const QString &folder, const QDate &day) {
   const QString prefix = QDir(folder).filePath(QStringLiteral("statements"));
   ChildProcess recorder(QStringLiteral(PONTELO_DOCUMENT_BENCH),
-                        {QStringLiteral("--record"), database, prefix});
+                        {QStringLiteral("--record"), database, prefix, QStringLiteral("--day"),
+                         day.toString(Qt::ISODate)});
   if (recorder.wait().exitStatus != 0)
     throw Error(QStringLiteral("the document benchmark could not record the statements"));
   return prefix + QStringLiteral(".own.sql");
@@ -106,7 +120,7 @@ struct PeakMemory {
 };
 
 PeakMemory peakMemory(const ProgramCopy &copy, const QString &database, int runs) {
-  const QString script = recordStatements(database, copy.path(QString()));
+  const QString script = recordStatements(database, copy.path(QString()), copy.day());
   std::vector<double> once, baseline;
   for (int i = 0; i < runs; ++i) {
     const ChildProcess::Ended run =
@@ -115,9 +129,11 @@ PeakMemory peakMemory(const ProgramCopy &copy, const QString &database, int runs
       throw Error(QStringLiteral("pontelo --once ended with status %1").arg(run.exitStatus));
     once.push_back(run.peakMiB);
     const ChildProcess::Ended reference =
-        ChildProcess(isql(), {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                              QStringLiteral("-u"), QStringLiteral("SYSDBA"), QStringLiteral("-i"),
-                              script, database})
+        ChildProcess(isql(),
+                     {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                      QStringLiteral("-u"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), script,
+                      database},
+                     copy.clock())
             .wait();
     if (reference.exitStatus != 0)
       throw Error(QStringLiteral("isql-fb ended with status %1").arg(reference.exitStatus));
@@ -186,8 +202,8 @@ Trays trays(const ProgramCopy &copy, int runs) {
   TrayWatch watch;
   TrayRuns pontelo, windowProgram, minimal;
   for (int i = 0; i < runs; ++i) {
-    minimal.add(
-        trayRun(watch, QStringLiteral(PONTELO_MINIMAL_TRAY), "minimal_tray", {}, IdleMemory::Read));
+    minimal.add(trayRun(watch, QStringLiteral(PONTELO_MINIMAL_TRAY), "minimal_tray", copy.clock(),
+                        IdleMemory::Read));
     pontelo.add(trayRun(watch, copy.program(), "pontelo", copy.environment(), IdleMemory::Read));
     windowProgram.add(trayRun(watch, copy.windowProgram(), "pontelo-tray", copy.environment(),
                               IdleMemory::Skipped));
@@ -208,11 +224,13 @@ void row(const QString &what, double figure, double baseline, const char *unit, 
   out << '\n';
 }
 
-int run(const QString &database, const QString &service, int runs) {
+int run(const QString &database, const QString &service, int runs, const QDate &day) {
   if (!test::registerWithService(service, kEmail))
     throw Error(QStringLiteral("the service refused to register ") + kEmail);
-  const ProgramCopy copy(database, service);
-  out << "database: " << database << "\nmedians of " << runs << " run(s)\n" << Qt::flush;
+  const ProgramCopy copy(database, service, day);
+  out << "database: " << database << ", run for " << day.toString(Qt::ISODate) << "\nmedians of "
+      << runs << " run(s)\n"
+      << Qt::flush;
   const PeakMemory peak = peakMemory(copy, database, runs);
   row(QStringLiteral("--once peak memory, against isql-fb"), peak.once, peak.isql, "MiB", 1.5);
   out.flush();
@@ -235,13 +253,15 @@ int run(const QString &database, const QString &service, int runs) {
 
 int main(int argc, char **argv) {
   const QCoreApplication app(argc, argv);
-  const QStringList args = QCoreApplication::arguments();
-  if (args.size() < 3) {
-    QTextStream(stderr) << "uso: startup_bench <banco.fdb> <http://127.0.0.1:porta> [execuções]\n";
-    return 2;
-  }
+  QStringList args = QCoreApplication::arguments();
   try {
-    return pontelo::bench::run(args[1], args[2], args.size() > 3 ? args[3].toInt() : 3);
+    const QDate day = pontelo::bench::takeBenchDay(args);
+    if (args.size() < 3) {
+      QTextStream(stderr) << "uso: startup_bench <banco.fdb> <http://127.0.0.1:porta> [execuções] "
+                             "[--day AAAA-MM-DD]\n";
+      return 2;
+    }
+    return pontelo::bench::run(args[1], args[2], args.size() > 3 ? args[3].toInt() : 3, day);
   } catch (const pontelo::Error &e) {
     QTextStream(stderr) << e.message() << Qt::endl;
     return 1;

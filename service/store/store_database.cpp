@@ -6,13 +6,16 @@
 #include <QSqlError>
 #include <QThread>
 #include <QUuid>
+#include <chrono>
 #include <exception>
+#include <thread>
 
 namespace pontelo::service {
 namespace {
 
 const QString kFileName = QStringLiteral("painel.sqlite");
 constexpr int kAttempts = 3;
+constexpr int kOpeningAttempts = 10;
 
 // Deadlock and lock wait time-out (MariaDB), a busy file (SQLite): the work may simply run again.
 // So may a row another process inserted first (MariaDB's duplicate key): run again, the work reads
@@ -115,14 +118,24 @@ StoreDatabase::StoreDatabase(StoreLocation location)
   if (location_.kind == StoreLocation::Kind::SQLite && !QDir().mkpath(location_.folder))
     throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(location_.folder));
   const std::unique_lock lock(sqliteWriter_);
-  try {
-    refuseUnknownSchema(*link(connectionPrefix_ + QStringLiteral("verificacao")), location_.kind);
-    upgradeSchema(connection(), location_.kind);
-  } catch (const Error &e) {
-    drop();
-    if (e.message().contains(name()))
-      throw;
-    throw Error(QStringLiteral("Banco do painel %1: %2").arg(name(), e.message()));
+  for (int attempt = 1;; ++attempt) {
+    try {
+      refuseUnknownSchema(*link(connectionPrefix_ + QStringLiteral("verificacao")), location_.kind);
+      upgradeSchema(connection(), location_.kind);
+      return;
+    } catch (const Error &e) {
+      drop();
+      // Another process making the same new SQLite file turns it to WAL, which SQLite answers
+      // "busy" at once, without waiting: that process is done a moment later.
+      const auto *store = dynamic_cast<const StoreError *>(&e);
+      if (store && store->retry() && attempt < kOpeningAttempts) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
+        continue;
+      }
+      if (e.message().contains(name()))
+        throw;
+      throw Error(QStringLiteral("Banco do painel %1: %2").arg(name(), e.message()));
+    }
   }
 }
 

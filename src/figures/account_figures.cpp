@@ -14,9 +14,9 @@ QString totalAtual(Query &Qry, const FigureContext &ctx, ContasAtuais Tipo, cons
     abrir(Qry, vencidas, ctx.clock.today());
     return textoFigura(Qry.asFloat(0));
   case ContasAtuais::Pendentes:
-    return textoFigura(lerValor(Qry, pendentes, mesAtual(ctx.clock)));
+    return textoFigura(lerValor(Qry, ctx, pendentes, mesAtual(ctx.clock)));
   case ContasAtuais::Pagas:
-    return textoFigura(lerValor(Qry, pagas, mesAtual(ctx.clock)));
+    return textoFigura(lerValor(Qry, ctx, pagas, mesAtual(ctx.clock)));
   }
   Q_UNREACHABLE();
 }
@@ -44,7 +44,7 @@ QString QtdCadastros(Query &Qry, Cadastro Tipo) {
 }
 
 QString TotalCReceber(Query &Qry, const FigureContext &ctx, TMes Mes) {
-  return textoFigura(lerValor(Qry,
+  return textoFigura(lerValor(Qry, ctx,
                               QStringLiteral("select coalesce(sum(cr.valor), 0) total from "
                                              "creceber cr where (cr.data_recebimento is null) and "
                                              "(cr.dtvencimento between :dt1 and :dt2) "),
@@ -53,7 +53,7 @@ QString TotalCReceber(Query &Qry, const FigureContext &ctx, TMes Mes) {
 
 QString TotalCRecebidas(Query &Qry, const FigureContext &ctx, TMes Mes) {
   return textoFigura(
-      lerValor(Qry,
+      lerValor(Qry, ctx,
                QStringLiteral("select coalesce(sum(cr.vrecebido), 0) total from creceber cr where "
                               "not (cr.data_recebimento is null) and (cr.dtvencimento between "
                               ":dt1 and :dt2) "),
@@ -61,7 +61,7 @@ QString TotalCRecebidas(Query &Qry, const FigureContext &ctx, TMes Mes) {
 }
 
 QString TotalCPagar(Query &Qry, const FigureContext &ctx, TMes Mes) {
-  return textoFigura(lerValor(Qry,
+  return textoFigura(lerValor(Qry, ctx,
                               QStringLiteral("select coalesce(sum(cp.valor), 0) total from cpagar "
                                              "cp where not (cp.data_pagamento is null) and "
                                              "(cp.dtvencimento between :dt1 and :dt2) "),
@@ -69,7 +69,7 @@ QString TotalCPagar(Query &Qry, const FigureContext &ctx, TMes Mes) {
 }
 
 QString TotalCPagarPendentes(Query &Qry, const FigureContext &ctx, TMes Mes) {
-  return textoFigura(lerValor(Qry,
+  return textoFigura(lerValor(Qry, ctx,
                               QStringLiteral("select coalesce(sum(cp.valor), 0) total from cpagar "
                                              "cp where (cp.data_pagamento is null) and "
                                              "(cp.dtvencimento between :dt1 and :dt2) "),

@@ -86,22 +86,22 @@ QString elemento(const caixasAbertos &cx) {
 } // namespace
 
 QString CXSaldoMes(Query &Qry, const FigureContext &ctx, TMes Mes) {
-  return textoFigura(lerValor(Qry, saldoCaixa, periodoMes(Mes, ctx.clock)));
+  return textoFigura(lerValor(Qry, ctx, saldoCaixa, periodoMes(Mes, ctx.clock)));
 }
 
 QString CXEntradaMes(Query &Qry, const FigureContext &ctx, TMes Mes) {
-  return textoFigura(lerValor(Qry, entradaCaixa, periodoMes(Mes, ctx.clock)));
+  return textoFigura(lerValor(Qry, ctx, entradaCaixa, periodoMes(Mes, ctx.clock)));
 }
 
 QString CXSaidaMes(Query &Qry, const FigureContext &ctx, TMes Mes) {
-  return textoFigura(lerValor(Qry, saidaCaixaMes, periodoMes(Mes, ctx.clock)));
+  return textoFigura(lerValor(Qry, ctx, saidaCaixaMes, periodoMes(Mes, ctx.clock)));
 }
 
 QString CXValorAtual(Query &Qry, const FigureContext &ctx, ValorCaixa Tipo) {
   const QString &sql = Tipo == ValorCaixa::Saldo     ? saldoCaixa
                        : Tipo == ValorCaixa::Entrada ? entradaCaixa
                                                      : saidaCaixaAtual;
-  return textoFigura(lerValor(Qry, sql, mesAtual(ctx.clock)));
+  return textoFigura(lerValor(Qry, ctx, sql, mesAtual(ctx.clock)));
 }
 
 caixasAbertos CXAbertos(Query &Qry, int CodContas) {

@@ -26,7 +26,7 @@ TopsProdutos topProdutos(Query &Qry, const FigureContext &ctx) {
 }
 
 QString LucrosPresumidosGanhos(Query &Qry, const FigureContext &ctx, TMes Mes) {
-  return textoFigura(lerValor(Qry, lucroVendasSql(), periodoMes(Mes, ctx.clock)));
+  return textoFigura(lerValor(Qry, ctx, lucroVendasSql(), periodoMes(Mes, ctx.clock)));
 }
 
 } // namespace pontelo::uConsultas

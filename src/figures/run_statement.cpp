@@ -22,9 +22,13 @@ void abrir(Query &qry, const QString &sql, const QDate &dt1) {
   qry.open();
 }
 
-double lerValor(Query &qry, const QString &sql, const Periodo &periodo) {
+double lerValor(Query &qry, const FigureContext &ctx, const QString &sql, const Periodo &periodo) {
+  if (const std::optional<double> known = ctx.valuesRead.find(sql, periodo))
+    return *known;
   abrir(qry, sql, periodo);
-  return qry.asFloat(0);
+  const double value = qry.asFloat(0);
+  ctx.valuesRead.keep(sql, periodo, value);
+  return value;
 }
 
 } // namespace pontelo::uConsultas

@@ -27,8 +27,8 @@ QString vendas(const QString &situacao) {
 
 QString NFsTotalMes(Query &Qry, const FigureContext &ctx, TMes Mes, SituacaoNota Situacao) {
   const Periodo periodo = periodoMes(Mes, ctx.clock);
-  double total = lerValor(Qry, notas(nfce, codigo(Situacao)), periodo);
-  total += lerValor(Qry, notas(nfe, codigo(Situacao)), periodo);
+  double total = lerValor(Qry, ctx, notas(nfce, codigo(Situacao)), periodo);
+  total += lerValor(Qry, ctx, notas(nfe, codigo(Situacao)), periodo);
   return textoFigura(total);
 }
 
@@ -36,9 +36,9 @@ QString VendasTotalMes(Query &Qry, const FigureContext &ctx, TMes Mes, SituacaoV
   const Periodo periodo = periodoMes(Mes, ctx.clock);
   double total = 0;
   if (ctx.sincVendas())
-    total = lerValor(Qry, vendas(codigo(Situacao)), periodo);
+    total = lerValor(Qry, ctx, vendas(codigo(Situacao)), periodo);
   if (ctx.sincNFe())
-    total += lerValor(Qry, notas(nfe, codigo(Situacao)), periodo);
+    total += lerValor(Qry, ctx, notas(nfe, codigo(Situacao)), periodo);
   return textoFigura(total);
 }
 
@@ -49,7 +49,7 @@ QString VendasFPGTotalMes(Query &Qry, const FigureContext &ctx, FormaPagamento T
                      "vendas_fpg fpg on fpg.vendas_master=vm.codigo where (fpg.situacao='F') and "
                      "(fpg.valor <> 0) and (fpg.tipo=") +
       literalSql(codigo(Tipo)) + QStringLiteral(") and (vm.data_emissao between :dt1 and :dt2) ");
-  return textoFigura(lerValor(Qry, sql, hoje(ctx.clock)));
+  return textoFigura(lerValor(Qry, ctx, sql, hoje(ctx.clock)));
 }
 
 } // namespace pontelo::uConsultas

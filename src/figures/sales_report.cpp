@@ -32,22 +32,22 @@ Vendasconcluidas RelatorioVendasConcluidas(Query &Qry, const FigureContext &ctx)
   qint64 quantidadeProdutos = 0;
 
   if (vendas)
-    valor += lerValor(Qry,
+    valor += lerValor(Qry, ctx,
                       QStringLiteral("select coalesce(sum(vm.total), 0) ValorVendas from "
                                      "vendas_master vm where (vm.data_emissao between :dt1 and "
                                      ":dt2) and (vm.situacao='F')  "),
                       mes);
   if (nfe)
-    valor += lerValor(Qry,
+    valor += lerValor(Qry, ctx,
                       QStringLiteral("select coalesce(sum(nm.total), 0) ValorVendas from "
                                      "nfe_master nm where (nm.data_emissao between :dt1 and :dt2) "
                                      "and (nm.situacao='2') "),
                       mes);
   if (vendas)
-    lucro += lerValor(Qry, lucroVendasSql(), mes);
+    lucro += lerValor(Qry, ctx, lucroVendasSql(), mes);
   if (nfe)
     lucro += lerValor(
-        Qry,
+        Qry, ctx,
         QStringLiteral("select coalesce(sum((nd.qtd*(nd.preco-p.pr_custo2))-nd.desconto), 0) "
                        "TotalLucro from nfe_master nm left join nfe_detalhe nd on "
                        "nd.fknfe=nm.codigo left join produto p on nd.id_produto=p.codigo where "
@@ -67,7 +67,7 @@ Vendasconcluidas RelatorioVendasConcluidas(Query &Qry, const FigureContext &ctx)
     quantidadeProdutos += Qry.asInteger(QStringLiteral("qtdProdVendidos"));
     // Today's completed sales, despite the field's name.
     VConcluidas.totalDescontos = valorRelatorio(
-        lerValor(Qry,
+        lerValor(Qry, ctx,
                  QStringLiteral("select coalesce(sum(vm.total), 0) TotalDescontos from "
                                 "vendas_master vm where (vm.data_emissao between :dt1 and :dt2) "
                                 "and (vm.situacao='F')  "),
@@ -86,7 +86,7 @@ Vendasconcluidas RelatorioVendasConcluidas(Query &Qry, const FigureContext &ctx)
     quantidadeProdutos += Qry.asInteger(QStringLiteral("qtdProdVendidos"));
     // Today's consumer notes alone, not an average.
     VConcluidas.TicketMedio = valorRelatorio(
-        lerValor(Qry,
+        lerValor(Qry, ctx,
                  QStringLiteral("select coalesce(sum(nm.total), 0) TotalDescontos from "
                                 "nfce_master nm where (nm.data_emissao between :dt1 and :dt2) and "
                                 "(nm.situacao='T') "),
@@ -204,13 +204,13 @@ QString RelatorioVendasDiarias(Query &Qry, const FigureContext &ctx) {
   const Periodo dia = hoje(ctx.clock);
   double total = 0;
   if (vendas)
-    total += lerValor(Qry,
+    total += lerValor(Qry, ctx,
                       QStringLiteral("select coalesce(sum(vm.total), 0) total from vendas_master "
                                      "vm where (vm.data_emissao between :dt1 and :dt2) and "
                                      "(vm.situacao='F') "),
                       dia);
   if (nfe)
-    total += lerValor(Qry,
+    total += lerValor(Qry, ctx,
                       QStringLiteral("select coalesce(sum(nm.total), 0) total from nfe_master nm "
                                      "where (nm.data_emissao between :dt1 and :dt2) and "
                                      "(nm.situacao='2') "),
@@ -225,7 +225,7 @@ QString RelatorioVendasLucros(Query &Qry, const FigureContext &ctx) {
   double lucro = 0;
   if (vendas)
     lucro += lerValor(
-        Qry,
+        Qry, ctx,
         QStringLiteral("select cast(coalesce(sum((vd.total)-(vd.qtd*pr.pr_custo2)), 0) as "
                        "numeric(15,2)) lucroDiario from vendas_master vm left join vendas_detalhe "
                        "vd on vm.codigo=vd.fkvenda left join produto pr on pr.codigo=vd.id_produto "
@@ -234,7 +234,7 @@ QString RelatorioVendasLucros(Query &Qry, const FigureContext &ctx) {
         dia);
   if (nfe)
     lucro += lerValor(
-        Qry,
+        Qry, ctx,
         QStringLiteral("select cast(coalesce(sum((nd.total)-(nd.qtd*pr.pr_custo2)), 0) as "
                        "numeric(15,2)) lucroDiario from nfe_master nm left join nfe_detalhe nd on "
                        "nm.codigo=nd.fknfe left join produto pr on pr.codigo=nd.id_produto where "

@@ -291,7 +291,8 @@ QString GerarJSON(Query &qryAux, const QSqlDatabase &Conexao, const Options &opt
   const QString falha = QStringLiteral("Falha ao Criar JSON - ");
   try {
     DocumentTransaction transaction(Conexao);
-    const FigureContext ctx{clock, options};
+    ValuesRead valuesRead;
+    const FigureContext ctx{clock, options, valuesRead};
     Builder builder{qryAux, Conexao, ctx, Relatorio::compute(qryAux, ctx), {}};
     const QString document = builder.build();
     qryAux.close();

@@ -114,12 +114,8 @@ TEST_F(Ownership, TheFirstKeyHoldsTheCompanyBeforeTheOwnersFirstLogin) {
       logged("recusado (/app2.php): sem a chave da instalação ligada à empresa: " + kEmail));
   EXPECT_EQ(logIn(service.http(), kEmail, "senha-do-intruso").status, 401);
   QThread::msleep(1100); // the wrong password above slows the next attempt from this address
-  const QByteArray session = logIn(service.http(), kEmail, kInitialPassword).cookie("sessao");
+  const QByteArray session = firstLogin(service, kEmail);
   ASSERT_FALSE(session.isEmpty());
-  ASSERT_EQ(
-      changePassword(service.http(), session, kInitialPassword, kOwnerPassword, kOwnerPassword)
-          .status,
-      303);
   const QByteArray page = openPanel(service.http(), session).body;
   EXPECT_TRUE(page.contains("<h1>Padaria Central</h1>"));
   EXPECT_FALSE(page.contains("Intrusa"));
@@ -176,11 +172,7 @@ TEST_F(Ownership, AnOlderProgramKeepsWorkingUntilAKeyIsBound) {
       << "a post does not bind a key";
   EXPECT_EQ(postDocument(service, kEmail, marked("sem chave de novo"), {}).body, "1");
 
-  const QByteArray session = logIn(service.http(), kEmail, kInitialPassword).cookie("sessao");
-  ASSERT_EQ(
-      changePassword(service.http(), session, kInitialPassword, kOwnerPassword, kOwnerPassword)
-          .status,
-      303);
+  const QByteArray session = firstLogin(service, kEmail);
   EXPECT_TRUE(openPanel(service.http(), session).body.contains("id=\"desprotegido\""));
 
   // The owner changed the password, so the updated program needs the owner's window.
@@ -207,12 +199,7 @@ TEST_F(Ownership, AKeylessCompanyIsPairedOnlyThroughItsOwnersWindow) {
                      kEmail));
   EXPECT_EQ(logIn(service.http(), kEmail, "senha-do-intruso").status, 401);
   QThread::msleep(1100); // the wrong password above slows the next attempt
-  const HttpResult login = logIn(service.http(), kEmail, kInitialPassword);
-  const QByteArray session = login.cookie("sessao");
-  ASSERT_EQ(
-      changePassword(service.http(), session, kInitialPassword, kOwnerPassword, kOwnerPassword)
-          .status,
-      303);
+  const QByteArray session = firstLogin(service, kEmail);
   const QByteArray page = openPanel(service.http(), session).body;
   EXPECT_FALSE(page.contains("Intrusa"));
   EXPECT_TRUE(page.contains("id=\"desprotegido\""));

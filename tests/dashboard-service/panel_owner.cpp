@@ -80,9 +80,7 @@ HttpResult changePassword(const QString &base, const QByteArray &session, const 
                   {}});
 }
 
-QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email,
-                        QByteArray *device) {
-  EXPECT_EQ(registerCompany(service, email, "Padaria", kInitialPassword).body, "1");
+QByteArray firstLogin(const ServiceInstance &service, const QByteArray &email, QByteArray *device) {
   const HttpResult login = logIn(service.http(), email, kInitialPassword);
   const QByteArray session = login.cookie("sessao");
   if (device)
@@ -92,6 +90,12 @@ QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email,
           .status,
       303);
   return session;
+}
+
+QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email,
+                        QByteArray *device) {
+  EXPECT_EQ(registerCompany(service, email, "Padaria", kInitialPassword).body, "1");
+  return firstLogin(service, email, device);
 }
 
 QByteArray storedCompanies(const ServiceInstance &service) {

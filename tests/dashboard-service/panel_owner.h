@@ -40,8 +40,11 @@ HttpResult logInFrom(const QByteArray &sourceAddress, const QString &base, const
 HttpResult openPanel(const QString &base, const QByteArray &session);
 HttpResult changePassword(const QString &base, const QByteArray &session, const QByteArray &current,
                           const QByteArray &chosen, const QByteArray &confirmation);
-// Registers the company, logs in with the initial password, chooses kOwnerPassword and returns
-// the session cookie's value; device, when given, receives the trusted-device cookie's.
+// Logs in with the initial password, chooses kOwnerPassword and returns the session cookie's
+// value; device, when given, receives the trusted-device cookie's.
+QByteArray firstLogin(const ServiceInstance &service, const QByteArray &email,
+                      QByteArray *device = nullptr);
+// Registers the company, then its first login.
 QByteArray ownerSession(const ServiceInstance &service, const QByteArray &email,
                         QByteArray *device = nullptr);
 // The test build's listing section of one company; empty when it is not there.

@@ -44,6 +44,27 @@ QString portsValue(const QByteArray &ports, const char *name) {
   return {};
 }
 
+// Debian's testssl.sh with these checks against the service's HTTPS listener: its findings, empty
+// (with the test failed) when it did not run through.
+QJsonArray testsslFindings(const QString &testssl, const ServiceInstance &service,
+                           const QStringList &checks, int timeoutMs) {
+  const QTemporaryDir folder;
+  const QString report = folder.filePath(QStringLiteral("testssl.json"));
+  QByteArray output;
+  const int status =
+      run(testssl,
+          QStringList{"--quiet", "--color", "0", "--warnings", "off", "--ip", "one",
+                      "--openssl-timeout", "5"} +
+              checks +
+              QStringList{"--jsonfile", report,
+                          QStringLiteral("127.0.0.1:%1").arg(QUrl(service.https()).port())},
+          timeoutMs, &output);
+  EXPECT_EQ(status, 0) << output.data();
+  QFile file(report);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << output.data();
+  return QJsonDocument::fromJson(file.readAll()).array();
+}
+
 // A TLS 1.2 client on the listener that asks to renegotiate when told to; what it read back.
 QByteArray renegotiateThenAsk(const QUrl &https, bool renegotiate) {
   QProcess client;
@@ -73,20 +94,8 @@ TEST(ServiceNetwork, TheHttpsListenerPassesTestssl) {
     PONTELO_MISSING_SERVICE("no testssl (scripts/install-deps.sh installs testssl.sh)");
   const ServiceInstance service(false);
   ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
-  const QTemporaryDir folder;
-  const QString report = folder.filePath(QStringLiteral("testssl.json"));
   const QUrl https(service.https());
-  QByteArray output;
-  ASSERT_EQ(run(testssl,
-                {"--quiet", "--color", "0", "--warnings", "off", "--ip", "one", "--openssl-timeout",
-                 "5", "-p", "-s", "-U", "-h", "--jsonfile", report,
-                 QStringLiteral("127.0.0.1:%1").arg(https.port())},
-                240000, &output),
-            0)
-      << output.data();
-  QFile file(report);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QJsonArray findings = QJsonDocument::fromJson(file.readAll()).array();
+  const QJsonArray findings = testsslFindings(testssl, service, {"-p", "-s", "-U", "-h"}, 240000);
   ASSERT_FALSE(findings.isEmpty());
 
   const QStringList notOffered{"SSLv2",
@@ -144,23 +153,12 @@ TEST(ServiceNetwork, AClientsRenegotiationIsRefused) {
     PONTELO_MISSING_SERVICE("no testssl (scripts/install-deps.sh installs testssl.sh)");
   const ServiceInstance service(false);
   ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
-  const QTemporaryDir folder;
-  const QString report = folder.filePath(QStringLiteral("testssl.json"));
   const QUrl https(service.https());
-  QByteArray output;
-  ASSERT_EQ(run(testssl,
-                {"--quiet", "--color", "0", "--warnings", "off", "--ip", "one", "--openssl-timeout",
-                 "5", "-R", "--jsonfile", report, QStringLiteral("127.0.0.1:%1").arg(https.port())},
-                120000, &output),
-            0)
-      << output.data();
-  QFile file(report);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   QString verdict;
-  for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array())
+  for (const QJsonValue &value : testsslFindings(testssl, service, {"-R"}, 120000))
     if (value[u"id"].toString() == u"secure_client_renego")
       verdict = value[u"severity"].toString() + QStringLiteral(": ") + value[u"finding"].toString();
-  EXPECT_EQ(verdict, u"OK: not vulnerable") << output.data();
+  EXPECT_EQ(verdict, u"OK: not vulnerable");
 
   const QByteArray renegotiated = renegotiateThenAsk(https, true);
   EXPECT_TRUE(renegotiated.contains("alert no renegotiation")) << renegotiated.data();

@@ -1,5 +1,6 @@
 #include "common/local_database.h"
 #include "common/query.h"
+#include "support/missing_service.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -21,11 +22,14 @@ struct ScriptRun {
   QString output;
 };
 
-// scripts/local-db.sh with the arguments, using the generator of this build.
-ScriptRun localDb(const QStringList &arguments) {
+// scripts/local-db.sh with the arguments, using the generator of this build; `clock` adds to its
+// environment.
+ScriptRun localDb(const QStringList &arguments, const QMap<QString, QString> &clock = {}) {
   QProcess script;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("PONTELO_BUILD_DIR"), QStringLiteral(PONTELO_BUILD_DIR));
+  for (auto it = clock.cbegin(); it != clock.cend(); ++it)
+    environment.insert(it.key(), it.value());
   script.setProcessEnvironment(environment);
   script.setProcessChannelMode(QProcess::MergedChannels);
   script.start(QStringLiteral("bash"),
@@ -35,11 +39,14 @@ ScriptRun localDb(const QStringList &arguments) {
                    QString::fromUtf8(script.readAll())};
 }
 
-QString createAndFill(const QTemporaryDir &folder, const QString &name, const QString &today) {
+// An empty `today` leaves the day to the generator's clock.
+QString createAndFill(const QTemporaryDir &folder, const QString &name, const QString &today,
+                      const QMap<QString, QString> &clock = {}) {
   const QString path = folder.filePath(name);
   const ScriptRun created = localDb({QStringLiteral("create"), path});
   EXPECT_EQ(created.exitCode, 0) << created.output.toStdString();
-  const ScriptRun filled = localDb({QStringLiteral("fill"), path, QStringLiteral("small"), today});
+  const ScriptRun filled =
+      localDb({QStringLiteral("fill"), path, QStringLiteral("small"), today}, clock);
   EXPECT_EQ(filled.exitCode, 0) << filled.output.toStdString();
   return path;
 }
@@ -105,6 +112,33 @@ TEST(SampleData, SameDayGivesTheSameRows) {
   const QString second = createAndFill(folder, QStringLiteral("b.fdb"), kToday);
   Opened a(first);
   Opened b(second);
+  const auto digestsA = a.digests();
+  const auto digestsB = b.digests();
+  for (auto it = digestsA.cbegin(); it != digestsA.cend(); ++it)
+    EXPECT_EQ(it.value().toHex(), digestsB.value(it.key()).toHex()) << it.key().toStdString();
+}
+
+// The system's clock as libfaketime shows it to the generator: starting at `moment`.
+QMap<QString, QString> clockAt(const char *moment) {
+  return {{QStringLiteral("LD_PRELOAD"), QStringLiteral(PONTELO_LIBFAKETIME)},
+          {QStringLiteral("FAKETIME"), QStringLiteral("@") + QLatin1StringView(moment)},
+          {QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1")}};
+}
+
+// The benchmarks' shops are made for a day of their own: the same rows in January as in June,
+// and the same as the generator makes when that day is its clock's today.
+TEST(SampleData, AGivenDayGivesTheSameRowsWhateverTheClock) {
+  if (!QFile::exists(QStringLiteral(PONTELO_LIBFAKETIME)))
+    PONTELO_MISSING_SERVICE("libfaketime is not installed (scripts/install-deps.sh)");
+  QTemporaryDir folder;
+  const QString inJanuary =
+      createAndFill(folder, QStringLiteral("a.fdb"), kToday, clockAt("2027-01-04 09:00:00"));
+  const QString onTheDay =
+      createAndFill(folder, QStringLiteral("b.fdb"), QString(), clockAt("2025-06-15 22:30:00"));
+  Opened a(inJanuary);
+  Opened b(onTheDay);
+  EXPECT_EQ(a.text(QStringLiteral("select max(data_emissao) from vendas_master")),
+            QStringLiteral("2025-06-15"));
   const auto digestsA = a.digests();
   const auto digestsB = b.digests();
   for (auto it = digestsA.cbegin(); it != digestsA.cend(); ++it)

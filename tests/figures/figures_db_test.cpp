@@ -45,7 +45,8 @@ TEST_P(FigureOnDatabase, GivesTheFigureForItsPeriod) {
   options.set(option::SincVendas, c.sincVendas);
   options.set(option::SincNFe, c.sincNFe);
   const FixedClock clock(c.now);
-  const FigureContext ctx{clock, options};
+  ValuesRead valuesRead;
+  const FigureContext ctx{clock, options, valuesRead};
 
   EXPECT_EQ(c.figure(qry, ctx).toStdString(), c.expected);
 }

@@ -267,6 +267,8 @@ QStringList expectedSequence(bool sv, bool nfe) {
     << step(pagarPagas, thisMonth);
   s << step(listaCaixas) << step(caixaAberto(7));
   perMonth(vendasLucro);
+  // A statement the document needs again with the same text and dates is not run again.
+  s.removeDuplicates();
   return s;
 }
 
@@ -309,6 +311,42 @@ TEST_P(StatementSequence, IsTheDocumentOrderWithExactTexts) {
   ASSERT_EQ(ran.size(), expected.size());
   for (qsizetype i = 0; i < ran.size(); ++i)
     EXPECT_EQ(ran[i].toStdString(), expected[i].toStdString()) << "statement " << i;
+}
+
+// In January the month's report and January's figures ask the same statements with the same
+// dates: each runs once in a build, and again in the next build, which reads the database afresh.
+TEST(RepeatedStatements, RunOncePerBuild) {
+  const test::ReferenceForms forms = test::ReferenceForms::load();
+  test::LocalDb local;
+  Query qryAux(local.db());
+  Options options;
+  options.set(option::SincVendas, true);
+  options.set(option::SincNFe, true);
+  const FixedClock clock(QDateTime(QDate(2025, 1, 4), QTime(10, 0)));
+  MemoryLog log;
+  QList<QStringList> builds;
+  for (int build = 0; build < 2; ++build) {
+    QStringList ran;
+    const test::LocalStatementTap tap(local.db(),
+                                      [&](const QString &sql, const QVariantList &parameters) {
+                                        QStringList dates;
+                                        for (const QVariant &p : parameters)
+                                          dates << p.toDate().toString(u"yyyy-MM-dd");
+                                        ran << step(forms.referenceOf(sql), dates);
+                                      });
+    ASSERT_FALSE(GerarJSON(qryAux, local.db(), options, clock, log).isEmpty())
+        << log.lines().join(u'\n').toStdString();
+    builds << ran;
+  }
+  const QString januaryProfit =
+      step(vendasLucro, {QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31")});
+  for (const QStringList &ran : builds) {
+    QStringList distinct = ran;
+    distinct.removeDuplicates();
+    EXPECT_EQ(distinct.size(), ran.size());
+    EXPECT_EQ(ran.count(januaryProfit), 1);
+  }
+  EXPECT_EQ(builds[0], builds[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(OptionCombinations, StatementSequence,
