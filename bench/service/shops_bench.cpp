@@ -2,13 +2,13 @@
 // a loopback address of its own (so the per-address limits see shops, not one client), back to
 // back, while a few owners load their pages; against one and two service processes sharing one
 // SQLite file, and one and two sharing one MariaDB database. Beside each, the floor: the same
-// bodies inserted straight into the same store by this program, one transaction each, from as
-// many threads.
+// bodies posted by this program straight to the same store through its interface, without HTTP,
+// from as many threads.
 // Prints posts per second and the 50th and 99th percentile latency of both.
 //   shops_bench [shops] [seconds] [sqlite|mariadb] [--day YYYY-MM-DD]
 //   (64, 10 and both unless given)
 // Everything runs on one day (18 December of the year before unless given): the services' clocks
-// start there through libfaketime, and the floor's rows are stamped with it.
+// start there through libfaketime, and the floor's store takes its clock.
 // The MariaDB runs need PONTELO_TEST_MARIADB, PONTELO_TEST_MARIADB_USER and
 // PONTELO_TEST_MARIADB_PASSWORD, as scripts/mariadb-server.sh prints them; without them only the
 // SQLite runs are made.
@@ -181,14 +181,13 @@ struct Figures {
 // The companies, registered straight in the store with a password their owners already chose.
 void registerShops(const StoreLocation &location, int shops, const Clock &clock) {
   const service::StoreDatabase database(location);
-  const auto storeEngine = service::openCompanyStore(database, clock);
-  service::CompanyStore &store = *storeEngine;
+  const std::unique_ptr<service::CompanyStore> store = service::openCompanyStore(database, clock);
   const QString hash = service::passwordHash(QString::fromUtf8(kPassword));
   for (int shop = 0; shop < shops; ++shop) {
     const QString email = QString::fromUtf8(shopEmail(shop));
-    store.saveRegistration({"12.345.678/0001-90", "Loja Ltda", "Loja", "Ana", email, {}, {}},
-                           {std::nullopt, hash, {}});
-    store.changePassword(email, hash, hash);
+    store->saveRegistration({"12.345.678/0001-90", "Loja Ltda", "Loja", "Ana", email, {}, {}},
+                            {std::nullopt, hash, {}});
+    store->changePassword(email, hash, hash);
   }
 }
 
@@ -256,11 +255,12 @@ Figures loadTheService(const std::vector<std::unique_ptr<BenchService>> &process
           pages.percentileMs(0.99), failed};
 }
 
-// The same bodies written straight into the store, one transaction each, from as many threads.
+// The same bodies posted straight to the store, without HTTP, from as many threads.
 Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::milliseconds span,
                      const Clock &clock) {
   const QList<QByteArray> documents = realDocuments();
   const service::StoreDatabase database(location);
+  const std::unique_ptr<service::CompanyStore> store = service::openCompanyStore(database, clock);
   Latencies inserts;
   std::atomic<bool> stop = false;
   std::vector<std::thread> threads;
@@ -269,13 +269,9 @@ Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::mill
       for (int post = 0; !stop; ++post) {
         QElapsedTimer timer;
         timer.start();
-        database.write([&](service::StoreConnection &db) {
-          const QDateTime now = clock.now().toUTC();
-          db.run("INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
-                 " VALUES (?, ?, ?, 1, ?)",
-                 {QString::fromUtf8(shopEmail(shop)), now.toString(Qt::ISODateWithMs),
-                  now.date().toString(Qt::ISODate), documents[(shop + post) % documents.size()]});
-        });
+        store->saveDocument(QString::fromUtf8(shopEmail(shop)),
+                            documents[(shop + post) % documents.size()], {1.0, 1.0},
+                            service::PresentedKey());
         inserts.add(timer.nsecsElapsed());
       }
     });

@@ -20,8 +20,8 @@ struct StoreShape {
 // The e-mail of company `index`.
 QByteArray companyEmail(int index);
 
-// Writes the store straight into a fresh data folder in one transaction, as a service that ran
-// for months would have left it; much faster than posting it.
+// Fills the store of a fresh data folder in one transaction through the store's own fill, as a
+// service that ran for months would have left it; much faster than posting it.
 void fillStore(const QString &dataFolder, const StoreShape &shape);
 
 } // namespace pontelo::bench

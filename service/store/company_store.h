@@ -69,6 +69,10 @@ public:
   // The headline of the last post of at's day (in at's zone) received by `at`; none when that day
   // had no post by then.
   virtual std::optional<Headline> headlineAt(const QString &email, const QDateTime &at) const = 0;
+  // Writes the fill in one transaction, unchecked and unpruned: a store as a service that ran for months would have left it, far
+  // quicker than posting, for benchmarks and tests. Each post must be one saveDocument keeps.
+  virtual void fill(const StoreFill &fill) = 0;
+
   // Every company that posted a document or registered, by e-mail, with its last document.
   virtual QList<Company> companies() const = 0;
   // The newest document of every company that has one; one index lookup per company.

@@ -200,6 +200,37 @@ std::optional<Headline> SqlCompanyStore::headlineAt(const QString &email,
   return found;
 }
 
+// The posts go into a table of their own first, then to every company at once, interleaved in
+// time as a running service receives them.
+void SqlCompanyStore::fillRows(StoreConnection &db, const StoreFill &fill,
+                               const char *dropMoments) const {
+  for (const Registration &r : fill.companies)
+    db.run("INSERT INTO empresas (email, cnpj, razao_social, fantasia, proprietario, senha,"
+           " senha_inicial, recebido, cadastrada, rotulo) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 1, ?)",
+           {companyKey(r.email), r.cnpj, r.razaoSocial, r.fantasia, r.proprietario, r.passwordHash,
+            storedTime(r.receivedAt), newLabel()});
+  db.execute(QString::fromLatin1(dropMoments));
+  db.execute(QStringLiteral("CREATE TEMPORARY TABLE momentos (n INTEGER PRIMARY KEY,"
+                            " recebido VARCHAR(32), dia CHAR(10), vendas DOUBLE, lucro DOUBLE,"
+                            " corpo LONGBLOB)"));
+  for (qsizetype n = 0; n < fill.posts.size(); ++n) {
+    const FilledPost &post = fill.posts[n];
+    db.run(
+        "INSERT INTO momentos VALUES (?, ?, ?, ?, ?, ?)",
+        {n, storedTime(post.receivedAt), post.day.toString(Qt::ISODate),
+         nullWhenMissing(post.headline.daySales), nullWhenMissing(post.headline.dayProfit),
+         post.document ? QVariant(*post.document) : QVariant(QMetaType::fromType<QByteArray>())});
+  }
+  db.execute(QStringLiteral("INSERT INTO chegadas (email, recebido, dia, vendas_dia, lucro_dia)"
+                            " SELECT e.email, m.recebido, m.dia, m.vendas, m.lucro FROM momentos m"
+                            " CROSS JOIN empresas e ORDER BY m.n, e.email"));
+  db.execute(
+      QStringLiteral("INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
+                     " SELECT e.email, m.recebido, m.dia, m.vendas, m.corpo FROM momentos m"
+                     " CROSS JOIN empresas e WHERE m.corpo IS NOT NULL ORDER BY m.n, e.email"));
+  db.execute(QString::fromLatin1(dropMoments));
+}
+
 QList<Company> SqlCompanyStore::companies() const {
   QStringList emails;
   database_.read([&](StoreConnection &db) {

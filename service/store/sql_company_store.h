@@ -28,6 +28,10 @@ protected:
   SqlCompanyStore(const StoreDatabase &database, const Clock &clock)
       : database_(database), clock_(clock) {}
 
+  // fill()'s rows, inside its transaction; dropMoments drops the table of its posts, which the
+  // engine keeps for the connection when any.
+  void fillRows(StoreConnection &db, const StoreFill &fill, const char *dropMoments) const;
+
   const StoreDatabase &database_;
   const Clock &clock_;
 };

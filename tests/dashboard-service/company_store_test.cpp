@@ -55,7 +55,8 @@ int rows(const StoreDatabase &database, const QString &table) {
   return count;
 }
 
-// The same cases on either store, each on a fresh database.
+// The cases of CompanyStore's contract, the post's included, on either engine, each on a fresh
+// database.
 class StoreCases : public testing::TestWithParam<StoreLocation::Kind> {
 protected:
   void SetUp() override {
@@ -435,6 +436,47 @@ TEST_P(StoreCases, DailySalesAreTheLastPostOfEachDay) {
     EXPECT_EQ(sales[day].amount, 100.0 * day + 30);
   }
   EXPECT_EQ(store.arrivals(kEmail, 100).size(), 90);
+}
+
+// A fill reads back as the posts it holds, for every company, and a post after it counts the
+// filled day's headlines; a second fill on the same connection finds no table of the first.
+TEST_P(StoreCases, AFillReadsAsThePostsItHolds) {
+  const QDate day(2025, 6, 2);
+  FixedClock clock(QDateTime(day, QTime(12, 0)));
+  const auto storeEngine = openCompanyStore(*database, clock);
+  CompanyStore &store = *storeEngine;
+  registerWithoutKey(store, "antes@x.com");
+  Registration filled = registration("Cheia", "h2");
+  filled.receivedAt = QDateTime(day.addDays(-5), QTime(9, 0));
+  const auto post = [](const QDate &on, int hour, double sales,
+                       std::optional<QByteArray> document = std::nullopt) {
+    return FilledPost{QDateTime(on, QTime(hour, 0)), on, {sales, 1.0}, std::move(document)};
+  };
+  store.fill({{filled},
+              {post(day.addDays(-1), 9, 10.0), post(day.addDays(-1), 18, 20.0, "ontem"),
+               post(day, 9, 30.0), post(day, 11, 40.0, "hoje")}});
+  store.fill({{}, {}});
+  for (const QString &email : {kEmail, QStringLiteral("antes@x.com")}) {
+    SCOPED_TRACE(email.toStdString());
+    EXPECT_EQ(store.lastDocument(email)->body, "hoje");
+    const QList<DaySales> sales = store.dailySales(email);
+    ASSERT_EQ(sales.size(), 2);
+    EXPECT_EQ(sales[0].day, day.addDays(-1));
+    EXPECT_EQ(sales[0].amount, 20.0);
+    EXPECT_EQ(sales[1].amount, 40.0);
+    EXPECT_EQ(store.arrivals(email, 10).size(), 4);
+    EXPECT_EQ(store.headlineAt(email, QDateTime(day, QTime(10, 0)))->daySales, 30.0);
+  }
+  const std::optional<Account> account = store.account(kEmail);
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->passwordHash, "h2");
+  EXPECT_FALSE(account->initialPassword) << "its owner chose it";
+  EXPECT_EQ(store.registration(kEmail)->fantasia, "Cheia");
+  EXPECT_EQ(store.documentAges().size(), 2) << "each company has its label";
+  ASSERT_EQ(store.saveDocument(kEmail, "depois", {50.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+  EXPECT_EQ(store.arrivals(kEmail, 10).size(), 5);
+  EXPECT_EQ(store.lastDocument(kEmail)->body, "depois");
+  EXPECT_EQ(rows(*database, "documentos"), 4);
 }
 
 // A day is the shop's: a post at 21:30 in São Paulo, already the next day in UTC, is stored under

@@ -1,11 +1,11 @@
 #include "panel_owner.h"
 
+#include "common/clock.h"
+#include "company_store.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -21,27 +21,14 @@ QByteArray documentNamed(const QString &product) {
 }
 
 // Another process writing the newest document straight into the service's file, as a restore or
-// a second service on the same folder would.
+// a second service on the same folder would: a row of its own, through the store's fill.
 void writeStraightIntoTheFile(const QString &dataFolder, const QByteArray &document) {
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro"));
-    db.setDatabaseName(QDir(dataFolder).filePath(QStringLiteral("painel.sqlite")));
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-    QSqlQuery insert(db);
-    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO documentos (email, recebido, dia, "
-                                              "vendas_dia, corpo) VALUES (?, ?, ?, 1, ?)")));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    insert.addBindValue(QString::fromLatin1(kEmail));
-    insert.addBindValue(now.toString(Qt::ISODateWithMs));
-    // The shop's day, as the service files it (its default zone), not this machine's.
-    insert.addBindValue(now.toTimeZone(QTimeZone(QByteArrayLiteral("America/Sao_Paulo")))
-                            .date()
-                            .toString(Qt::ISODate));
-    insert.addBindValue(document);
-    ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("outro"));
+  const SystemClock clock;
+  const service::StoreDatabase database(service::StoreLocation::sqlite(dataFolder));
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  // The shop's day, as the service files it (its default zone), not this machine's.
+  const QDate day = now.toTimeZone(QTimeZone(QByteArrayLiteral("America/Sao_Paulo"))).date();
+  service::openCompanyStore(database, clock)->fill({{}, {{now, day, {1.0, {}}, document}}});
 }
 
 // The page is drawn from figures kept for the newest document; whichever way a newer one arrives,

@@ -97,11 +97,10 @@ int run(const QStringList &arguments) {
   const QDate today = QDateTime::currentDateTime().toTimeZone(zone).date();
   FixedClock clock(QDateTime(today, QTime(0, 0), zone));
   const StoreDatabase database(StoreLocation::sqlite(parser.value(QStringLiteral("data"))));
-  const auto storeEngine = openCompanyStore(database, clock);
-  CompanyStore &store = *storeEngine;
+  const std::unique_ptr<CompanyStore> store = openCompanyStore(database, clock);
   const QString email = parser.value(QStringLiteral("email")).trimmed().toLower();
   const int seeded = seed(
-      store, clock, email,
+      *store, clock, email,
       PresentedKey::fromHeader("Bearer " + parser.value(QStringLiteral("chave")).toStdString()),
       today, days);
   std::cout << "Dias anteriores gravados para " << email.toStdString() << ": " << seeded

@@ -33,4 +33,11 @@ DocumentOutcome MariadbCompanyStore::saveDocument(const QString &email, const QB
   return outcome;
 }
 
+// A temporary table outlives a transaction rolled back on MariaDB: one left by a failed fill goes
+// first.
+void MariadbCompanyStore::fill(const StoreFill &fill) {
+  database_.write(
+      [&](StoreConnection &db) { fillRows(db, fill, "DROP TEMPORARY TABLE IF EXISTS momentos"); });
+}
+
 } // namespace pontelo::service

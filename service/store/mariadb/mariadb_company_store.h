@@ -12,6 +12,7 @@ public:
 
   DocumentOutcome saveDocument(const QString &email, const QByteArray &document,
                                const Headline &headline, const PresentedKey &key) override;
+  void fill(const StoreFill &fill) override;
 };
 
 } // namespace pontelo::service

@@ -3,6 +3,10 @@
 #include "post_statements.h"
 #include "stored_values.h"
 
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
 namespace pontelo::service {
 
 DocumentOutcome SqliteCompanyStore::saveDocument(const QString &email, const QByteArray &document,
@@ -45,6 +49,29 @@ DocumentOutcome SqliteCompanyStore::saveDocument(const QString &email, const QBy
     outcome = DocumentOutcome::Stored;
   });
   return outcome;
+}
+
+// The indexes are dropped during the fill and built again after, far quicker than growing them
+// row by row.
+void SqliteCompanyStore::fill(const StoreFill &fill) {
+  database_.write([&](StoreConnection &db) {
+    QStringList indexes;
+    {
+      QSqlQuery found = db.runOnce(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE"
+                                                  " type = 'index' AND sql IS NOT NULL"));
+      QStringList names;
+      while (found.next()) {
+        names.append(found.value(0).toString());
+        indexes.append(found.value(1).toString());
+      }
+      found.finish();
+      for (const QString &name : names)
+        db.execute(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    }
+    fillRows(db, fill, "DROP TABLE IF EXISTS temp.momentos");
+    for (const QString &index : indexes)
+      db.execute(index);
+  });
 }
 
 int SqliteCompanyStore::startDay(StoreConnection &db, const QString &company,

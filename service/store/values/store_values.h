@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -82,6 +83,21 @@ struct Company {
   QDateTime documentReceivedAt;
   bool registered = false;
   Registration registration;
+};
+
+// A post fill() writes: its headline, and the document when it is its day's last.
+struct FilledPost {
+  QDateTime receivedAt;
+  QDate day; // the shop's day it is filed under
+  Headline headline;
+  std::optional<QByteArray> document; // kept only for the day's last post
+};
+
+// What fill() writes: the companies, registered with the password their owners chose, then the
+// same posts for every company the store holds, oldest first.
+struct StoreFill {
+  QList<Registration> companies;
+  QList<FilledPost> posts;
 };
 
 enum class DocumentOutcome { Stored, NotRegistered, WrongKey };
