@@ -13,41 +13,22 @@ QString newToken() {
   return QString::fromLatin1(bytes.toHex());
 }
 
-QString key(const QString &email) {
-  return email.trimmed().toLower();
-}
-
 } // namespace
 
 QString Sessions::open(const QString &email, bool mustChangePassword) {
   const QString token = newToken();
   const QDateTime now = clock_.now();
-  database_.write([&](StoreConnection &db) {
-    db.run("DELETE FROM sessoes WHERE expira < ?", {now.toMSecsSinceEpoch()});
-    db.run("INSERT INTO sessoes (token, email, trocar_senha, expira) VALUES (?, ?, ?, ?)",
-           {sessionTokenDigest(token), key(email), int(mustChangePassword),
-            now.addSecs(std::chrono::seconds(kLifetime).count()).toMSecsSinceEpoch()});
-  });
+  store_.openSession(token, email, mustChangePassword,
+                     now.addSecs(std::chrono::seconds(kLifetime).count()), now);
   return token;
 }
 
 std::optional<Session> Sessions::find(const QString &token) const {
-  std::optional<Session> found;
-  database_.read([&](StoreConnection &db) {
-    Rows row = db.run("SELECT email, trocar_senha, expira FROM sessoes WHERE token = ? AND"
-                      " expira >= ?",
-                      {sessionTokenDigest(token), clock_.now().toMSecsSinceEpoch()});
-    if (row.next())
-      found = Session{row.value(0).toString(), row.value(1).toBool(),
-                      QDateTime::fromMSecsSinceEpoch(row.value(2).toLongLong())};
-  });
-  return found;
+  return store_.session(token, clock_.now());
 }
 
 void Sessions::close(const QString &token) {
-  database_.write([&](StoreConnection &db) {
-    db.run("DELETE FROM sessoes WHERE token = ?", {sessionTokenDigest(token)});
-  });
+  store_.closeSession(token);
 }
 
 } // namespace pontelo::service

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store_database.h"
+#include "company_store.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,7 +13,7 @@ namespace pontelo::service {
 class SigningKey final {
 public:
   // The store's key, made on the first call against a new store.
-  static SigningKey fromStore(const StoreDatabase &database);
+  static SigningKey fromStore(CompanyStore &store);
 
   // HMAC-SHA256 of the text, in lowercase hex.
   QByteArray sign(QByteArrayView text) const;

@@ -156,11 +156,11 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   const ShopClock clock(systemTime, options.shopZone);
   const StoreDatabase database(options.store);
   const std::unique_ptr<CompanyStore> store = openCompanyStore(database, clock);
-  Sessions sessions(database, clock);
+  Sessions sessions(*store, clock);
   const LoginThrottle throttle(database, clock);
-  const SigningKey signingKey = SigningKey::fromStore(database);
+  const SigningKey signingKey = SigningKey::fromStore(*store);
   const TrustedDevices devices(signingKey);
-  const RegistrationQuota quota(database, clock, options.newCompanies);
+  const RegistrationQuota quota(*store, clock, options.newCompanies);
   Accounts accounts(*store, options.registrationMode(), quota, clock);
   WorkQueue registrations(1, kHashQueue);
   WorkQueue logins(1, kHashQueue);

@@ -69,8 +69,26 @@ public:
   // The headline of the last post of at's day (in at's zone) received by `at`; none when that day
   // had no post by then.
   virtual std::optional<Headline> headlineAt(const QString &email, const QDateTime &at) const = 0;
-  // Writes the fill in one transaction, unchecked and unpruned: a store as a service that ran for months would have left it, far
-  // quicker than posting, for benchmarks and tests. Each post must be one saveDocument keeps.
+  // Sessions, by their cookie's token, of which the store keeps only a digest: its rows open no
+  // session. Opening one removes those expired by `now`.
+  virtual void openSession(const QString &token, const QString &email, bool mustChangePassword,
+                           const QDateTime &expires, const QDateTime &now) = 0;
+  // None when unknown or expired by `now`.
+  virtual std::optional<Session> session(const QString &token, const QDateTime &now) const = 0;
+  virtual void closeSession(const QString &token) = 0;
+
+  // Counts a new company from the address at `now`; false, counting nothing, when the hour before
+  // already holds a limit's worth. Every process of one store counts alike.
+  virtual bool takeNewCompany(const QString &address, const QDateTime &now,
+                              const RegistrationLimits &limits) = 0;
+
+  // The key the service signs with: `candidate` when the store holds none yet, else the one held,
+  // so that two processes starting on a new store agree.
+  virtual QByteArray signingKey(const QByteArray &candidate) = 0;
+
+  // Writes the fill in one transaction, unchecked and unpruned: a store as a service that ran for
+  // months would have left it, far quicker than posting, for benchmarks and tests. Each post must
+  // be one saveDocument keeps.
   virtual void fill(const StoreFill &fill) = 0;
 
   // Every company that posted a document or registered, by e-mail, with its last document.

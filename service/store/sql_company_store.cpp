@@ -200,6 +200,71 @@ std::optional<Headline> SqlCompanyStore::headlineAt(const QString &email,
   return found;
 }
 
+void SqlCompanyStore::openSession(const QString &token, const QString &email,
+                                  bool mustChangePassword, const QDateTime &expires,
+                                  const QDateTime &now) {
+  database_.write([&](StoreConnection &db) {
+    db.run("DELETE FROM sessoes WHERE expira < ?", {now.toMSecsSinceEpoch()});
+    db.run("INSERT INTO sessoes (token, email, trocar_senha, expira) VALUES (?, ?, ?, ?)",
+           {sessionTokenDigest(token), companyKey(email), int(mustChangePassword),
+            expires.toMSecsSinceEpoch()});
+  });
+}
+
+std::optional<Session> SqlCompanyStore::session(const QString &token, const QDateTime &now) const {
+  std::optional<Session> found;
+  database_.read([&](StoreConnection &db) {
+    Rows row = db.run("SELECT email, trocar_senha, expira FROM sessoes WHERE token = ? AND"
+                      " expira >= ?",
+                      {sessionTokenDigest(token), now.toMSecsSinceEpoch()});
+    if (row.next())
+      found = Session{row.value(0).toString(), row.value(1).toBool(),
+                      QDateTime::fromMSecsSinceEpoch(row.value(2).toLongLong())};
+  });
+  return found;
+}
+
+void SqlCompanyStore::closeSession(const QString &token) {
+  database_.write([&](StoreConnection &db) {
+    db.run("DELETE FROM sessoes WHERE token = ?", {sessionTokenDigest(token)});
+  });
+}
+
+bool SqlCompanyStore::takeNewCompany(const QString &address, const QDateTime &now,
+                                     const RegistrationLimits &limits) {
+  const qint64 at = now.toMSecsSinceEpoch();
+  const auto count = [](Rows rows) { return rows.next() ? rows.value(0).toInt() : 0; };
+  bool taken = false;
+  database_.write([&](StoreConnection &db) {
+    db.run("DELETE FROM cadastros_novos WHERE momento < ?", {at - 3600 * 1000});
+    // Read locking, so that two registrations at once on another process count each other.
+    const QString lock = QLatin1String(database_.lockingRead());
+    if (count(db.run(QStringLiteral("SELECT count(*) FROM cadastros_novos") + lock)) >=
+            limits.inAll ||
+        count(
+            db.run(QStringLiteral("SELECT count(*) FROM cadastros_novos WHERE endereco = ?") + lock,
+                   {address})) >= limits.perAddress)
+      return;
+    db.run("INSERT INTO cadastros_novos (endereco, momento) VALUES (?, ?)", {address, at});
+    taken = true;
+  });
+  return taken;
+}
+
+QByteArray SqlCompanyStore::keptSigningKey(const QByteArray &candidate,
+                                           const char *keepUnlessHeld) const {
+  const QString name = QStringLiteral("assinatura");
+  QByteArray key;
+  database_.write([&](StoreConnection &db) {
+    db.run(keepUnlessHeld, {name, QString::fromLatin1(candidate.toHex())});
+    Rows stored = db.run("SELECT valor FROM chaves_servico WHERE nome = ?", {name});
+    if (!stored.next())
+      throw StoreError(QStringLiteral("A chave de assinatura do serviço sumiu do banco."), false);
+    key = QByteArray::fromHex(stored.value(0).toString().toLatin1());
+  });
+  return key;
+}
+
 // The posts go into a table of their own first, then to every company at once, interleaved in
 // time as a running service receives them.
 void SqlCompanyStore::fillRows(StoreConnection &db, const StoreFill &fill,

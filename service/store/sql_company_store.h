@@ -21,6 +21,12 @@ public:
   QList<QDateTime> arrivals(const QString &email, int count) const override;
   QList<DaySales> dailySales(const QString &email) const override;
   std::optional<Headline> headlineAt(const QString &email, const QDateTime &at) const override;
+  void openSession(const QString &token, const QString &email, bool mustChangePassword,
+                   const QDateTime &expires, const QDateTime &now) override;
+  std::optional<Session> session(const QString &token, const QDateTime &now) const override;
+  void closeSession(const QString &token) override;
+  bool takeNewCompany(const QString &address, const QDateTime &now,
+                      const RegistrationLimits &limits) override;
   QList<Company> companies() const override;
   QList<DocumentAge> documentAges() const override;
 
@@ -28,6 +34,9 @@ protected:
   SqlCompanyStore(const StoreDatabase &database, const Clock &clock)
       : database_(database), clock_(clock) {}
 
+  // The signing key held, written first as `candidate` by keepUnlessHeld (the engine's insert that
+  // keeps the row already there).
+  QByteArray keptSigningKey(const QByteArray &candidate, const char *keepUnlessHeld) const;
   // fill()'s rows, inside its transaction; dropMoments drops the table of its posts, which the
   // engine keeps for the connection when any.
   void fillRows(StoreConnection &db, const StoreFill &fill, const char *dropMoments) const;

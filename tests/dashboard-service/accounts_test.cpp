@@ -42,7 +42,7 @@ protected:
   }
 
   Accounts &inMode(RegistrationMode mode, RegistrationLimits limits = {}) {
-    quota.emplace(*database, clock, limits);
+    quota.emplace(*store, clock, limits);
     return accounts.emplace(*store, mode, *quota, clock);
   }
 

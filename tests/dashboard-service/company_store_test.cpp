@@ -694,8 +694,9 @@ TEST_P(StoreCases, SessionsAreSharedByEveryProcess) {
   const auto storeEngine = openCompanyStore(other, clock);
   CompanyStore &store = *storeEngine;
   registerWithoutKey(store);
-  Sessions here(*database, clock);
-  Sessions there(other, clock);
+  const auto hereEngine = openCompanyStore(*database, clock);
+  Sessions here(*hereEngine, clock);
+  Sessions there(store, clock);
   const QString first = here.open(kEmail, true);
   const QString second = there.open(kEmail, true);
   const QString elsewhere = here.open(QStringLiteral("outra@x.com"), false);

@@ -40,4 +40,8 @@ void MariadbCompanyStore::fill(const StoreFill &fill) {
       [&](StoreConnection &db) { fillRows(db, fill, "DROP TEMPORARY TABLE IF EXISTS momentos"); });
 }
 
+QByteArray MariadbCompanyStore::signingKey(const QByteArray &candidate) {
+  return keptSigningKey(candidate, "INSERT IGNORE INTO chaves_servico (nome, valor) VALUES (?, ?)");
+}
+
 } // namespace pontelo::service

@@ -13,6 +13,7 @@ public:
   DocumentOutcome saveDocument(const QString &email, const QByteArray &document,
                                const Headline &headline, const PresentedKey &key) override;
   void fill(const StoreFill &fill) override;
+  QByteArray signingKey(const QByteArray &candidate) override;
 };
 
 } // namespace pontelo::service

@@ -83,4 +83,9 @@ int SqliteCompanyStore::startDay(StoreConnection &db, const QString &company,
   return counted.next() ? counted.value(0).toInt() : 0;
 }
 
+QByteArray SqliteCompanyStore::signingKey(const QByteArray &candidate) {
+  return keptSigningKey(candidate,
+                        "INSERT OR IGNORE INTO chaves_servico (nome, valor) VALUES (?, ?)");
+}
+
 } // namespace pontelo::service

@@ -13,6 +13,7 @@ public:
   DocumentOutcome saveDocument(const QString &email, const QByteArray &document,
                                const Headline &headline, const PresentedKey &key) override;
   void fill(const StoreFill &fill) override;
+  QByteArray signingKey(const QByteArray &candidate) override;
 
 private:
   // The company's first post of the day: removes the days beyond those kept and counts the day's

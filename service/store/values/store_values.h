@@ -85,6 +85,21 @@ struct Company {
   Registration registration;
 };
 
+// A logged-in browser, found by its cookie's token.
+struct Session {
+  QString email;
+  // Logged in with the initial password: nothing but the new-password form until it is changed.
+  bool mustChangePassword = false;
+  QDateTime expires;
+};
+
+// How many companies open registration may create in an hour: from one client address, and in
+// all.
+struct RegistrationLimits {
+  int perAddress = 10;
+  int inAll = 100;
+};
+
 // A post fill() writes: its headline, and the document when it is its day's last.
 struct FilledPost {
   QDateTime receivedAt;
