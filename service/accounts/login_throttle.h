@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/clock.h"
-#include "store_database.h"
+#include "company_store.h"
 
 #include <QString>
 #include <chrono>
@@ -45,8 +45,7 @@ public:
   // A check a process began and never finished (it was killed) holds the e-mail this long.
   static constexpr std::chrono::seconds kCheckLease{60};
 
-  LoginThrottle(const StoreDatabase &database, const Clock &clock)
-      : database_(database), clock_(clock) {}
+  LoginThrottle(CompanyStore &store, const Clock &clock) : store_(store), clock_(clock) {}
 
   // A ticket when the password may be checked now (the guess already counted), or how long to
   // wait.
@@ -57,7 +56,7 @@ private:
   friend class LoginTicket;
   void finished(const QString &emailKey, const std::string &address, bool succeeded) const;
 
-  const StoreDatabase &database_;
+  CompanyStore &store_;
   const Clock &clock_;
 };
 

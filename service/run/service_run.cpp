@@ -157,7 +157,7 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   const StoreDatabase database(options.store);
   const std::unique_ptr<CompanyStore> store = openCompanyStore(database, clock);
   Sessions sessions(*store, clock);
-  const LoginThrottle throttle(database, clock);
+  const LoginThrottle throttle(*store, clock);
   const SigningKey signingKey = SigningKey::fromStore(*store);
   const TrustedDevices devices(signingKey);
   const RegistrationQuota quota(*store, clock, options.newCompanies);

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -81,6 +82,16 @@ public:
   // already holds a limit's worth. Every process of one store counts alike.
   virtual bool takeNewCompany(const QString &address, const QDateTime &now,
                               const RegistrationLimits &limits) = 0;
+
+  // Login waits, by client address and by a digest of the e-mail typed. In one write: forgets the
+  // waits over before forgetBefore (an e-mail's only once no check of it runs at now), reads both
+  // locked and writes back what decide returns; nothing when it returns none.
+  using LoginDecision = std::function<std::optional<LoginWaits>(const LoginWaits &)>;
+  virtual void updateLoginWaits(const QString &address, const QString &emailKey, qint64 now,
+                                qint64 forgetBefore, const LoginDecision &decide) = 0;
+  // The e-mail's check ends; after a success, both waits go.
+  virtual void finishLoginCheck(const QString &address, const QString &emailKey,
+                                bool succeeded) = 0;
 
   // The key the service signs with: `candidate` when the store holds none yet, else the one held,
   // so that two processes starting on a new store agree.

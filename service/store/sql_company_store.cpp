@@ -251,6 +251,53 @@ bool SqlCompanyStore::takeNewCompany(const QString &address, const QDateTime &no
   return taken;
 }
 
+void SqlCompanyStore::updateLoginWaits(const QString &address, const QString &emailKey, qint64 now,
+                                       qint64 forgetBefore, const LoginDecision &decide) {
+  database_.write([&](StoreConnection &db) {
+    db.run("DELETE FROM esperas_endereco WHERE proxima < ?", {forgetBefore});
+    db.run("DELETE FROM esperas_email WHERE proxima < ? AND verificando_ate < ?",
+           {forgetBefore, now});
+    const QString lock = QLatin1String(database_.lockingRead());
+    LoginWaits found;
+    if (Rows a = db.run(
+            QStringLiteral("SELECT falhas, proxima FROM esperas_endereco WHERE endereco = ?") +
+                lock,
+            {address});
+        a.next())
+      found.address = {true, a.value(0).toInt(), a.value(1).toLongLong(), 0};
+    if (Rows e = db.run(QStringLiteral("SELECT falhas, proxima, verificando_ate FROM"
+                                       " esperas_email WHERE email = ?") +
+                            lock,
+                        {emailKey});
+        e.next())
+      found.email = {true, e.value(0).toInt(), e.value(1).toLongLong(), e.value(2).toLongLong()};
+    const std::optional<LoginWaits> decided = decide(found);
+    if (!decided)
+      return;
+    db.run(found.address.stored
+               ? "UPDATE esperas_endereco SET falhas = ?, proxima = ? WHERE endereco = ?"
+               : "INSERT INTO esperas_endereco (falhas, proxima, endereco) VALUES (?, ?, ?)",
+           {decided->address.failures, decided->address.nextTry, address});
+    db.run(
+        found.email.stored ? "UPDATE esperas_email SET falhas = ?, proxima = ?,"
+                             " verificando_ate = ? WHERE email = ?"
+                           : "INSERT INTO esperas_email (falhas, proxima, verificando_ate,"
+                             " email) VALUES (?, ?, ?, ?)",
+        {decided->email.failures, decided->email.nextTry, decided->email.checkingUntil, emailKey});
+  });
+}
+
+void SqlCompanyStore::finishLoginCheck(const QString &address, const QString &emailKey,
+                                       bool succeeded) {
+  database_.write([&](StoreConnection &db) {
+    db.run("UPDATE esperas_email SET verificando_ate = 0 WHERE email = ?", {emailKey});
+    if (!succeeded)
+      return;
+    db.run("DELETE FROM esperas_endereco WHERE endereco = ?", {address});
+    db.run("DELETE FROM esperas_email WHERE email = ?", {emailKey});
+  });
+}
+
 QByteArray SqlCompanyStore::keptSigningKey(const QByteArray &candidate,
                                            const char *keepUnlessHeld) const {
   const QString name = QStringLiteral("assinatura");

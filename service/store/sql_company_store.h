@@ -27,6 +27,9 @@ public:
   void closeSession(const QString &token) override;
   bool takeNewCompany(const QString &address, const QDateTime &now,
                       const RegistrationLimits &limits) override;
+  void updateLoginWaits(const QString &address, const QString &emailKey, qint64 now,
+                        qint64 forgetBefore, const LoginDecision &decide) override;
+  void finishLoginCheck(const QString &address, const QString &emailKey, bool succeeded) override;
   QList<Company> companies() const override;
   QList<DocumentAge> documentAges() const override;
 

@@ -726,7 +726,9 @@ TEST_P(StoreCases, LoginWaitsCountAcrossProcesses) {
   const QDateTime start(QDate(2025, 6, 2), QTime(9, 30));
   FixedClock clock(start);
   const StoreDatabase other(scratch.location());
-  const LoginThrottle throttles[] = {{*database, clock}, {other, clock}};
+  const std::unique_ptr<CompanyStore> stores[] = {openCompanyStore(*database, clock),
+                                                  openCompanyStore(other, clock)};
+  const LoginThrottle throttles[] = {{*stores[0], clock}, {*stores[1], clock}};
   using Taken = std::variant<std::shared_ptr<LoginTicket>, std::chrono::milliseconds>;
   const auto take = [&](int process, const char *address, bool trusted = false) {
     return throttles[process].take(kEmail, address, trusted);

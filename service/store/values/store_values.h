@@ -100,6 +100,20 @@ struct RegistrationLimits {
   int inAll = 100;
 };
 
+// A login's wait as the store keeps it, by client address or by the e-mail typed; times in
+// milliseconds since the epoch.
+struct LoginWait {
+  bool stored = false;
+  int failures = 0;
+  qint64 nextTry = 0;
+  qint64 checkingUntil = 0; // the e-mail's: a check runs until then
+};
+
+struct LoginWaits {
+  LoginWait address;
+  LoginWait email;
+};
+
 // A post fill() writes: its headline, and the document when it is its day's last.
 struct FilledPost {
   QDateTime receivedAt;
