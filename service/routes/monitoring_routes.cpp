@@ -12,7 +12,7 @@ HttpResponse MonitoringRoutes::health() const {
   try {
     // A write, not a read: a store whose writer another process holds reads well and takes no
     // post.
-    database_.write([](StoreConnection &) {});
+    store_.takeWrite();
   } catch (const Error &) {
     spdlog::warn("saúde: {}", caughtMessage().toStdString());
     // The store's own words (its file, its server) stay in the log.

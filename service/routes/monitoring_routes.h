@@ -21,10 +21,9 @@ class MonitoringRoutes final {
 public:
   using NamedQueue = std::pair<std::string, const WorkQueue *>;
 
-  MonitoringRoutes(const StoreDatabase &database, const CompanyStore &store,
-                   ServiceMetrics &metrics, std::vector<NamedQueue> queues, QString metricsFrom,
-                   const Clock &clock)
-      : database_(database), store_(store), metrics_(metrics), queues_(std::move(queues)),
+  MonitoringRoutes(const CompanyStore &store, ServiceMetrics &metrics,
+                   std::vector<NamedQueue> queues, QString metricsFrom, const Clock &clock)
+      : store_(store), metrics_(metrics), queues_(std::move(queues)),
         metricsFrom_(std::move(metricsFrom)), clock_(clock) {}
 
   HttpResponse health() const;
@@ -32,7 +31,6 @@ public:
   HttpResponse metrics(const HttpRequest &request) const;
 
 private:
-  const StoreDatabase &database_;
   const CompanyStore &store_;
   ServiceMetrics &metrics_;
   std::vector<NamedQueue> queues_;

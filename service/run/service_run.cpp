@@ -172,7 +172,7 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   ServiceMetrics metrics;
   ProgramRoutes program(*store, accounts, registrations, metrics);
   PanelRoutes panel(*store, accounts, sessions, throttle, devices, logins, metrics, clock);
-  const MonitoringRoutes monitoring(database, *store, metrics,
+  const MonitoringRoutes monitoring(*store, metrics,
                                     {{"cadastros", &registrations},
                                      {"logins", &logins},
                                      {"paginas", &pages},

@@ -102,6 +102,9 @@ public:
   // be one saveDocument keeps.
   virtual void fill(const StoreFill &fill) = 0;
 
+  // Raises StoreError unless the store takes a write now; writes nothing.
+  virtual void takeWrite() const = 0;
+
   // Every company that posted a document or registered, by e-mail, with its last document.
   virtual QList<Company> companies() const = 0;
   // The newest document of every company that has one; one index lookup per company.

@@ -298,6 +298,10 @@ void SqlCompanyStore::finishLoginCheck(const QString &address, const QString &em
   });
 }
 
+void SqlCompanyStore::takeWrite() const {
+  database_.write([](StoreConnection &) {});
+}
+
 QByteArray SqlCompanyStore::keptSigningKey(const QByteArray &candidate,
                                            const char *keepUnlessHeld) const {
   const QString name = QStringLiteral("assinatura");

@@ -30,6 +30,7 @@ public:
   void updateLoginWaits(const QString &address, const QString &emailKey, qint64 now,
                         qint64 forgetBefore, const LoginDecision &decide) override;
   void finishLoginCheck(const QString &address, const QString &emailKey, bool succeeded) override;
+  void takeWrite() const override;
   QList<Company> companies() const override;
   QList<DocumentAge> documentAges() const override;
 
