@@ -120,9 +120,17 @@ TEST(SampleData, SameDayGivesTheSameRows) {
 
 // The system's clock as libfaketime shows it to the generator: starting at `moment`.
 QMap<QString, QString> clockAt(const char *moment) {
-  return {{QStringLiteral("LD_PRELOAD"), QStringLiteral(PONTELO_LIBFAKETIME)},
-          {QStringLiteral("FAKETIME"), QStringLiteral("@") + QLatin1StringView(moment)},
-          {QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1")}};
+  QMap<QString, QString> environment{
+      {QStringLiteral("LD_PRELOAD"), QStringLiteral(PONTELO_LIBFAKETIME)},
+      {QStringLiteral("FAKETIME"), QStringLiteral("@") + QLatin1StringView(moment)},
+      {QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1")}};
+  // A generator built with AddressSanitizer wants its runtime loaded first; libfaketime comes first
+  // here, which the runtime bears once told.
+  if (const QByteArray sanitizer = qgetenv("ASAN_OPTIONS"); !sanitizer.isEmpty())
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       QString::fromLocal8Bit(sanitizer) +
+                           QStringLiteral(":verify_asan_link_order=0"));
+  return environment;
 }
 
 // The benchmarks' shops are made for a day of their own: the same rows in January as in June,
