@@ -13,7 +13,8 @@
 
 namespace pontelo::service {
 
-// Companies, their panel passwords, installation keys and documents in the store's database, one
+// Everything the service keeps: companies, their panel passwords, installation keys and
+// documents, the sessions, the login waits, the registration quota and the signing key; one
 // implementation per engine (sqlite/, mariadb/), each with its own SQL. Every write is one
 // transaction, so a full disk, a crash or a second process writing at once leaves a whole state,
 // never a mix. What a company can fill is bounded: its last document, the last document of each
@@ -30,7 +31,8 @@ public:
   // - refused NotRegistered unless the company registered (an e-mail only approved is not), and
   //   WrongKey when a key is bound to it and the one presented is not that key (none presented,
   //   malformed or another); while none is bound, any key or none is taken;
-  // - its headline (the day's sales and profit) is kept under the shop's day of the clock's now;
+  // - its headline (the day's sales and profit) is kept under the day of the store's clock (the
+  //   shop's, in the service);
   //   beyond kPostsPerDay headlines a day, the day's oldest goes;
   // - of each day only the last document stays: a later post that day rewrites that day's row
   //   under a new version, so every post gives a new DocumentIdentity;
