@@ -2,8 +2,8 @@
 // a loopback address of its own (so the per-address limits see shops, not one client), back to
 // back, while a few owners load their pages; against one and two service processes sharing one
 // SQLite file, and one and two sharing one MariaDB database. Beside each, the floor: the same
-// bodies posted by this program straight to the same store through its interface, without HTTP,
-// from as many threads.
+// bodies inserted by this program straight into the same database, one transaction each, from as
+// many threads.
 // Prints posts per second and the 50th and 99th percentile latency of both.
 //   shops_bench [shops] [seconds] [sqlite|mariadb] [--day YYYY-MM-DD]
 //   (64, 10 and both unless given)
@@ -256,11 +256,26 @@ Figures loadTheService(const std::vector<std::unique_ptr<BenchService>> &process
 }
 
 // The same bodies posted straight to the store, without HTTP, from as many threads.
+// The floor: the same bodies inserted straight into the same database, one transaction each, from
+// as many threads, into a table of the benchmark's own beside the store's (with the index a
+// company's documents have), so that the store's own rows come only through its interface.
 Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::milliseconds span,
                      const Clock &clock) {
   const QList<QByteArray> documents = realDocuments();
   const service::StoreDatabase database(location);
-  const std::unique_ptr<service::CompanyStore> store = service::openCompanyStore(database, clock);
+  const bool sqlite = location.kind == StoreLocation::Kind::SQLite;
+  database.write([&](service::StoreConnection &db) {
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS piso_bench"));
+    db.execute(sqlite
+                   ? QStringLiteral("CREATE TABLE piso_bench (id INTEGER PRIMARY KEY, email TEXT,"
+                                    " recebido TEXT, dia TEXT, vendas_dia REAL, corpo BLOB)")
+                   : QStringLiteral("CREATE TABLE piso_bench (id BIGINT AUTO_INCREMENT PRIMARY"
+                                    " KEY, email VARCHAR(254), recebido VARCHAR(32), dia"
+                                    " CHAR(10), vendas_dia DOUBLE, corpo LONGBLOB,"
+                                    " INDEX piso_email (email, id)) ENGINE=InnoDB"));
+    if (sqlite)
+      db.execute(QStringLiteral("CREATE INDEX piso_email ON piso_bench (email, id)"));
+  });
   Latencies inserts;
   std::atomic<bool> stop = false;
   std::vector<std::thread> threads;
@@ -269,13 +284,19 @@ Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::mill
       for (int post = 0; !stop; ++post) {
         QElapsedTimer timer;
         timer.start();
-        store->saveDocument(QString::fromUtf8(shopEmail(shop)),
-                            documents[(shop + post) % documents.size()], {1.0, 1.0},
-                            service::PresentedKey());
+        database.write([&](service::StoreConnection &db) {
+          const QDateTime now = clock.now().toUTC();
+          db.run("INSERT INTO piso_bench (email, recebido, dia, vendas_dia, corpo)"
+                 " VALUES (?, ?, ?, 1, ?)",
+                 {QString::fromUtf8(shopEmail(shop)), now.toString(Qt::ISODateWithMs),
+                  now.date().toString(Qt::ISODate), documents[(shop + post) % documents.size()]});
+        });
         inserts.add(timer.nsecsElapsed());
       }
     });
   const double seconds = letRun(span, stop, threads);
+  database.write(
+      [](service::StoreConnection &db) { db.execute(QStringLiteral("DROP TABLE piso_bench")); });
   return {double(inserts.count()) / seconds, inserts.percentileMs(0.5), inserts.percentileMs(0.99),
           0, 0};
 }
