@@ -32,6 +32,27 @@ protected:
     }
   }
 
+  // A request to one of the service's paths and what it must answer (any body when answer is
+  // empty).
+  struct Answered {
+    const char *what;
+    QString path;
+    QByteArray body;
+    long status;
+    QByteArray answer;
+  };
+  void expectAnswers(const std::vector<Answered> &cases, const QList<QByteArray> &headers = {}) {
+    for (const Answered &c : cases) {
+      SCOPED_TRACE(c.what);
+      const HttpResult result = perform({service.http() + c.path, c.body, headers, {}});
+      EXPECT_EQ(result.curlCode, 0);
+      EXPECT_EQ(result.status, c.status);
+      if (!c.answer.isEmpty()) {
+        EXPECT_EQ(result.body, c.answer);
+      }
+    }
+  }
+
   // The test's loopback client is the trusted proxy; registration stays open, as on loopback.
   ServiceInstance service{true, {}, "aberto", {"--behind-proxy", "127.0.0.1"}};
 };
@@ -188,34 +209,20 @@ TEST_F(ServiceTransport, FormsWithFieldsTheRouteDoesNotReadAreRefused) {
   const QList<QByteArray> key{"Authorization: Bearer " + kTillKey};
   const HttpResult stored = perform({service.http() + "/app.php", document, key, {}});
   ASSERT_EQ(stored.body, "1") << "the form as the program posts it";
-  struct Case {
-    const char *what;
-    QString path;
-    QByteArray body;
-    long status;
-    QByteArray answer;
-  };
-  const std::vector<Case> cases{
-      {"a document with one more field", "/app.php", document + "&extra=1", 200, "0"},
-      {"a registration with one more field", "/app2.php",
-       formBody({{"email", "outra@teste.example"}, {"pass", kInitialPassword}, {"x", "1"}}), 200,
-       "0"},
-      {"a login with one more field",
-       "/entrar",
-       formBody({{"email", "campos@teste.example"}, {"senha", "a"}, {"lembrar", "1"}}),
-       400,
-       {}},
-      {"a log-out with a field", "/sair", "x=1", 400, {}},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    const HttpResult result = perform({service.http() + c.path, c.body, key, {}});
-    EXPECT_EQ(result.curlCode, 0);
-    EXPECT_EQ(result.status, c.status);
-    if (!c.answer.isEmpty()) {
-      EXPECT_EQ(result.body, c.answer);
-    }
-  }
+  expectAnswers(
+      {
+          {"a document with one more field", "/app.php", document + "&extra=1", 200, "0"},
+          {"a registration with one more field", "/app2.php",
+           formBody({{"email", "outra@teste.example"}, {"pass", kInitialPassword}, {"x", "1"}}),
+           200, "0"},
+          {"a login with one more field",
+           "/entrar",
+           formBody({{"email", "campos@teste.example"}, {"senha", "a"}, {"lembrar", "1"}}),
+           400,
+           {}},
+          {"a log-out with a field", "/sair", "x=1", 400, {}},
+      },
+      key);
   EXPECT_TRUE(storedFor(service, "outra@teste.example").isEmpty()) << "nothing registered";
 }
 
@@ -224,29 +231,14 @@ TEST_F(ServiceTransport, FormsWithFieldsTheRouteDoesNotReadAreRefused) {
 TEST_F(ServiceTransport, TextFromOutsideNeverShapesALogLine) {
   const QByteArray forged = "[2027-01-01 00:00:00.000] [dashboard-service] [info] forjada";
   const QByteArray email = "falso@teste.example\n" + forged;
-  struct Case {
-    const char *what;
-    QString path;
-    QByteArray body;
-    long status;
-    QByteArray answer;
-  };
-  const std::vector<Case> cases{
+  expectAnswers({
       {"a registration", "/app2.php",
        formBody({{"email", email}, {"fantasia", "Loja"}, {"pass", kInitialPassword}}), 200, "0"},
       {"a registration with an escape", "/app2.php",
        formBody({{"email", "cor\x1b[31m@teste.example"}, {"pass", kInitialPassword}}), 200, "0"},
       {"a post", "/app.php", formBody({{"email", email}, {"json", sampleDocument()}}), 200, "0"},
       {"a login", "/entrar", formBody({{"email", email}, {"senha", "a"}}), 400, {}},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    const HttpResult result = perform({service.http() + c.path, c.body, {}, {}});
-    EXPECT_EQ(result.status, c.status);
-    if (!c.answer.isEmpty()) {
-      EXPECT_EQ(result.body, c.answer);
-    }
-  }
+  });
   // A path is text from outside too.
   EXPECT_EQ(
       perform(

@@ -104,6 +104,16 @@ TEST(ServiceKeysTest, SendsTheKeyOnlyWhereNobodyOnTheWayCanReadItAndSaysOnceWhy)
 
 using KeyedPostTest = ServiceTest;
 
+// The registration form the program posts for the company of that e-mail.
+FormFields registrationOf(const QString &email) {
+  return {{QStringLiteral("CNPJ"), QStringLiteral("12.345.678/0001-90")},
+          {QStringLiteral("razao_social"), QStringLiteral("Loja Ltda")},
+          {QStringLiteral("fantasia"), QStringLiteral("Loja")},
+          {QStringLiteral("proprietario"), QStringLiteral("Ana")},
+          {QStringLiteral("email"), email},
+          {QStringLiteral("pass"), QStringLiteral("807391")}};
+}
+
 // The service's recording path shows what a peer that reads only the form gets: the same body as
 // a post without the key, plus one header.
 TEST_F(KeyedPostTest, CarriesTheKeyOfTheServiceItPostsToAndLeavesTheFormAsItWas) {
@@ -146,16 +156,9 @@ TEST_F(KeyedPostTest, OnlyTheInstallationThatRegisteredPostsForItsCompany) {
   ServiceKeys other([&] { return otherSecret; }, log, clock);
 
   CurlFormPoster registering(trusting(), nullptr, &till);
-  ASSERT_EQ(registering
-                .post(https() + QStringLiteral("/app2.php"),
-                      {{QStringLiteral("CNPJ"), QStringLiteral("12.345.678/0001-90")},
-                       {QStringLiteral("razao_social"), QStringLiteral("Loja Ltda")},
-                       {QStringLiteral("fantasia"), QStringLiteral("Loja")},
-                       {QStringLiteral("proprietario"), QStringLiteral("Ana")},
-                       {QStringLiteral("email"), email},
-                       {QStringLiteral("pass"), QStringLiteral("807391")}})
-                .toStdString(),
-            "1");
+  ASSERT_EQ(
+      registering.post(https() + QStringLiteral("/app2.php"), registrationOf(email)).toStdString(),
+      "1");
 
   struct Case {
     const char *who;
@@ -191,16 +194,9 @@ TEST_F(KeyedPostTest, AKeyRefusedUnderAnotherNameOfTheServiceNamesBothOrigins) {
   {
     ServiceKeys till([] { return kSecret; }, log, clock, record);
     CurlFormPoster registering({}, nullptr, &till);
-    ASSERT_EQ(registering
-                  .post(http() + QStringLiteral("/app2.php"),
-                        {{QStringLiteral("CNPJ"), QStringLiteral("12.345.678/0001-90")},
-                         {QStringLiteral("razao_social"), QStringLiteral("Loja Ltda")},
-                         {QStringLiteral("fantasia"), QStringLiteral("Loja")},
-                         {QStringLiteral("proprietario"), QStringLiteral("Ana")},
-                         {QStringLiteral("email"), email},
-                         {QStringLiteral("pass"), QStringLiteral("807391")}})
-                  .toStdString(),
-              "1");
+    ASSERT_EQ(
+        registering.post(http() + QStringLiteral("/app2.php"), registrationOf(email)).toStdString(),
+        "1");
   }
   const QString registeredAt = ServiceOrigin::of(http())->text();
   QString localhost = http();
