@@ -6,6 +6,7 @@
 #include "support/statement_taps.h"
 #include "sync/document.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace pontelo {
@@ -279,6 +280,17 @@ struct OptionCase {
 
 class StatementSequence : public ::testing::TestWithParam<OptionCase> {};
 
+// What a tap of the local database records of each statement: its reference form and its dates.
+std::function<void(const QString &, const QVariantList &)>
+recordingInto(QStringList &ran, const test::ReferenceForms &forms) {
+  return [&ran, &forms](const QString &sql, const QVariantList &parameters) {
+    QStringList dates;
+    for (const QVariant &p : parameters)
+      dates << p.toDate().toString(u"yyyy-MM-dd");
+    ran << step(forms.referenceOf(sql), dates);
+  };
+}
+
 // Every statement of a document, in document order, with its text and its periods; a text that
 // differs from its reference form is one that reference_forms.txt lists, exactly.
 TEST_P(StatementSequence, IsTheDocumentOrderWithExactTexts) {
@@ -296,13 +308,7 @@ TEST_P(StatementSequence, IsTheDocumentOrderWithExactTexts) {
   QStringList ran;
   QString document;
   {
-    const test::LocalStatementTap tap(local.db(),
-                                      [&](const QString &sql, const QVariantList &parameters) {
-                                        QStringList dates;
-                                        for (const QVariant &p : parameters)
-                                          dates << p.toDate().toString(u"yyyy-MM-dd");
-                                        ran << step(forms.referenceOf(sql), dates);
-                                      });
+    const test::LocalStatementTap tap(local.db(), recordingInto(ran, forms));
     document = GerarJSON(qryAux, local.db(), options, clock, log);
   }
 
@@ -327,13 +333,7 @@ TEST(RepeatedStatements, RunOncePerBuild) {
   QList<QStringList> builds;
   for (int build = 0; build < 2; ++build) {
     QStringList ran;
-    const test::LocalStatementTap tap(local.db(),
-                                      [&](const QString &sql, const QVariantList &parameters) {
-                                        QStringList dates;
-                                        for (const QVariant &p : parameters)
-                                          dates << p.toDate().toString(u"yyyy-MM-dd");
-                                        ran << step(forms.referenceOf(sql), dates);
-                                      });
+    const test::LocalStatementTap tap(local.db(), recordingInto(ran, forms));
     ASSERT_FALSE(GerarJSON(qryAux, local.db(), options, clock, log).isEmpty())
         << log.lines().join(u'\n').toStdString();
     builds << ran;
