@@ -13,16 +13,6 @@ namespace {
 const QByteArray kAccepted = "1";
 const QByteArray kRefused = "0";
 
-// The body stays "0" for programs that read only the body; the header tells the till why, so the
-// person there knows what to fix (the program keeps a line per reason).
-constexpr char kReasonHeader[] = "X-Pontelo-Motivo";
-
-HttpResponse refused(const char *reason, int status = 200) {
-  HttpResponse response = HttpResponse::text(status, kRefused);
-  response.headers.emplace_back(kReasonHeader, reason);
-  return response;
-}
-
 void logFailure(const char *what) {
   spdlog::error("{}: {}", what, caughtMessage().toStdString());
 }
@@ -79,6 +69,14 @@ PresentedKey presentedKey(const HttpRequest &request) {
 }
 
 } // namespace
+
+// The body stays "0" for programs that read only the body; the header tells the till why, so the
+// person there knows what to fix (the program keeps a line per reason).
+HttpResponse ProgramRoutes::refused(const char *reason, int status) {
+  HttpResponse response = HttpResponse::text(status, kRefused);
+  response.headers.emplace_back("X-Pontelo-Motivo", reason);
+  return response;
+}
 
 HttpResponse ProgramRoutes::storeDocument(const HttpRequest &request) {
   const FormBody &form = request.form;

@@ -18,6 +18,10 @@ public:
   ProgramRoutes(CompanyStore &store, Accounts &accounts, WorkQueue &queue, ServiceMetrics &metrics)
       : store_(store), accounts_(accounts), queue_(queue), metrics_(metrics) {}
 
+  // "0" with the reason the till is given (X-Pontelo-Motivo), for whoever answers for these
+  // routes: a store too late, a full queue, a form with fields they do not read.
+  static HttpResponse refused(const char *reason, int status = 200);
+
   // Stores the document of a registered company when it is a dashboard document.
   HttpResponse storeDocument(const HttpRequest &request);
   // Registers the company as Accounts decides. Hashing runs on the work queue; when that is full

@@ -19,8 +19,6 @@ constexpr auto kPageDeadline = 5s;
 // A log-in waits its turn for the password hash as well.
 constexpr auto kBrowserPostDeadline = 10s;
 
-const QByteArray kRefused = "0";
-
 // The answer to a failure inside a route, logged once here: 503 while the store does not answer
 // (a load balancer tries another process, a client tries again), 500 for anything else.
 HttpResponse failed(const HttpRequest &request) {
@@ -104,7 +102,8 @@ RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel,
                          std::vector<Route> extra) {
   const HttpResponse busy = HttpResponse::text(503, "Muitos pedidos agora; tente de novo.");
   const StoreWait documents{queues.documents, queues.deadlines, kDocumentDeadline,
-                            HttpResponse::text(200, kRefused), HttpResponse::text(503, kRefused)};
+                            ProgramRoutes::refused("banco-indisponivel"),
+                            ProgramRoutes::refused("limite", 503)};
   const StoreWait pages{queues.pages, queues.deadlines, kPageDeadline,
                         PanelRoutes::messagePage(503, "Serviço indisponível agora; tente de novo."),
                         PanelRoutes::messagePage(503, "Muitos pedidos agora; tente de novo.")};
@@ -116,7 +115,7 @@ RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel,
                          HttpResponse::text(503, "banco indisponível: sem resposta em 1 s"),
                          HttpResponse::text(503, "banco indisponível: verificações anteriores "
                                                  "ainda esperam o banco")};
-  const HttpResponse program0 = HttpResponse::text(200, kRefused);
+  const HttpResponse program0 = ProgramRoutes::refused("documento-recusado");
   const HttpResponse tooManyFields =
       PanelRoutes::messagePage(400, "Formulário com campos que o painel não usa.");
   const HttpHandler page =

@@ -134,12 +134,14 @@ void expectAnswersWithinBounds(const ServiceInstance &service) {
   for (const HttpResult &answer : performTogether(posts)) {
     EXPECT_EQ(answer.curlCode, 0) << "a post closed without an answer";
     EXPECT_EQ(answer.body, "0");
+    EXPECT_EQ(answer.header("X-Pontelo-Motivo"), "banco-indisponivel") << "the till is told why";
   }
   EXPECT_LT(together.elapsed(), kPostBoundMs) << "posts at once";
 
   const Timed single =
       timed({service.http() + "/app.php", post, {"Authorization: Bearer " + kTillKey}, {}});
   EXPECT_EQ(single.result.body, "0");
+  EXPECT_EQ(single.result.header("X-Pontelo-Motivo"), "banco-indisponivel");
   EXPECT_LT(single.ms, kPostBoundMs) << "a post";
 
   const Timed login = timed({service.http() + "/", {}, {}, {}});

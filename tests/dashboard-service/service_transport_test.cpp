@@ -223,6 +223,10 @@ TEST_F(ServiceTransport, FormsWithFieldsTheRouteDoesNotReadAreRefused) {
           {"a log-out with a field", "/sair", "x=1", 400, {}},
       },
       key);
+  EXPECT_EQ(perform({service.http() + "/app.php", document + "&extra=1", key, {}})
+                .header("X-Pontelo-Motivo"),
+            "documento-recusado")
+      << "the till is told why";
   EXPECT_TRUE(storedFor(service, "outra@teste.example").isEmpty()) << "nothing registered";
 }
 
