@@ -60,7 +60,9 @@ QString refusalCause(const QString &code, const PostedTo &post) {
   const QString service = originOf(post.address);
   const std::optional<ServiceReason> reason = serviceReason(code);
   if (!reason)
-    return QStringLiteral("O serviço em %1 recusou o envio (motivo \"%2\").")
+    return QStringLiteral(
+               "O serviço em %1 recusou o envio (motivo \"%2\"): fale com o operador "
+               "do serviço, ou atualize o programa se ele for mais antigo que o serviço.")
         .arg(service, shownCode(code));
   switch (*reason) {
   case ServiceReason::EmailUnknown:

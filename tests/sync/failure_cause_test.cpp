@@ -47,7 +47,8 @@ TEST(FailureCause, EachReasonSaysWhatToCheckOrDo) {
        "indisponível): o programa tenta de novo no próximo envio; se continuar, fale com o "
        "operador do serviço."},
       {"outro-motivo",
-       "O serviço em http://localhost:8080 recusou o envio (motivo \"outro-motivo\")."},
+       "O serviço em http://localhost:8080 recusou o envio (motivo \"outro-motivo\"): fale com o "
+       "operador do serviço, ou atualize o programa se ele for mais antigo que o serviço."},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.code);
@@ -73,8 +74,10 @@ TEST(FailureCause, ARefusedKeyNamesBothOrigins) {
 
 // A code the program does not know comes from whoever answered: it reaches no terminal raw.
 TEST(FailureCause, AnUnknownCodeIsShownWithoutControlCharacters) {
-  EXPECT_EQ(refusalCause(QStringLiteral("x\x1b[2J\r\nfim"), kPost),
-            "O serviço em http://localhost:8080 recusou o envio (motivo \"x??2J??fim\").");
+  EXPECT_EQ(
+      refusalCause(QStringLiteral("x\x1b[2J\r\nfim"), kPost),
+      "O serviço em http://localhost:8080 recusou o envio (motivo \"x??2J??fim\"): fale com o "
+      "operador do serviço, ou atualize o programa se ele for mais antigo que o serviço.");
 }
 
 TEST(FailureCause, LibraryFailuresNameTheFileAndKeyToCheck) {
