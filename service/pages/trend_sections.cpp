@@ -116,9 +116,9 @@ QString todaySection(const QJsonObject &document, const SalesHistory &history) {
       figure(QStringLiteral("Vendas hoje"), moneyText(amount(daily[u"vendasDia"]))) +
       figure(QStringLiteral("Lucro hoje"), moneyText(amount(daily[u"lucroDia"]))) +
       QStringLiteral("</div>\n") +
-      comparisonBlock("semana", QStringLiteral("Contra %1 até %2").arg(lastWeek, hourText(at)),
+      comparisonBlock("semana", QStringLiteral("Contra a semana passada:"),
                       sameHourText(at, today, history.weekBefore, 7, lastWeek)) +
-      comparisonBlock("ontem", QStringLiteral("Contra ontem até %1").arg(hourText(at)),
+      comparisonBlock("ontem", QStringLiteral("Contra ontem:"),
                       sameHourText(at, today, history.dayBefore, 1, QStringLiteral("ontem")));
   return section(
       QStringLiteral("Hoje"),
@@ -155,9 +155,8 @@ QString monthSection(const QJsonObject &document, const SalesHistory &history) {
       figure(QStringLiteral("Saídas"), moneyText(amount(cash[u"SaidaAtual"]))) +
       QStringLiteral("</div>\n") +
       comparisonBlock("mes",
-                      QStringLiteral("Vendas dos dias guardados até dia %1 contra os mesmos "
-                                     "dias do mês passado")
-                          .arg(today.day()),
+                      QStringLiteral("Contra os dias de 1º a %1 do mês passado:")
+                          .arg(sameDaysLastMonth(today).last.day()),
                       monthText(history.days, today));
   return section(QStringLiteral("Este mês"), QStringLiteral("De 1º a %1.").arg(dateText(today)),
                  content);
