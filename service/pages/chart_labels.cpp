@@ -6,10 +6,11 @@ namespace pontelo::service {
 namespace {
 
 // The figure's width where each tier starts, in CSS pixels; the first tier is taken to be at
-// least kNarrowest wide (a card on a 300 px screen).
+// least kNarrowest wide, a card on a 320 px screen (the page's and the card's margins take 48).
 constexpr double kTiers[] = {0, 300, 340, 380, 420, 470, 520, 580, 650, 730, 820, 920, 1040, 1180};
-constexpr int kTierCount = int(std::size(kTiers));
-constexpr double kNarrowest = 250;
+constexpr int kTierCount = kLabelTiers;
+static_assert(std::size(kTiers) == kLabelTiers);
+constexpr double kNarrowest = 272;
 // The least room between two labels of a row.
 constexpr double kGap = 6;
 

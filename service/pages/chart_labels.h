@@ -15,6 +15,9 @@ namespace pontelo::service {
 // The size of every text of a chart, ticks and labels, whatever the chart's width.
 inline constexpr double kChartFontPx = 13;
 
+// How many tiers of width the labels are placed for.
+inline constexpr int kLabelTiers = 14;
+
 // How wide a text is drawn at that size: a bound above its width in the common sans fonts.
 double textWidth(const QString &text, double fontPx = kChartFontPx);
 // The classes of each label, in order: "o3" hidden in tier 3, "d3" on the second row in tier 3.
