@@ -113,7 +113,7 @@ QString ticks(const BarChart &chart, const Scale &scale) {
                     .arg(tickColumnWidth(scale))
                     .arg(html(chart.title));
   for (const double tick : scale.axis.ticks())
-    out += QStringLiteral("<text x=\"100%\" dx=\"%1\" y=\"%2\" dominant-baseline=\"middle\" "
+    out += QStringLiteral("<text x=\"100%\" dx=\"%1\" y=\"%2\" dy=\"0.35em\" "
                           "text-anchor=\"end\">%3</text>")
                .arg(-kTickGap)
                .arg(percent(scale.y(tick)), html(tickText(tick)));

@@ -103,13 +103,15 @@ QString installationSection(const CompanyView &view) {
                  text, true);
 }
 
+// "UTC-4", "UTC-3:30".
 QString offsetText(const QTimeZone &zone, const QDateTime &at) {
   const int minutes = zone.offsetFromUtc(at) / 60;
-  return QStringLiteral("UTC%1%2%3")
-      .arg(minutes < 0 ? u'-' : u'+')
-      .arg(std::abs(minutes) / 60)
-      .arg(minutes % 60 ? QStringLiteral(":%1").arg(std::abs(minutes) % 60, 2, 10, QChar(u'0'))
-                        : QString());
+  QString text = QStringLiteral("UTC%1%2")
+                     .arg(minutes < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                     .arg(std::abs(minutes) / 60);
+  if (minutes % 60 != 0)
+    text += QStringLiteral(":%1").arg(std::abs(minutes) % 60, 2, 10, QChar(u'0'));
+  return text;
 }
 
 // The shop's zone decides its days; the owner picks it among Brazil's.

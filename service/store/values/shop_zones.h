@@ -17,7 +17,7 @@ inline constexpr ShopZone kShopZones[] = {
     {"America/Sao_Paulo", "São Paulo, Brasília"},
     {"America/Manaus", "Manaus"},
     {"America/Rio_Branco", "Rio Branco"},
-    {"America/Noronha", "Fernando de Noronha"},
+    {"America/Noronha", "Noronha"},
     {"America/Belem", "Belém"},
     {"America/Fortaleza", "Fortaleza"},
     {"America/Recife", "Recife"},
