@@ -26,6 +26,11 @@ stop)
   ;;
 esac
 
+# The program, its data and the service in one zone, so that the page's "today" is the day of the
+# figures the program computed (PONTELO_DEMO_FUSO chooses another of the service's zones).
+zone=${PONTELO_DEMO_FUSO:-America/Sao_Paulo}
+export TZ=$zone
+
 # Only the packages the demo runs; the test command installs the rest.
 "$root/scripts/install-deps.sh" "$([ "$mirror" -eq 1 ] && echo mirror || echo demo)"
 cmake -S "$root" -B "$build" -G Ninja -DBUILD_TESTING=OFF -DPONTELO_BUILD_BENCHMARKS=OFF \
@@ -48,7 +53,8 @@ printf '[BD]\r\nPath=%s\r\n' "$database" >"$build/Banco.ini"
 "$root/scripts/dashboard-service.sh" stop "$demo/service" >/dev/null 2>&1 || true
 mkdir -p "$demo/service"
 # The service as a shop would run it: no test paths, whatever the caller's environment says.
-eval "$(PONTELO_SERVICE_TEST_PATHS=0 "$root/scripts/dashboard-service.sh" start "$demo/service")"
+eval "$(PONTELO_SERVICE_TEST_PATHS=0 PONTELO_SERVICE_ARGUMENTS="${PONTELO_SERVICE_ARGUMENTS:-} --fuso $zone" \
+  "$root/scripts/dashboard-service.sh" start "$demo/service")"
 
 # The company registers as the program's "Enviar dados da Empresa" does: the company record's
 # fields, the e-mail in lower case and the built-in panel password, which only opens the first login.
@@ -80,7 +86,7 @@ registered=$(curl -s --noproxy '*' -H "Authorization: Bearer $key" \
 # Earlier days for the page's trends (hourly posts, Sundays closed), written straight into the
 # store file before today's first post; days already there are left alone.
 "$build/tools/demo-days/dashboard-demo-days" --data "$demo/service/dashboard-service/data" \
-  --email "$email" --chave "$key" ||
+  --email "$email" --chave "$key" --fuso "$zone" ||
   echo "The demo's earlier days were not written; the trend shows today only." >&2
 
 cat >"$build/app.ini" <<INI

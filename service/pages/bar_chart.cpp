@@ -1,5 +1,6 @@
 #include "bar_chart.h"
 
+#include "chart_labels.h"
 #include "money_text.h"
 
 #include <QLocale>
@@ -9,12 +10,14 @@
 namespace pontelo::service {
 namespace {
 
-constexpr double kWidth = 480;
-constexpr double kHeight = 214;
-constexpr double kTop = 10;
-constexpr double kPlotHeight = 170;
-constexpr double kLeft = 96;  // room for the ticks' text
-constexpr double kRight = 16; // room for half of the last label
+// The drawing is three pictures on a grid: the ticks' column, the bars beside it, the labels
+// under them. The bars stretch to the card's width and height; texts keep their size in pixels
+// whatever the width, so they never shrink on a phone. Heights are in per cent of the bars'
+// picture, whose height the style sheet sets, so the ticks line up with the grid lines.
+constexpr double kTop = 5;         // per cent above the highest tick, room for half its text
+constexpr double kPlotHeight = 90; // per cent the ticks span
+constexpr double kRight = 24;      // pixels right of the bars, room for half of the last label
+constexpr double kTickGap = 8;     // pixels between a tick's text and the bars
 constexpr int kIntervals = 4;
 
 QString number(double value) {
@@ -40,8 +43,13 @@ QString valueText(const std::optional<double> &value) {
   return moneyText(*value);
 }
 
+// In per cent of the bars' width.
 double slotWidth(const BarChart &chart) {
-  return (kWidth - kLeft - kRight) / double(std::max<qsizetype>(chart.labels.size(), 1));
+  return 100 / double(std::max<qsizetype>(chart.labels.size(), 1));
+}
+
+QString percent(double value) {
+  return number(value) + u'%';
 }
 
 struct Scale {
@@ -73,51 +81,79 @@ QString bar(const BarChart &chart, int label, int series, const Scale &scale) {
   const double zero = scale.y(0);
   const double top = std::min(zero, scale.y(*value));
   const double height = std::abs(scale.y(*value) - zero);
-  const double x = kLeft + slot * label + slot * 0.1 + width * series;
+  const double x = slot * label + slot * 0.1 + width * series;
   return QStringLiteral("<rect class=\"s%1\" x=\"%2\" y=\"%3\" width=\"%4\" height=\"%5\" "
                         "data-serie=\"%6\" data-rotulo=\"%7\" data-valor=\"%8\">"
                         "<title>%7, %6: %9</title></rect>")
       .arg(series)
-      .arg(number(x), number(top), number(width), number(height), html(chart.series[series].name),
-           html(chart.labels[label]), number(*value), valueText(given));
+      .arg(percent(x), percent(top), percent(width), percent(height),
+           html(chart.series[series].name), html(chart.labels[label]), number(*value),
+           valueText(given));
 }
 
-QString axis(const Scale &scale) {
-  QString out = QStringLiteral("<g class=\"eixo\">");
+QString gridLines(const Scale &scale) {
+  QString out = QStringLiteral("<g class=\"linhas\">");
   for (const double tick : scale.axis.ticks())
-    out += QStringLiteral("<line x1=\"%1\" x2=\"%2\" y1=\"%3\" y2=\"%3\"/>"
-                          "<text x=\"%4\" y=\"%5\" text-anchor=\"end\">%6</text>")
-               .arg(number(kLeft), number(kWidth - kRight), number(scale.y(tick)),
-                    number(kLeft - 6), number(scale.y(tick) + 5), html(tickText(tick)));
+    out += QStringLiteral("<line x1=\"0\" x2=\"100%\" y1=\"%1\" y2=\"%1\"/>")
+               .arg(percent(scale.y(tick)));
   return out + QStringLiteral("</g>");
 }
 
-QString labels(const BarChart &chart) {
-  const double slot = slotWidth(chart);
-  const qsizetype last = chart.labels.size() - 1;
-  QString out;
-  for (qsizetype i = 0; i <= last; ++i)
-    if ((last - i) % std::max(chart.labelEvery, 1) == 0)
-      out += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">%3</text>")
-                 .arg(number(kLeft + slot * (double(i) + 0.5)), number(kTop + kPlotHeight + 20),
-                      html(chart.labels[i]));
-  return out;
+double tickColumnWidth(const Scale &scale) {
+  double widest = 0;
+  for (const double tick : scale.axis.ticks())
+    widest = std::max(widest, textWidth(tickText(tick)));
+  return std::ceil(widest + kTickGap);
 }
 
-QString svg(const BarChart &chart) {
-  const Scale scale = scaleOf(chart);
-  QString out = QStringLiteral("<svg class=\"grafico\" viewBox=\"0 0 %1 %2\" role=\"img\">"
-                               "<title>%3</title>")
-                    .arg(kWidth)
-                    .arg(kHeight)
+// The pictures beside and under the bars repeat what the table says: screen readers skip them.
+QString ticks(const BarChart &chart, const Scale &scale) {
+  QString out = QStringLiteral("<svg class=\"escala\" width=\"%1\" aria-hidden=\"true\">"
+                               "<title>Escala: %2</title><g class=\"eixo\">")
+                    .arg(tickColumnWidth(scale))
                     .arg(html(chart.title));
-  out += axis(scale);
+  for (const double tick : scale.axis.ticks())
+    out += QStringLiteral("<text x=\"100%\" dx=\"%1\" y=\"%2\" dy=\"0.35em\" "
+                          "text-anchor=\"end\">%3</text>")
+               .arg(-kTickGap)
+               .arg(percent(scale.y(tick)), html(tickText(tick)));
+  return out + QStringLiteral("</g></svg>");
+}
+
+QString labels(const BarChart &chart, const Scale &scale) {
+  const QStringList classes =
+      labelClasses(chart.labels, tickColumnWidth(scale) + kRight, chart.labelEvery);
+  const double slot = slotWidth(chart);
+  QString out = QStringLiteral("<svg class=\"rotulos\" aria-hidden=\"true\"><title>Rótulos: %1"
+                               "</title>")
+                    .arg(html(chart.title));
+  for (qsizetype i = 0; i < chart.labels.size(); ++i)
+    out +=
+        QStringLiteral("<text x=\"%1\" y=\"1.1em\" text-anchor=\"middle\"%2>%3</text>")
+            .arg(percent(slot * (double(i) + 0.5)),
+                 classes[i].isEmpty() ? QString() : QStringLiteral(" class=\"%1\"").arg(classes[i]),
+                 html(chart.labels[i]));
+  return out + QStringLiteral("</svg>");
+}
+
+QString bars(const BarChart &chart, const Scale &scale) {
+  QString out = QStringLiteral("<svg class=\"grafico\" role=\"img\">"
+                               "<title>%1</title>")
+                    .arg(html(chart.title));
+  out += gridLines(scale);
   for (int label = 0; label < chart.labels.size(); ++label)
     for (int series = 0; series < chart.series.size(); ++series)
       out += bar(chart, label, series, scale);
-  out += QStringLiteral("<line x1=\"%1\" x2=\"%2\" y1=\"%3\" y2=\"%3\" class=\"zero\"/>")
-             .arg(number(kLeft), number(kWidth - kRight), number(scale.y(0)));
-  return out + labels(chart) + QStringLiteral("</svg>");
+  out += QStringLiteral("<line x1=\"0\" x2=\"100%\" y1=\"%1\" y2=\"%1\" class=\"zero\"/>")
+             .arg(percent(scale.y(0)));
+  return out + QStringLiteral("</svg>");
+}
+
+// The bars first, so that the chart's own title is the figure's first.
+QString drawing(const BarChart &chart) {
+  const Scale scale = scaleOf(chart);
+  return QStringLiteral("<div class=\"desenho\">") + bars(chart, scale) + ticks(chart, scale) +
+         labels(chart, scale) + QStringLiteral("</div>");
 }
 
 QString legend(const BarChart &chart) {
@@ -193,8 +229,8 @@ QString tickText(double value) {
 }
 
 QString barChartHtml(const BarChart &chart) {
-  return QStringLiteral("<figure class=\"grafico\">") + svg(chart) + legend(chart) + table(chart) +
-         QStringLiteral("</figure>");
+  return QStringLiteral("<figure class=\"grafico\">") + drawing(chart) + legend(chart) +
+         table(chart) + QStringLiteral("</figure>");
 }
 
 } // namespace pontelo::service

@@ -18,7 +18,8 @@ struct BarChart {
   QString title;
   QStringList labels;
   QList<ChartSeries> series;
-  // Long runs of labels show one in so many under the bars, the last always; the table has all.
+  // Long runs of labels show at most one in so many under the bars, fewer where the card is too
+  // narrow for them, the last always; the table has all.
   int labelEvery = 1;
 };
 
@@ -33,10 +34,10 @@ ChartAxis chartAxis(double lowest, double highest);
 // A tick's text: "R$ 1.500", "R$ 25 mil", "R$ 1,5 mi".
 QString tickText(double value);
 
-// Inline SVG, no script, with its value axis, then a legend and the table of every bar's value
-// for whoever does not see the chart or uses no mouse. The chart and every bar have a <title>;
-// each bar carries its value in data-valor, its series in data-serie and its label in
-// data-rotulo.
+// Inline SVG, no script: the bars (svg.grafico, first), their value axis beside them and their
+// labels under them, then a legend and the table of every bar's value for whoever does not see
+// the chart or uses no mouse. The chart and every bar have a <title>; each bar carries its value
+// in data-valor, its series in data-serie and its label in data-rotulo.
 QString barChartHtml(const BarChart &chart);
 
 } // namespace pontelo::service

@@ -4,6 +4,7 @@
 #include "money_text.h"
 #include "page_frame.h"
 #include "page_parts.h"
+#include "shop_zones.h"
 #include "trend_sections.h"
 
 #include <QJsonArray>
@@ -100,6 +101,41 @@ QString installationSection(const CompanyView &view) {
   return section(QStringLiteral("Instalação do programa"),
                  QStringLiteral("Qual instalação do programa envia os números desta empresa."),
                  text, true);
+}
+
+// "UTC-4", "UTC-3:30".
+QString offsetText(const QTimeZone &zone, const QDateTime &at) {
+  const int minutes = zone.offsetFromUtc(at) / 60;
+  QString text = QStringLiteral("UTC%1%2")
+                     .arg(minutes < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                     .arg(std::abs(minutes) / 60);
+  if (minutes % 60 != 0)
+    text += QStringLiteral(":%1").arg(std::abs(minutes) % 60, 2, 10, QChar(u'0'));
+  return text;
+}
+
+// The shop's zone decides its days; the owner picks it among Brazil's.
+QString zoneSection(const CompanyView &view) {
+  const QByteArray current = view.now.timeZone().id();
+  QString options;
+  if (!isShopZone(current))
+    options += QStringLiteral("<option value=\"\" selected>%1 (padrão do serviço)</option>")
+                   .arg(html(QString::fromLatin1(current)));
+  for (const ShopZone &zone : kShopZones)
+    options +=
+        QStringLiteral("<option value=\"%1\"%2>%3 (%4)</option>")
+            .arg(QLatin1String(zone.id),
+                 current == zone.id ? QStringLiteral(" selected") : QString(),
+                 html(QString::fromUtf8(zone.place)), offsetText(QTimeZone(zone.id), view.now));
+  return section(
+      QStringLiteral("Fuso horário da loja"),
+      QStringLiteral("Decide o dia de cada envio, o \"hoje\" das comparações e os dias do CSV."),
+      QStringLiteral("<form method=\"post\" action=\"/fuso\"><label for=\"fuso\">Fuso "
+                     "horário</label><select id=\"fuso\" name=\"fuso\">%1</select>"
+                     "<button type=\"submit\">Mudar o fuso</button></form>\n"
+                     "<p>Os envios já guardados ficam no dia em que foram recebidos.</p>")
+          .arg(options),
+      true);
 }
 
 QString paymentSection(const QJsonValue &forms) {
@@ -305,7 +341,7 @@ QByteArray companyPage(const CompanyView &view) {
   QString body = arrivalSection(view);
   if (view.figures)
     body += *view.figures;
-  body += installationSection(view);
+  body += installationSection(view) + zoneSection(view);
   return pageFrame(QStringLiteral("Painel - ") + view.email,
                    heading(view) + QStringLiteral("<main>\n") + body + QStringLiteral("</main>\n"));
 }

@@ -18,7 +18,7 @@ struct CompanyView {
   ArrivalCheck arrivals;
   // The newest document's figures, as documentFigures draws them; none before the first.
   std::optional<QString> figures;
-  QDateTime now;
+  QDateTime now; // in the shop's zone, which the page's times follow
 };
 
 // The page a shop owner opens every morning: whether the documents stopped arriving, then the

@@ -1,5 +1,7 @@
 #include "page_frame.h"
 
+#include "chart_labels.h"
+
 namespace pontelo::service {
 namespace {
 
@@ -23,10 +25,14 @@ min-width:0}
 .comparacao{margin:8px 0}
 .variacao,.valor{white-space:nowrap}.alta{color:#1f5fa8}.queda{color:#a04800}
 .aviso{background:#fde8e8;color:#8a1c1c;border-radius:6px;padding:8px;font-weight:bold}
-figure.grafico{margin:8px 0}
-svg.grafico{width:100%;height:auto;font-size:16px;display:block}
-svg.grafico text{fill:#1d2733}
-.eixo line{stroke:#d5dbe3}
+figure.grafico{margin:8px 0;container-type:inline-size}
+.desenho{display:grid;grid-template-columns:auto minmax(0,1fr);padding-right:24px}
+.desenho svg{display:block;font-size:13px;overflow:visible}
+.desenho svg.grafico{grid-area:1/2;width:100%;height:180px}
+.desenho svg.escala{grid-area:1/1;height:180px}
+.desenho svg.rotulos{grid-area:2/2;width:100%;height:2.6em}
+.desenho text{fill:#1d2733}
+.linhas line{stroke:#d5dbe3}
 .s0{fill:#1f5fa8;background:#1f5fa8}.s1{fill:#a04800;background:#a04800}
 .s2{fill:#4d4d4d;background:#4d4d4d}.zero{stroke:#4d4d4d}
 .legenda{list-style:none;display:flex;flex-wrap:wrap;gap:4px 16px;padding:0;margin:6px 0;
@@ -59,7 +65,8 @@ section{box-shadow:none;border:1px solid #c5ccd6;break-inside:avoid;padding:4px 
 .periodo{margin:0 0 2px;font-size:7pt}
 .cartao{padding:2px 4px}.cartao b{font-size:9pt}
 td,th{padding:1px 3px}
-svg.grafico{max-height:34mm}
+.desenho svg{font-size:8px}
+.desenho svg.grafico,.desenho svg.escala{height:25mm}
 .rolagem{overflow:visible}
 }
 )";
@@ -72,7 +79,7 @@ QByteArray pageFrame(const QString &title, const QString &body) {
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
               "<title>") +
           title.toHtmlEscaped() + QStringLiteral("</title>\n<style>") + QLatin1String(kStyle) +
-          QStringLiteral("</style>\n</head>\n<body>\n") + body +
+          chartLabelRules() + QStringLiteral("</style>\n</head>\n<body>\n") + body +
           QStringLiteral("</body>\n</html>\n"))
       .toUtf8();
 }

@@ -7,14 +7,20 @@
 namespace pontelo::service {
 namespace {
 
-// Sales of the stored days from `first` to `last`, both included; none when no day was stored.
-std::optional<double> salesBetween(const QList<DaySales> &days, const QDate &first,
-                                   const QDate &last) {
-  std::optional<double> total;
+struct StoredSales {
+  std::optional<double> total; // none when no day was stored
+  int days = 0;
+};
+
+// Sales of the stored days from `first` to `last`, both included.
+StoredSales salesBetween(const QList<DaySales> &days, const QDate &first, const QDate &last) {
+  StoredSales found;
   for (const DaySales &day : days)
-    if (day.day >= first && day.day <= last && std::isfinite(day.amount))
-      total = total.value_or(0) + day.amount;
-  return total;
+    if (day.day >= first && day.day <= last && std::isfinite(day.amount)) {
+      found.total = found.total.value_or(0) + day.amount;
+      ++found.days;
+    }
+  return found;
 }
 
 } // namespace
@@ -46,15 +52,19 @@ QList<std::optional<double>> lastDays(const QList<DaySales> &days, const QDate &
 }
 
 std::optional<double> salesOn(const QList<DaySales> &days, const QDate &day) {
-  return salesBetween(days, day, day);
+  return salesBetween(days, day, day).total;
+}
+
+DayRange sameDaysLastMonth(const QDate &today) {
+  const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+  return {first, QDate(first.year(), first.month(), std::min(today.day(), first.daysInMonth()))};
 }
 
 SalesComparison monthToDate(const QList<DaySales> &days, const QDate &today) {
-  const QDate firstDay(today.year(), today.month(), 1);
-  const QDate lastMonth = firstDay.addMonths(-1);
-  const QDate sameDayLastMonth(lastMonth.year(), lastMonth.month(),
-                               std::min(today.day(), lastMonth.daysInMonth()));
-  return {salesBetween(days, firstDay, today), salesBetween(days, lastMonth, sameDayLastMonth)};
+  const StoredSales current = salesBetween(days, QDate(today.year(), today.month(), 1), today);
+  const DayRange before = sameDaysLastMonth(today);
+  const StoredSales base = salesBetween(days, before.first, before.last);
+  return {current.total, base.total, current.days, base.days};
 }
 
 } // namespace pontelo::service

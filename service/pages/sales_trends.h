@@ -18,10 +18,13 @@ struct SalesHistory {
   std::optional<double> dayBefore;  // the day before, by the same hour
 };
 
-// Sales of a period and of the one it is set against; empty when nothing of it was stored.
+// Sales of a period and of the one it is set against; empty when nothing of it was stored. The
+// days each side's sales come from: two sides of unequal days are not alike.
 struct SalesComparison {
   std::optional<double> current;
   std::optional<double> base;
+  int currentDays = 0;
+  int baseDays = 0;
 };
 
 enum class Trend { Up, Down, Level };
@@ -38,8 +41,14 @@ std::optional<SalesChange> salesChange(const SalesComparison &comparison);
 QList<std::optional<double>> lastDays(const QList<DaySales> &days, const QDate &last, int count);
 // Today's sales so far, from the day's last document.
 std::optional<double> salesOn(const QList<DaySales> &days, const QDate &day);
-// The stored days of this month up to today against the same days of last month (up to its last
-// day when it is shorter).
+// The days of last month that this month's days so far are set against: from its first day to the
+// same day of the month, or to its last day when it is shorter.
+struct DayRange {
+  QDate first;
+  QDate last;
+};
+DayRange sameDaysLastMonth(const QDate &today);
+// The stored days of this month up to today against the same days of last month.
 SalesComparison monthToDate(const QList<DaySales> &days, const QDate &today);
 
 } // namespace pontelo::service

@@ -17,37 +17,87 @@ QString hourText(const QDateTime &at) {
   return at.toString(QStringLiteral("HH:mm"));
 }
 
-// What a comparison is set against: "ontem", and "de ontem" when nothing of it was stored.
-struct Base {
-  QString name;
-  QString ofIt;
+// One side of a comparison as the owner reads it: what comes before its amount, what follows it,
+// and the sentence that says nothing of it was stored.
+struct Side {
+  QString label;
+  QString detail;
+  QString missing;
 };
 
-// The change as an arrow and a per cent, then what it is set against; the arrow's colour repeats
-// its direction, never carries it alone.
-QString changeText(const SalesComparison &comparison, const Base &base) {
+QString sideText(const Side &side, double amount) {
+  return html(side.label) +
+         QStringLiteral("<span class=\"valor\">%1</span>").arg(moneyText(amount)) +
+         html(side.detail);
+}
+
+QString daysText(int days, const char *oneDay, const char *manyDays) {
+  return days == 1 ? QString::fromUtf8(oneDay) : QString::fromUtf8(manyDays).arg(days);
+}
+
+// The change as an arrow and a per cent, then both sides with their amounts and the days they
+// cover; sides of unequal days say so. The arrow's colour repeats its direction, never carries it
+// alone.
+QString changeText(const SalesComparison &comparison, const Side &current, const Side &base) {
   const std::optional<SalesChange> change = salesChange(comparison);
+  if (!comparison.current)
+    return QStringLiteral("<span class=\"base\">%1</span>").arg(html(current.missing));
   if (!change)
-    return QStringLiteral("<span class=\"base\">Sem vendas guardadas %1.</span>")
-        .arg(html(comparison.current ? base.ofIt : QStringLiteral("deste período")));
+    return QStringLiteral("<span class=\"base\">%1. %2</span>")
+        .arg(sideText(current, *comparison.current), html(base.missing));
   const char *arrow = change->trend == Trend::Up ? "▲" : change->trend == Trend::Down ? "▼" : "=";
   const char *kind = change->trend == Trend::Up     ? "alta"
                      : change->trend == Trend::Down ? "queda"
                                                     : "igual";
   const QString percent =
       change->percent ? percentText(*change->percent) : QStringLiteral("sem base");
-  return QStringLiteral(
-             "<b class=\"variacao %1\" data-seta=\"%2\"><span aria-hidden=\"true\">%2"
-             "</span> %3</b> <span class=\"base\">%4: <span class=\"valor\">%5</span></span>")
-      .arg(QLatin1String(kind), QString::fromUtf8(arrow), html(percent), html(base.name),
-           moneyText(*comparison.base));
+  QString text =
+      QStringLiteral("<b class=\"variacao %1\" data-seta=\"%2\"><span aria-hidden=\"true\">%2"
+                     "</span> %3</b> <span class=\"base\">%4 contra %5.</span>")
+          .arg(QLatin1String(kind), QString::fromUtf8(arrow), html(percent),
+               sideText(current, *comparison.current), sideText(base, *comparison.base));
+  if (comparison.currentDays != comparison.baseDays)
+    text += QStringLiteral(" <span class=\"dias-diferentes\">Atenção: %1 contra %2; a variação "
+                           "compara totais de números de dias diferentes.</span>")
+                .arg(daysText(comparison.currentDays, "1 dia", "%1 dias"),
+                     daysText(comparison.baseDays, "1 dia", "%1 dias"));
+  return text;
 }
 
-QString comparisonBlock(const char *name, const QString &label, const SalesComparison &comparison,
-                        const Base &base) {
+QString comparisonBlock(const char *name, const QString &label, const QString &comparison) {
   return QStringLiteral("<div class=\"comparacao\" data-comparacao=\"%1\"><span>%2</span> %3"
                         "</div>")
-      .arg(QLatin1String(name), html(label), changeText(comparison, base));
+      .arg(QLatin1String(name), html(label), comparison);
+}
+
+// Today by the hour of the last post against an earlier day by the same hour.
+QString sameHourText(const QDateTime &at, const std::optional<double> &today,
+                     const std::optional<double> &earlier, int daysBack, const QString &name) {
+  const QDate day = at.date().addDays(-daysBack);
+  return changeText(
+      {today, earlier, today ? 1 : 0, earlier ? 1 : 0},
+      {QStringLiteral("hoje até %1: ").arg(hourText(at)), QString(),
+       QStringLiteral("Sem vendas guardadas deste período.")},
+      {name + QStringLiteral(": "),
+       QStringLiteral(" (%1 até %2)").arg(day.toString(QStringLiteral("dd/MM")), hourText(at)),
+       QStringLiteral("Sem vendas guardadas de %1 até essa hora.").arg(name)});
+}
+
+// "18 dias guardados deste mês: R$ 34.003,25 contra R$ 10.414,15 em 6 dias de novembro".
+QString monthText(const QList<DaySales> &days, const QDate &today) {
+  const SalesComparison comparison = monthToDate(days, today);
+  const DayRange before = sameDaysLastMonth(today);
+  const QString monthName =
+      QLocale(QLocale::Portuguese, QLocale::Brazil).standaloneMonthName(before.first.month());
+  return changeText(comparison,
+                    {daysText(comparison.currentDays,
+                              "1 dia guardado deste mês: ", "%1 dias guardados deste mês: "),
+                     QString(), QStringLiteral("Sem vendas guardadas deste período.")},
+                    {QString(),
+                     daysText(comparison.baseDays, " em 1 dia de ", " em %1 dias de ") + monthName,
+                     QStringLiteral("Sem vendas guardadas do mês passado de 1º a %1 de %2.")
+                         .arg(before.last.day())
+                         .arg(monthName)});
 }
 
 } // namespace
@@ -66,12 +116,10 @@ QString todaySection(const QJsonObject &document, const SalesHistory &history) {
       figure(QStringLiteral("Vendas hoje"), moneyText(amount(daily[u"vendasDia"]))) +
       figure(QStringLiteral("Lucro hoje"), moneyText(amount(daily[u"lucroDia"]))) +
       QStringLiteral("</div>\n") +
-      comparisonBlock("semana", QStringLiteral("Contra %1 até %2").arg(lastWeek, hourText(at)),
-                      {today, history.weekBefore},
-                      {lastWeek, QStringLiteral("de %1 até essa hora").arg(lastWeek)}) +
-      comparisonBlock("ontem", QStringLiteral("Contra ontem até %1").arg(hourText(at)),
-                      {today, history.dayBefore},
-                      {QStringLiteral("ontem"), QStringLiteral("de ontem até essa hora")});
+      comparisonBlock("semana", QStringLiteral("Contra a semana passada:"),
+                      sameHourText(at, today, history.weekBefore, 7, lastWeek)) +
+      comparisonBlock("ontem", QStringLiteral("Contra ontem:"),
+                      sameHourText(at, today, history.dayBefore, 1, QStringLiteral("ontem")));
   return section(
       QStringLiteral("Hoje"),
       QStringLiteral("%1, até %2 (hora do último envio).").arg(dateText(at.date()), hourText(at)),
@@ -107,11 +155,9 @@ QString monthSection(const QJsonObject &document, const SalesHistory &history) {
       figure(QStringLiteral("Saídas"), moneyText(amount(cash[u"SaidaAtual"]))) +
       QStringLiteral("</div>\n") +
       comparisonBlock("mes",
-                      QStringLiteral("Vendas dos dias guardados até dia %1 contra os mesmos "
-                                     "dias do mês passado")
-                          .arg(today.day()),
-                      monthToDate(history.days, today),
-                      {QStringLiteral("mês passado"), QStringLiteral("do mês passado")});
+                      QStringLiteral("Contra os dias de 1º a %1 do mês passado:")
+                          .arg(sameDaysLastMonth(today).last.day()),
+                      monthText(history.days, today));
   return section(QStringLiteral("Este mês"), QStringLiteral("De 1º a %1.").arg(dateText(today)),
                  content);
 }

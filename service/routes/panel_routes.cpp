@@ -6,6 +6,7 @@
 #include "email_address.h"
 #include "form_body.h"
 #include "login_pages.h"
+#include "shop_zones.h"
 
 #include <QTimeZone>
 #include <spdlog/spdlog.h>
@@ -100,6 +101,10 @@ void PanelRoutes::onNewInstallation(const HttpRequest &request, const Reply &rep
   browserPost(request, reply, [&](const Reply &answer) { answer(openNewInstallation(request)); });
 }
 
+void PanelRoutes::onTimeZone(const HttpRequest &request, const Reply &reply) {
+  browserPost(request, reply, [&](const Reply &answer) { answer(chooseZone(request)); });
+}
+
 HttpResponse PanelRoutes::onDaysCsv(const HttpRequest &request) {
   return guarded(daysCsv(request));
 }
@@ -126,7 +131,8 @@ HttpResponse PanelRoutes::show(const HttpRequest &request) {
   if (session->mustChangePassword)
     return HttpResponse::html(
         newPasswordPage(session->email, claimCodeStep(), Accounts::passwordRule(), QString()));
-  const QDateTime now = clock_.now();
+  // Times on the page are the shop's.
+  const QDateTime now = clock_.now().toTimeZone(store_.companyZone(session->email));
   const std::optional<Account> account = store_.account(session->email);
   const CompanyView view{session->email,
                          store_.registration(session->email),
@@ -155,7 +161,7 @@ std::optional<QString> PanelRoutes::newestFigures(const QString &email) {
 
 // Anchored to the newest post, so the figures kept with it stay right until the next one.
 SalesHistory PanelRoutes::salesHistory(const QString &email, const StoredDocument &document) const {
-  const QDateTime at = document.receivedAt.toTimeZone(clock_.now().timeZone());
+  const QDateTime at = document.receivedAt.toTimeZone(store_.companyZone(email));
   return {at, store_.dailySales(email), daySales(store_.headlineAt(email, at.addDays(-7))),
           daySales(store_.headlineAt(email, at.addDays(-1)))};
 }
@@ -257,6 +263,18 @@ HttpResponse PanelRoutes::openNewInstallation(const HttpRequest &request) {
   if (!session || session->mustChangePassword)
     return page(401, loginPage(QStringLiteral("Entre de novo.")));
   accounts_.openNewInstallation(session->email);
+  return HttpResponse::redirect("/");
+}
+
+HttpResponse PanelRoutes::chooseZone(const HttpRequest &request) {
+  const std::optional<Session> session =
+      sessions_.find(QString::fromStdString(sessionToken(request)));
+  if (!session || session->mustChangePassword)
+    return page(401, loginPage(QStringLiteral("Entre de novo.")));
+  const QByteArray zone = request.form.text("fuso").toLatin1();
+  if (!isShopZone(zone))
+    return HttpResponse::text(400, "Fuso horário fora da lista; escolha um dos fusos do Brasil.");
+  store_.setCompanyZone(session->email, zone);
   return HttpResponse::redirect("/");
 }
 

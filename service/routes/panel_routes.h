@@ -36,6 +36,8 @@ public:
   void onPasswordChange(const HttpRequest &request, const Reply &reply);
   void onLogout(const HttpRequest &request, const Reply &reply);
   void onNewInstallation(const HttpRequest &request, const Reply &reply);
+  // The owner chooses the shop's zone among Brazil's.
+  void onTimeZone(const HttpRequest &request, const Reply &reply);
 
   // Whether the request carries a session: without one, the page is the login alone.
   static bool hasSession(const HttpRequest &request);
@@ -51,6 +53,7 @@ private:
   bool claimCodeStep() const;
   HttpResponse logout(const HttpRequest &request);
   HttpResponse openNewInstallation(const HttpRequest &request);
+  HttpResponse chooseZone(const HttpRequest &request);
   // Runs the slow part off the network threads; 503 when the queue is full.
   void later(const Reply &reply, std::function<HttpResponse()> job);
   std::optional<QString> newestFigures(const QString &email);

@@ -157,6 +157,11 @@ RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel,
                    [&panel](const HttpRequest &request, const Reply &reply) {
                      panel.onNewInstallation(request, reply);
                    })),
+      form("/fuso", {"fuso"}, tooManyFields,
+           onQueue(browserPosts,
+                   [&panel](const HttpRequest &request, const Reply &reply) {
+                     panel.onTimeZone(request, reply);
+                   })),
       {"GET", "/saude", BodyUse::None,
        onQueue(health, [&monitoring](const HttpRequest &) { return monitoring.health(); })},
       {"GET", "/metrics", BodyUse::None,

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,8 +32,8 @@ public:
   // - refused NotRegistered unless the company registered (an e-mail only approved is not), and
   //   WrongKey when a key is bound to it and the one presented is not that key (none presented,
   //   malformed or another); while none is bound, any key or none is taken;
-  // - its headline (the day's sales and profit) is kept under the day of the store's clock (the
-  //   shop's, in the service);
+  // - its headline (the day's sales and profit) is kept under the day it is in the company's zone
+  //   (companyZone);
   //   beyond kPostsPerDay headlines a day, the day's oldest goes;
   // - of each day only the last document stays: a later post that day rewrites that day's row
   //   under a new version, so every post gives a new DocumentIdentity;
@@ -58,6 +59,15 @@ public:
   // An e-mail the operator lets register, with the hash of the code that opens its first login.
   // False when its owner already chose a password.
   virtual bool approve(const QString &email, const QString &claimHash) = 0;
+
+  // The shop's own zone, which decides its days: the one its owner chose, else the service's (the
+  // clock's). A post is filed under the day it is in that zone, and the page, its comparisons and
+  // the stored days follow it.
+  virtual QTimeZone companyZone(const QString &email) const = 0;
+  // The owner's choice, one of kShopZones; false when the company is unknown. The newest document
+  // gets a new identity in the same write, so that figures drawn in the former zone are drawn
+  // again by every process.
+  virtual bool setCompanyZone(const QString &email, const QByteArray &zoneId) = 0;
 
   virtual std::optional<Account> account(const QString &email) const = 0;
   virtual std::optional<Registration> registration(const QString &email) const = 0;

@@ -113,6 +113,39 @@ bool SqlCompanyStore::approve(const QString &email, const QString &claimHash) {
   return approved;
 }
 
+QTimeZone SqlCompanyStore::zoneOrDefault(const QVariant &stored) const {
+  const QByteArray id = stored.toString().toLatin1();
+  return !id.isEmpty() && QTimeZone::isTimeZoneIdAvailable(id) ? QTimeZone(id)
+                                                               : clock_.now().timeZone();
+}
+
+QTimeZone SqlCompanyStore::companyZone(const QString &email) const {
+  QVariant stored;
+  database_.read([&](StoreConnection &db) {
+    Rows row = db.run("SELECT fuso FROM empresas WHERE email = ?", {companyKey(email)});
+    stored = row.next() ? row.value(0) : QVariant();
+  });
+  return zoneOrDefault(stored);
+}
+
+bool SqlCompanyStore::setCompanyZone(const QString &email, const QByteArray &zoneId) {
+  bool set = false;
+  database_.write([&](StoreConnection &db) {
+    const QString company = companyKey(email);
+    if (!db.run(QStringLiteral("SELECT 1 FROM empresas WHERE email = ?") +
+                    QLatin1String(database_.lockingRead()),
+                {company})
+             .next())
+      return;
+    db.run("UPDATE empresas SET fuso = ? WHERE email = ?", {QString::fromLatin1(zoneId), company});
+    Rows newest = db.run("SELECT max(id) FROM documentos WHERE email = ?", {company});
+    if (newest.next() && !newest.value(0).isNull())
+      db.run("UPDATE documentos SET versao = versao + 1 WHERE id = ?", {newest.value(0)});
+    set = true;
+  });
+  return set;
+}
+
 std::optional<Account> SqlCompanyStore::account(const QString &email) const {
   std::optional<Account> found;
   database_.read([&](StoreConnection &db) {

@@ -14,6 +14,8 @@ public:
   void openNewInstallation(const QString &email, const QDateTime &until) override;
   bool approve(const QString &email, const QString &claimHash) override;
 
+  QTimeZone companyZone(const QString &email) const override;
+  bool setCompanyZone(const QString &email, const QByteArray &zoneId) override;
   std::optional<Account> account(const QString &email) const override;
   std::optional<Registration> registration(const QString &email) const override;
   std::optional<StoredDocument> lastDocument(const QString &email) const override;
@@ -38,6 +40,8 @@ protected:
   SqlCompanyStore(const StoreDatabase &database, const Clock &clock)
       : database_(database), clock_(clock) {}
 
+  // The zone a company's row holds (null or empty: none chosen), else the clock's.
+  QTimeZone zoneOrDefault(const QVariant &stored) const;
   // The signing key held, written first as `candidate` by keepUnlessHeld (the engine's insert that
   // keeps the row already there).
   QByteArray keptSigningKey(const QByteArray &candidate, const char *keepUnlessHeld) const;

@@ -1,4 +1,5 @@
 #include "bar_chart.h"
+#include "chart_labels.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -54,6 +55,54 @@ TEST(BarChart, EveryValueIsInTheTableAndAGapDrawsNoBar) {
     EXPECT_TRUE(html.contains(QStringLiteral("<td class=\"v\">") + QString::fromUtf8(cell)))
         << cell;
   EXPECT_TRUE(html.contains(QStringLiteral("<g class=\"eixo\">")));
+}
+
+// Each width tier shows as many labels as fit: all of a few short ones on the widest cards, fewer
+// or on two rows on a phone, never more than one in minimumStride, and always the last.
+TEST(BarChart, LabelsThatDoNotFitShowFewerOrOnTwoRows) {
+  struct Case {
+    const char *what;
+    QStringList labels;
+    int minimumStride;
+    bool allOnOneRowSomewhere; // in some tier every label shows on the first row
+    bool hiddenSomewhere;      // in some tier some label is hidden
+  };
+  QStringList days;
+  for (int day = 1; day <= 31; ++day)
+    days.append(QStringLiteral("%1/12").arg(day, 2, 10, QChar(u'0')));
+  const std::vector<Case> cases{
+      {"thirty-one days, one in five at most", days, 5, false, true},
+      {"twelve months",
+       {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"},
+       1,
+       true,
+       true},
+      {"five payment forms", {"Dinheiro", "Crédito", "Débito", "PIX", "A prazo"}, 1, true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QStringList classes = labelClasses(c.labels, 90, c.minimumStride);
+    ASSERT_EQ(classes.size(), c.labels.size());
+    EXPECT_FALSE(classes.last().contains(u'o')) << "the last label is hidden somewhere";
+    bool allOnOneRow = false;
+    bool hidden = false;
+    for (int tier = 0; tier < kLabelTiers; ++tier) {
+      const QString hiddenClass = QStringLiteral("o%1").arg(tier);
+      const QString lowerClass = QStringLiteral("d%1").arg(tier);
+      qsizetype shown = 0;
+      bool lower = false;
+      for (const QString &label : classes) {
+        const QStringList mine = label.split(u' ', Qt::SkipEmptyParts);
+        shown += mine.contains(hiddenClass) ? 0 : 1;
+        lower = lower || mine.contains(lowerClass);
+      }
+      hidden = hidden || shown < classes.size();
+      allOnOneRow = allOnOneRow || (shown == classes.size() && !lower);
+      EXPECT_LE(shown, (classes.size() + c.minimumStride - 1) / c.minimumStride) << tier;
+    }
+    EXPECT_EQ(allOnOneRow, c.allOnOneRowSomewhere);
+    EXPECT_EQ(hidden, c.hiddenSomewhere);
+  }
 }
 
 } // namespace

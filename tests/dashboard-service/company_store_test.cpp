@@ -3,11 +3,13 @@
 #include "company_store.h"
 #include "file_faults.h"
 #include "login_throttle.h"
+#include "mariadb/mariadb_schema_steps.h"
 #include "page_queries.h"
 #include "scratch_store.h"
 #include "sessions.h"
 #include "shop_clock.h"
 #include "sqlite/post_statements.h"
+#include "sqlite/sqlite_schema_steps.h"
 #include "support/missing_service.h"
 #include "support/qt_print.h"
 
@@ -36,6 +38,12 @@ Registration registration(const QString &fantasia, const QString &hash) {
 }
 
 const PresentedKey kNoKey;
+
+// The schema's steps on that engine: MariaDB has more, for its procedure of posts.
+qsizetype stepCount(StoreLocation::Kind kind) {
+  return qsizetype(kind == StoreLocation::Kind::SQLite ? sqliteSchemaSteps().size()
+                                                       : mariadbSchemaSteps().size());
+}
 
 // A company registered without a key, as an older program leaves it: documents need none.
 void registerWithoutKey(CompanyStore &store, const QString &email = kEmail) {
@@ -345,6 +353,7 @@ TEST_P(StoreCases, AnEarlierStoreGainsWhatAPostReads) {
     std::vector<const char *> earlier{"ALTER TABLE empresas DROP COLUMN chegadas_dia",
                                       "ALTER TABLE empresas DROP COLUMN chegadas_no_dia",
                                       "ALTER TABLE documentos DROP COLUMN versao",
+                                      "ALTER TABLE empresas DROP COLUMN fuso",
                                       "DELETE FROM versao_esquema WHERE versao > 3"};
     if (GetParam() == StoreLocation::Kind::MariaDB)
       earlier.push_back("DROP PROCEDURE painel_gravar_documento");
@@ -360,7 +369,7 @@ TEST_P(StoreCases, AnEarlierStoreGainsWhatAPostReads) {
   EXPECT_EQ(store.lastDocument(kEmail)->body, "depois");
   EXPECT_EQ(store.arrivals(kEmail, 10).size(), 3);
   EXPECT_EQ(rows(reopened, "documentos"), 2) << "yesterday's and today's";
-  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 5 : 7);
+  EXPECT_EQ(rows(reopened, "versao_esquema"), stepCount(GetParam()));
   int counted = 0;
   reopened.read([&](StoreConnection &db) {
     QSqlQuery query(db.db());
@@ -623,8 +632,8 @@ TEST_P(StoreCases, TwoProcessesOpeningAtOnceMakeTheSchemaOnce) {
     process.join();
   EXPECT_EQ(opened, 2);
   const StoreDatabase reopened(fresh.location());
-  // Each step once: MariaDB has two more, for its procedure of posts.
-  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 5 : 7);
+  // Each step once.
+  EXPECT_EQ(rows(reopened, "versao_esquema"), stepCount(GetParam()));
   EXPECT_EQ(rows(reopened, "sessoes"), 0);
 }
 

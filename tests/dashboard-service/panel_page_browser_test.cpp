@@ -430,5 +430,46 @@ TEST_F(PanelPage, TheAccessibilityEngineFindsNoViolation) {
   }
 }
 
+// Every chart's ticks and labels read at least 12 px and no two of them overlap, at a phone's
+// widths, a tablet's and a desktop's: where labels do not fit, fewer show, the last always; each
+// chart keeps at least two. The boxes are those Chromium draws.
+TEST_F(PanelPage, ChartTextsReadAtLeast12PxAndNeverOverlap) {
+  for (const int width : {320, 360, 390, 412, 600, 768, 1024, 1280, 1366, 1440}) {
+    SCOPED_TRACE(width);
+    const auto browser = ownersPage(width);
+    const QJsonArray faults = browser
+                                  ->run(QStringLiteral(R"(
+      const faults = [];
+      for (const f of document.querySelectorAll('figure.grafico')) {
+        const name = f.querySelector('svg > title').textContent;
+        const shown = [...f.querySelectorAll('svg text')].filter(t =>
+          getComputedStyle(t).display !== 'none' && t.getBoundingClientRect().width > 0);
+        const labels = [...f.querySelectorAll('.rotulos text')];
+        if (shown.filter(t => t.closest('.rotulos')).length < Math.min(2, labels.length))
+          faults.push(name + ': fewer than two labels');
+        if (labels.length && !shown.includes(labels[labels.length - 1]))
+          faults.push(name + ': the last label is hidden');
+        const boxes = shown.map(t => ({text: t.textContent, r: t.getBoundingClientRect(),
+                                       size: parseFloat(getComputedStyle(t).fontSize)}));
+        for (const b of boxes) {
+          if (b.size < 12) faults.push(name + ': "' + b.text + '" at ' + b.size + ' px');
+          if (b.r.left < 0 || b.r.right > window.innerWidth)
+            faults.push(name + ': "' + b.text + '" runs off the screen');
+        }
+        for (let i = 0; i < boxes.length; ++i)
+          for (let j = i + 1; j < boxes.length; ++j) {
+            const a = boxes[i].r, b = boxes[j].r;
+            if (a.left < b.right - 0.5 && b.left < a.right - 0.5 &&
+                a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5)
+              faults.push(name + ': "' + boxes[i].text + '" overlaps "' + boxes[j].text + '"');
+          }
+      }
+      return faults;
+    )"))
+                                  .toArray();
+    EXPECT_TRUE(faults.isEmpty()) << QJsonDocument(faults).toJson().toStdString();
+  }
+}
+
 } // namespace
 } // namespace pontelo::test

@@ -2,9 +2,12 @@
 #include "company_store.h"
 #include "panel_owner.h"
 #include "store_database.h"
+#include "support/missing_service.h"
 
+#include <QFile>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace pontelo::test {
 namespace {
@@ -30,6 +33,97 @@ TEST(ShopDay, APostIsStoredUnderTheDayOfTheShopsZone) {
     ASSERT_EQ(days.size(), 1);
     EXPECT_TRUE(days.front().day == before || days.front().day == after)
         << days.front().day.toString().toStdString();
+  }
+}
+
+// The clock of the processes started while it lives, as libfaketime shows it to them: starting at
+// `utc` and running on. The test's own clock is left alone.
+class FakedClock final {
+public:
+  explicit FakedClock(const char *utc) {
+    set("LD_PRELOAD", PONTELO_LIBFAKETIME);
+    set("FAKETIME", QByteArray("@") + utc);
+    set("TZ", "UTC");
+    set("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+  }
+  ~FakedClock() {
+    for (const auto &[name, value] : saved_)
+      value ? qputenv(name.constData(), *value) : qunsetenv(name.constData());
+  }
+  FakedClock(const FakedClock &) = delete;
+  FakedClock &operator=(const FakedClock &) = delete;
+
+private:
+  void set(const char *name, const QByteArray &value) {
+    saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    qputenv(name, value);
+  }
+  std::map<QByteArray, std::optional<QByteArray>> saved_;
+};
+
+// A shop in Manaus whose owner chose its zone posts at 23:30 there, when the service's zone (São
+// Paulo) is already at 00:30 of the next day: its post, its page and its CSV keep its own day,
+// while a shop that chose nothing keeps the service's. The choice is refused from another site,
+// without a session and outside Brazil's zones.
+TEST(ShopDay, AShopInAnotherZoneKeepsItsOwnDayNearMidnight) {
+  if (!QFile::exists(QStringLiteral(PONTELO_LIBFAKETIME)))
+    PONTELO_MISSING_SERVICE("libfaketime is not installed (scripts/install-deps.sh)");
+  std::optional<ServiceInstance> started;
+  {
+    const FakedClock clock("2027-01-05 03:30:00");
+    started.emplace(false);
+  }
+  const ServiceInstance &service = *started;
+  ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
+  const QByteArray manaus = ownerSession(service, "dono@manaus.example");
+  const QByteArray saoPaulo = ownerSession(service, "dono@saopaulo.example");
+  ASSERT_FALSE(manaus.isEmpty());
+  ASSERT_FALSE(saoPaulo.isEmpty());
+
+  const auto choose = [&](const QByteArray &zone, QList<QByteArray> headers) {
+    return perform({service.http() + "/fuso", "fuso=" + zone, headers, {}}).status;
+  };
+  struct Refusal {
+    const char *what;
+    QByteArray zone;
+    QList<QByteArray> headers;
+    long status;
+  };
+  for (const Refusal &r :
+       {Refusal{"another site",
+                "America/Manaus",
+                {"Cookie: sessao=" + manaus, "Sec-Fetch-Site: cross-site"},
+                403},
+        Refusal{"no session", "America/Manaus", {}, 401},
+        Refusal{"outside Brazil", "Europe/Lisbon", {"Cookie: sessao=" + manaus}, 400},
+        Refusal{"no zone", "", {"Cookie: sessao=" + manaus}, 400}}) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(choose(r.zone, r.headers), r.status);
+  }
+  EXPECT_TRUE(openPanel(service.http(), manaus)
+                  .body.contains("<option value=\"America/Sao_Paulo\" selected>"))
+      << "a refused choice changed the zone";
+  ASSERT_EQ(choose("America/Manaus", {"Cookie: sessao=" + manaus, "Sec-Fetch-Site: same-origin"}),
+            303);
+
+  struct Shop {
+    QByteArray email;
+    QByteArray session;
+    QByteArray zone;
+    const char *day;
+    const char *hour;
+  };
+  for (const Shop &shop :
+       {Shop{"dono@manaus.example", manaus, "America/Manaus", "04/01/2027", "23:3"},
+        Shop{"dono@saopaulo.example", saoPaulo, "America/Sao_Paulo", "05/01/2027", "00:3"}}) {
+    SCOPED_TRACE(shop.email.toStdString());
+    ASSERT_EQ(postDocument(service, shop.email, sampleDocument()).body, "1");
+    const QByteArray page = openPanel(service.http(), shop.session).body;
+    EXPECT_TRUE(page.contains(QByteArray(shop.day) + ", até " + shop.hour)) << page.toStdString();
+    EXPECT_TRUE(page.contains("<option value=\"" + shop.zone + "\" selected>"));
+    const HttpResult csv =
+        perform({service.http() + "/dias.csv", {}, {"Cookie: sessao=" + shop.session}, {}});
+    EXPECT_TRUE(csv.body.contains("\r\n" + QByteArray(shop.day) + ";")) << csv.body.toStdString();
   }
 }
 

@@ -9,8 +9,10 @@ DocumentOutcome MariadbCompanyStore::saveDocument(const QString &email, const QB
                                                   const Headline &headline,
                                                   const PresentedKey &presented) {
   DocumentOutcome outcome = DocumentOutcome::Stored;
+  // Read before the procedure's transaction: a zone chosen meanwhile files the next post.
+  const QTimeZone zone = companyZone(email);
   database_.writeInOneStatement([&](StoreConnection &db) {
-    const QDateTime now = clock_.now();
+    const QDateTime now = clock_.now().toTimeZone(zone);
     const QDate today = now.date();
     // A refusal is caught here, inside the work, so that the connection is kept: the procedure
     // rolled back before raising it.

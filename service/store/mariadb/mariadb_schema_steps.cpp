@@ -69,6 +69,8 @@ const std::vector<SchemaStep> &mariadbSchemaSteps() {
            " INDEX cadastros_novos_endereco (endereco, momento))" PONTELO_TABLE_OPTIONS,
            "DROP TABLE IF EXISTS palpites",
        }},
+      // As SQLite's step 6.
+      {8, {"ALTER TABLE empresas ADD COLUMN IF NOT EXISTS fuso VARCHAR(64)"}},
   };
   return steps;
 }

@@ -7,9 +7,10 @@ namespace pontelo::service {
 // the company's row counts its headlines of the day, so the day's cap is checked without walking
 // them.
 
-// The company, its key's digest and its count of headlines: of which day, and how many.
+// The company, its key's digest, its count of headlines (of which day, and how many) and its
+// zone.
 inline constexpr const char *kPostingCompany =
-    "SELECT cadastrada, chave, chegadas_dia, chegadas_no_dia FROM empresas WHERE email = ?";
+    "SELECT cadastrada, chave, chegadas_dia, chegadas_no_dia, fuso FROM empresas WHERE email = ?";
 // The company, the oldest day kept.
 inline constexpr const char *kOldDocuments = "DELETE FROM documentos WHERE email = ? AND dia < ?";
 inline constexpr const char *kOldHeadlines = "DELETE FROM chegadas WHERE email = ? AND dia < ?";

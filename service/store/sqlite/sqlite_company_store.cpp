@@ -16,8 +16,8 @@ DocumentOutcome SqliteCompanyStore::saveDocument(const QString &email, const QBy
   // SQLite's writers take the file one at a time, which orders the posts.
   database_.write([&](StoreConnection &db) {
     const QString company = companyKey(email);
-    const QDateTime now = clock_.now();
-    const QString today = now.date().toString(Qt::ISODate);
+    QDateTime now;
+    QString today;
     int headlines = 0;
     {
       Rows owner = db.run(kPostingCompany, {company});
@@ -30,6 +30,8 @@ DocumentOutcome SqliteCompanyStore::saveDocument(const QString &email, const QBy
         outcome = DocumentOutcome::WrongKey;
         return;
       }
+      now = clock_.now().toTimeZone(zoneOrDefault(owner.value(4)));
+      today = now.date().toString(Qt::ISODate);
       if (owner.value(2).toString() == today)
         headlines = owner.value(3).toInt();
       else

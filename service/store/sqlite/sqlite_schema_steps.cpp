@@ -68,6 +68,8 @@ const std::vector<SchemaStep> &sqliteSchemaSteps() {
            " (endereco, momento)",
            "DROP TABLE IF EXISTS palpites",
        }},
+      // Each shop's own zone, chosen by its owner; none: the service's.
+      {6, {"ALTER TABLE empresas ADD COLUMN fuso TEXT"}},
   };
   return steps;
 }

@@ -1,0 +1,93 @@
+#include "common/clock.h"
+#include "company_store.h"
+#include "scratch_store.h"
+#include "shop_clock.h"
+#include "support/missing_service.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace pontelo::service {
+namespace {
+
+const QString kManaus = QStringLiteral("manaus@loja.example");
+const QString kSaoPaulo = QStringLiteral("saopaulo@loja.example");
+const PresentedKey kNoKey;
+
+void registerCompany(CompanyStore &store, const QString &email) {
+  ASSERT_TRUE(store.saveRegistration({.cnpj = "12.345.678/0001-90",
+                                      .razaoSocial = "Loja Ltda",
+                                      .fantasia = "Loja",
+                                      .proprietario = "Ana",
+                                      .email = email,
+                                      .passwordHash = "h1",
+                                      .receivedAt = {}},
+                                     {std::nullopt, "h1", {}}));
+}
+
+class CompanyZone : public testing::TestWithParam<StoreLocation::Kind> {
+protected:
+  void SetUp() override {
+    if (!scratch.missing().isEmpty())
+      PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
+    database.emplace(scratch.location());
+  }
+
+  test::ScratchStore scratch{GetParam()};
+  std::optional<StoreDatabase> database;
+};
+
+// A shop in Manaus posting at 23:30 its time has its post filed under its own day, while it is
+// already the next day in the service's zone, where a shop that chose nothing stays; changing the
+// zone gives the newest document a new identity, so pages drawn in the former zone are redrawn.
+TEST_P(CompanyZone, EachShopsPostsAreFiledUnderItsOwnDay) {
+  const QTimeZone service("America/Sao_Paulo");
+  const QTimeZone manaus("America/Manaus");
+  FixedClock server(QDateTime(QDate(2027, 1, 4), QTime(12, 0), manaus).toUTC());
+  const ShopClock clock(server, service);
+  const auto storeEngine = openCompanyStore(*database, clock);
+  CompanyStore &store = *storeEngine;
+  registerCompany(store, kManaus);
+  registerCompany(store, kSaoPaulo);
+
+  EXPECT_EQ(store.companyZone(kManaus), service) << "the service's zone until one is chosen";
+  EXPECT_FALSE(store.setCompanyZone(QStringLiteral("ninguem@loja.example"), "America/Manaus"));
+  ASSERT_TRUE(store.setCompanyZone(kManaus, "America/Manaus"));
+  EXPECT_EQ(store.companyZone(kManaus), manaus);
+  EXPECT_EQ(store.companyZone(kSaoPaulo), service);
+
+  server.set(QDateTime(QDate(2027, 1, 4), QTime(23, 30), manaus).toUTC());
+  for (const QString &email : {kManaus, kSaoPaulo})
+    ASSERT_EQ(store.saveDocument(email, "{}", {120.0, 30.0}, kNoKey), DocumentOutcome::Stored);
+  struct Case {
+    QString email;
+    QDate day;
+  };
+  for (const Case &c : {Case{kManaus, QDate(2027, 1, 4)}, Case{kSaoPaulo, QDate(2027, 1, 5)}}) {
+    SCOPED_TRACE(c.email.toStdString());
+    const QList<DaySales> days = store.dailySales(c.email);
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_EQ(days.front().day, c.day);
+    const QTimeZone zone = store.companyZone(c.email);
+    const std::optional<Headline> headline =
+        store.headlineAt(c.email, QDateTime(c.day, QTime(23, 59), zone));
+    ASSERT_TRUE(headline);
+    EXPECT_EQ(headline->daySales, 120.0);
+  }
+
+  const std::optional<DocumentIdentity> before = store.lastDocumentIdentity(kManaus);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(store.setCompanyZone(kManaus, "America/Rio_Branco"));
+  EXPECT_EQ(store.companyZone(kManaus), QTimeZone("America/Rio_Branco"));
+  const std::optional<DocumentIdentity> after = store.lastDocumentIdentity(kManaus);
+  ASSERT_TRUE(after);
+  EXPECT_NE(*after, *before);
+  EXPECT_EQ(store.lastDocumentIdentity(kSaoPaulo)->version, 0) << "another shop's row changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CompanyZone,
+                         testing::Values(StoreLocation::Kind::SQLite, StoreLocation::Kind::MariaDB),
+                         [](const auto &info) { return test::storeKindName(info.param); });
+
+} // namespace
+} // namespace pontelo::service
