@@ -319,4 +319,12 @@ QString documentFigures(const QByteArray &document, const SalesHistory &history)
                        : figures(doc, history);
 }
 
+QString dayFigures(const QByteArray &document, const SalesHistory &history) {
+  const QJsonObject doc = QJsonDocument::fromJson(document).object();
+  if (doc.isEmpty())
+    return {};
+  return todaySection(doc, history) + paymentSection(doc[u"f_pagamentos"]) +
+         productsSection(doc[u"topProdutos"].toArray());
+}
+
 } // namespace pontelo::service

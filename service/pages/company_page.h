@@ -27,5 +27,8 @@ QByteArray companyPage(const CompanyView &view);
 // The part of the page drawn from one document and the stored days: the same until a newer
 // document is stored, so it can be kept.
 QString documentFigures(const QByteArray &document, const SalesHistory &history);
+// The page's cards of the day alone (today with its comparisons, the payment forms, the top
+// products), for the day's summary; empty when the document has none of the page's data.
+QString dayFigures(const QByteArray &document, const SalesHistory &history);
 
 } // namespace pontelo::service

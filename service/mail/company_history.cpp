@@ -1,0 +1,24 @@
+#include "company_history.h"
+
+namespace pontelo::service {
+namespace {
+
+std::optional<double> daySales(const std::optional<Headline> &headline) {
+  return headline ? headline->daySales : std::nullopt;
+}
+
+} // namespace
+
+// Anchored to the document, so the figures kept with it stay right until the next one.
+SalesHistory salesHistory(const CompanyStore &store, const QString &email,
+                          const StoredDocument &document, const QTimeZone &zone) {
+  const QDateTime at = document.receivedAt.toTimeZone(zone);
+  return {at, store.dailySales(email), daySales(store.headlineAt(email, at.addDays(-7))),
+          daySales(store.headlineAt(email, at.addDays(-1)))};
+}
+
+QTimeZone CompanyZones::of(const QString &) const {
+  return fallback_;
+}
+
+} // namespace pontelo::service
