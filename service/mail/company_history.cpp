@@ -17,6 +17,13 @@ SalesHistory salesHistory(const CompanyStore &store, const QString &email,
           daySales(store.headlineAt(email, at.addDays(-1)))};
 }
 
+QString shopName(const CompanyStore &store, const QString &email) {
+  const std::optional<Registration> registration = store.registration(email);
+  return registration && !registration->fantasia.trimmed().isEmpty()
+             ? registration->fantasia.trimmed()
+             : email;
+}
+
 QTimeZone CompanyZones::of(const QString &) const {
   return fallback_;
 }

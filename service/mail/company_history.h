@@ -12,6 +12,9 @@ namespace pontelo::service {
 SalesHistory salesHistory(const CompanyStore &store, const QString &email,
                           const StoredDocument &document, const QTimeZone &zone);
 
+// The shop's name as its owner knows it: the trade name, else the e-mail.
+QString shopName(const CompanyStore &store, const QString &email);
+
 // The zone a company's days, usual hours and mails follow: the service's --fuso for every
 // company, read in this one place.
 class CompanyZones final {

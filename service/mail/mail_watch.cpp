@@ -44,7 +44,7 @@ void MailWatch::checkSilence(const MailCompany &company, const QDateTime &now,
     OutgoingMail mail;
     if (company.settings.choices.silenceAlert)
       mail = writer_.write(recipient(company),
-                           returnMail(shopName(company.email),
+                           returnMail(shopName(store_, company.email),
                                       silentSince.toTimeZone(now.timeZone()), lastPost,
                                       writer_.footer(company.email, MailKind::SilenceAlert, now)),
                            writer_.footer(company.email, MailKind::SilenceAlert, now), now);
@@ -56,7 +56,7 @@ void MailWatch::checkSilence(const MailCompany &company, const QDateTime &now,
   const MailFooter footer = writer_.footer(company.email, MailKind::SilenceAlert, now);
   const OutgoingMail mail =
       writer_.write(recipient(company),
-                    silenceMail(shopName(company.email), lastPost,
+                    silenceMail(shopName(store_, company.email), lastPost,
                                 store_.headlineAt(company.email, lastPost), footer),
                     footer, now);
   if (store_.queueSilence(company.email, lastPost, mail, now))
@@ -84,9 +84,9 @@ void MailWatch::checkSummary(const MailCompany &company, const QDateTime &now,
     if (figures.isEmpty())
       continue;
     const MailFooter footer = writer_.footer(company.email, MailKind::DaySummary, now);
-    const OutgoingMail mail =
-        writer_.write(recipient(company),
-                      summaryMail(shopName(company.email), day, figures, footer), footer, now);
+    const OutgoingMail mail = writer_.write(
+        recipient(company), summaryMail(shopName(store_, company.email), day, figures, footer),
+        footer, now);
     if (store_.queueSummary(company.email, day, mail, now))
       spdlog::info("resumo do dia {} para {}", day.toString(Qt::ISODate).toStdString(),
                    company.email.toStdString());
@@ -104,13 +104,6 @@ ShopHabits MailWatch::habits(const QString &email, const QDate &today) {
   const ShopHabits learnt = ShopHabits::learn(posts, today);
   learnt_.insert(email, {today, learnt});
   return learnt;
-}
-
-QString MailWatch::shopName(const QString &email) const {
-  const std::optional<Registration> registration = store_.registration(email);
-  return registration && !registration->fantasia.trimmed().isEmpty()
-             ? registration->fantasia.trimmed()
-             : email;
 }
 
 QString MailWatch::recipient(const MailCompany &company) const {

@@ -30,7 +30,6 @@ private:
                     const ShopHabits &habits);
   // Learnt once a day per company: the habits change with the days, not the posts.
   ShopHabits habits(const QString &email, const QDate &today);
-  QString shopName(const QString &email) const;
   QString recipient(const MailCompany &company) const;
 
   CompanyStore &store_;

@@ -1,6 +1,7 @@
 #include "company_page.h"
 
 #include "bar_chart.h"
+#include "mail_section.h"
 #include "money_text.h"
 #include "page_frame.h"
 #include "page_parts.h"
@@ -305,6 +306,8 @@ QByteArray companyPage(const CompanyView &view) {
   QString body = arrivalSection(view);
   if (view.figures)
     body += *view.figures;
+  if (view.mail)
+    body += mailSection(view.email, *view.mail, view.now);
   body += installationSection(view);
   return pageFrame(QStringLiteral("Painel - ") + view.email,
                    heading(view) + QStringLiteral("<main>\n") + body + QStringLiteral("</main>\n"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "arrival_check.h"
+#include "mail_values.h"
 #include "sales_trends.h"
 #include "store_values.h"
 
@@ -19,6 +20,8 @@ struct CompanyView {
   // The newest document's figures, as documentFigures draws them; none before the first.
   std::optional<QString> figures;
   QDateTime now;
+  // The owner's e-mails, offered only when the service can send them.
+  std::optional<MailSettings> mail;
 };
 
 // The page a shop owner opens every morning: whether the documents stopped arriving, then the
