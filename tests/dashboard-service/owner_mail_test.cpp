@@ -229,8 +229,8 @@ TEST_F(OwnerMail, NoAlertOutsideTheUsualHoursNorOnADayOff) {
   quietly(0);
 }
 
-// Half an hour after the last usual hour, the day's summary: the page's own card of today, its
-// payment forms and its products, word for word; a day without posts has none.
+// Half an hour after the last usual hour ends (18:30), the day's summary: the page's own card of
+// today, its payment forms and its products, word for word; a day without posts has none.
 TEST_F(OwnerMail, TheDaySummaryCarriesThePagesFiguresAndADayWithoutPostsHasNone) {
   ASSERT_TRUE(mail.start());
   time.set(shopTime(0, 17, 0));
@@ -247,9 +247,9 @@ TEST_F(OwnerMail, TheDaySummaryCarriesThePagesFiguresAndADayWithoutPostsHasNone)
   const QString salesText = sales.match(todayCard).captured(1);
   ASSERT_FALSE(salesText.isEmpty());
 
-  time.set(shopTime(0, 19, 20));
+  time.set(shopTime(0, 18, 20));
   quietly(0);
-  time.set(shopTime(0, 19, 31));
+  time.set(shopTime(0, 18, 31));
   const QList<ReceivedMail> got = mail.waitFor(1, kArrivalSeconds);
   ASSERT_EQ(got.size(), 1);
   const ReceivedMail &summary = got.front();
@@ -262,7 +262,7 @@ TEST_F(OwnerMail, TheDaySummaryCarriesThePagesFiguresAndADayWithoutPostsHasNone)
   EXPECT_TRUE(summary.text.contains(QStringLiteral("Vendas hoje ") + salesText))
       << summary.text.toStdString();
 
-  time.set(shopTime(1, 19, 31)); // Tuesday, no post
+  time.set(shopTime(1, 18, 31)); // Tuesday, no post
   quietly(1);
 }
 
@@ -291,7 +291,7 @@ TEST_F(OwnerMail, UnsubscribeByTheOneClickPostAndByTheLink) {
   EXPECT_TRUE(settingsIn(store, kEmail).choices.daySummary);
 
   ASSERT_EQ(postDocument(*service, kEmail, sampleDocument()).body, "1");
-  time.set(shopTime(0, 19, 31));
+  time.set(shopTime(0, 18, 31));
   got = mail.waitFor(2, kArrivalSeconds);
   ASSERT_EQ(got.size(), 2) << "the summary, and no return mail for an alert turned off";
   const QString link =
@@ -320,6 +320,7 @@ TEST_F(OwnerMail, UnsubscribeByTheOneClickPostAndByTheLink) {
 TEST_F(OwnerMail, AnotherAddressOnlyAfterItsConfirmation) {
   ASSERT_TRUE(mail.start());
   const auto service = start(MailChoices{});
+  ASSERT_EQ(postDocument(*service, kEmail, sampleDocument()).body, "1");
   const QByteArray session = logIn(service->http(), kEmail, kOwnerPassword).cookie("sessao");
   ASSERT_FALSE(session.isEmpty());
   const QByteArray page = openPanel(service->http(), session).body;
@@ -340,7 +341,6 @@ TEST_F(OwnerMail, AnotherAddressOnlyAfterItsConfirmation) {
   EXPECT_EQ(choose("outro@terceiro.example").status, 303);
   EXPECT_TRUE(openPanel(service->http(), session).body.contains("gerente@outra.example"));
 
-  ASSERT_EQ(postDocument(*service, kEmail, sampleDocument()).body, "1");
   time.set(shopTime(0, 9, 40));
   got = mail.waitFor(2, kArrivalSeconds);
   ASSERT_EQ(got.size(), 2) << "no second confirmation so soon";
