@@ -3,11 +3,13 @@
 #include "company_store.h"
 #include "file_faults.h"
 #include "login_throttle.h"
+#include "mariadb/mariadb_schema_steps.h"
 #include "page_queries.h"
 #include "scratch_store.h"
 #include "sessions.h"
 #include "shop_clock.h"
 #include "sqlite/post_statements.h"
+#include "sqlite/sqlite_schema_steps.h"
 #include "support/missing_service.h"
 #include "support/qt_print.h"
 
@@ -53,6 +55,12 @@ int rows(const StoreDatabase &database, const QString &table) {
       count = query.value(0).toInt();
   });
   return count;
+}
+
+// The engine's schema steps: a store each was run on once holds one row of versao_esquema each.
+int schemaSteps(StoreLocation::Kind kind) {
+  return int(kind == StoreLocation::Kind::SQLite ? sqliteSchemaSteps().size()
+                                                 : mariadbSchemaSteps().size());
 }
 
 // The cases of CompanyStore's contract, the post's included, on either engine, each on a fresh
@@ -360,7 +368,7 @@ TEST_P(StoreCases, AnEarlierStoreGainsWhatAPostReads) {
   EXPECT_EQ(store.lastDocument(kEmail)->body, "depois");
   EXPECT_EQ(store.arrivals(kEmail, 10).size(), 3);
   EXPECT_EQ(rows(reopened, "documentos"), 2) << "yesterday's and today's";
-  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 5 : 7);
+  EXPECT_EQ(rows(reopened, "versao_esquema"), schemaSteps(GetParam()));
   int counted = 0;
   reopened.read([&](StoreConnection &db) {
     QSqlQuery query(db.db());
@@ -623,8 +631,8 @@ TEST_P(StoreCases, TwoProcessesOpeningAtOnceMakeTheSchemaOnce) {
     process.join();
   EXPECT_EQ(opened, 2);
   const StoreDatabase reopened(fresh.location());
-  // Each step once: MariaDB has two more, for its procedure of posts.
-  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 5 : 7);
+  // Each step once: MariaDB has more, for its procedure of posts.
+  EXPECT_EQ(rows(reopened, "versao_esquema"), schemaSteps(GetParam()));
   EXPECT_EQ(rows(reopened, "sessoes"), 0);
 }
 

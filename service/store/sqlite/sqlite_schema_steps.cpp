@@ -72,14 +72,15 @@ const std::vector<SchemaStep> &sqliteSchemaSteps() {
       // each claimed by one process before it is sent.
       {6,
        {
-           "CREATE TABLE avisos (email TEXT PRIMARY KEY, alerta INTEGER NOT NULL DEFAULT 0,"
+           "CREATE TABLE IF NOT EXISTS avisos (email TEXT PRIMARY KEY, alerta INTEGER NOT NULL "
+           "DEFAULT 0,"
            " resumo INTEGER NOT NULL DEFAULT 0, hora_resumo INTEGER, endereco TEXT,"
            " endereco_pendente TEXT, pendente_ate TEXT, silencio_desde TEXT, resumo_dia TEXT)",
-           "CREATE TABLE mensagens (id INTEGER PRIMARY KEY, email TEXT NOT NULL,"
+           "CREATE TABLE IF NOT EXISTS mensagens (id INTEGER PRIMARY KEY, email TEXT NOT NULL,"
            " destino TEXT NOT NULL, corpo BLOB NOT NULL, criada INTEGER NOT NULL,"
            " proxima INTEGER NOT NULL, tentativas INTEGER NOT NULL DEFAULT 0,"
            " reivindicada INTEGER, enviada INTEGER)",
-           "CREATE INDEX mensagens_proxima ON mensagens (enviada, proxima)",
+           "CREATE INDEX IF NOT EXISTS mensagens_proxima ON mensagens (enviada, proxima)",
        }},
   };
   return steps;
