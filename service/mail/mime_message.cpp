@@ -67,7 +67,8 @@ QByteArray part(const char *type, const QString &body) {
 
 QByteArray address(const QString &name, const QString &mailbox) {
   const QByteArray box = '<' + mailbox.toUtf8() + '>';
-  return name.isEmpty() ? box : encodedHeaderValue(name) + ' ' + box;
+  // Folded before the address, so that a long name keeps every line short.
+  return name.isEmpty() ? box : encodedHeaderValue(name) + "\r\n " + box;
 }
 
 } // namespace
@@ -76,7 +77,8 @@ QByteArray encodedHeaderValue(const QString &value) {
   const QByteArray utf8 = value.toUtf8();
   if (plainAscii(utf8) && utf8.size() <= 900)
     return utf8;
-  // Encoded words of at most 75 characters, never splitting a character, folded between them.
+  // Encoded words of 36 bytes (60 characters), never splitting a character, folded between them:
+  // every line stays within 78 characters after the longest field name the service writes.
   QByteArray out;
   QByteArray chunk;
   const auto flush = [&] {
@@ -95,7 +97,7 @@ QByteArray encodedHeaderValue(const QString &value) {
     const QByteArray bytes = one.toUtf8();
     if (bytes.size() == 1 && (bytes[0] < 0x20 || bytes[0] == 0x7f))
       continue;
-    if ((chunk.size() + bytes.size() + 2) / 3 * 4 > 45)
+    if (chunk.size() + bytes.size() > 36)
       flush();
     chunk += bytes;
   }
@@ -118,9 +120,10 @@ QByteArray mimeMessage(const MailEnvelope &envelope, const MailContent &content)
                        envelope.messageId.toUtf8() + ">\r\n";
   for (const auto &[name, value] : envelope.headers)
     message += name + ": " + encodedHeaderValue(value) + "\r\n";
-  message += "MIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary=\"" + boundary +
-             "\"\r\n\r\n--" + boundary + "\r\n" + part("text/plain", content.text) + "--" +
-             boundary + "\r\n" + part("text/html", content.html) + "--" + boundary + "--\r\n";
+  message += "MIME-Version: 1.0\r\nContent-Type: multipart/alternative;\r\n boundary=\"" +
+             boundary + "\"\r\n\r\n--" + boundary + "\r\n" + part("text/plain", content.text) +
+             "--" + boundary + "\r\n" + part("text/html", content.html) + "--" + boundary +
+             "--\r\n";
   return message;
 }
 
