@@ -8,14 +8,17 @@
 #include "scratch_store.h"
 #include "store_database.h"
 #include "support/form_text.h"
+#include "support/loopback_listener.h"
 #include "support/missing_service.h"
 #include "support/scoped_variable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QThread>
 #include <QTimeZone>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -118,6 +121,18 @@ service::MailSettings settingsIn(const StoreLocation &location, const QString &e
   return service::openCompanyStore(database, clock)->mailSettings(email);
 }
 
+// The whole message of the store's one waiting message.
+QByteArray waitingMessage(const QString &dataFolder) {
+  QByteArray found;
+  const service::StoreDatabase database(StoreLocation::sqlite(dataFolder));
+  database.read([&](service::StoreConnection &db) {
+    QSqlQuery row = db.runOnce(QStringLiteral("SELECT corpo FROM mensagens WHERE enviada IS NULL"));
+    if (row.next())
+      found = row.value(0).toByteArray();
+  });
+  return found;
+}
+
 QString linkAfter(const QString &text, const QString &before) {
   const QRegularExpression link(QRegularExpression::escape(before) + QStringLiteral(" *(\\S+)"));
   return link.match(text).captured(1);
@@ -137,17 +152,17 @@ protected:
       PONTELO_MISSING_SERVICE(mail.missing().toStdString());
   }
 
-  QStringList serviceArguments() const {
-    return {QStringLiteral("--smtp"),       mail.url(),
+  QStringList serviceArguments(const QString &smtp = {}, const QString &authority = {}) const {
+    return {QStringLiteral("--smtp"),       smtp.isEmpty() ? mail.url() : smtp,
             QStringLiteral("--smtp-from"),  QStringLiteral("painel@servico.example"),
-            QStringLiteral("--smtp-ca"),    mail.authority(),
+            QStringLiteral("--smtp-ca"),    authority.isEmpty() ? mail.authority() : authority,
             QStringLiteral("--painel-url"), kPageUrl,
             QStringLiteral("--fuso"),       QStringLiteral("America/Sao_Paulo")};
   }
 
   // The service on its own SQLite store, filled with the bakery's four weeks and the choices.
-  std::unique_ptr<ServiceInstance> start(const MailChoices &choices,
-                                         const QString &dataFolder = {}) {
+  std::unique_ptr<ServiceInstance> start(const MailChoices &choices, const QString &dataFolder = {},
+                                         const QStringList &arguments = {}) {
     const UnderFakedTime faked(time);
     auto service = std::make_unique<ServiceInstance>(
         false,
@@ -159,7 +174,7 @@ protected:
           if (!QFile::exists(QDir(folder).filePath(QStringLiteral("painel.sqlite"))))
             prepareStore(StoreLocation::sqlite(folder), {QString::fromLatin1(kEmail)}, choices);
         },
-        QString(), serviceArguments());
+        QString(), arguments.isEmpty() ? serviceArguments() : arguments);
     EXPECT_TRUE(service->failure().isEmpty()) << service->failure().toStdString();
     return service;
   }
@@ -391,6 +406,90 @@ TEST_F(OwnerMail, AMessageWaitingSurvivesARestart) {
   const auto second = start(kAlertOnly, data.path());
   ASSERT_EQ(mail.waitFor(1, kArrivalSeconds).size(), 1);
   quietly(1);
+}
+
+// A process killed while the server had not yet answered leaves its claim: no other process
+// sends the message before the claim is 10 minutes old, and then it goes once, with the same
+// Message-ID.
+TEST_F(OwnerMail, AClaimLeftByAKilledProcessIsSentAgainAfterTenMinutesWithTheSameId) {
+  const QTemporaryDir data;
+  const LoopbackListener silent(LoopbackListener::Behaviour::Silent);
+  time.set(shopTime(0, 8, 40));
+  auto first = start(kAlertOnly, data.path(),
+                     serviceArguments(QStringLiteral("smtp://127.0.0.1:%1").arg(silent.port())));
+  for (int waited = 0; silent.accepted() == 0 && waited < 100; ++waited)
+    QThread::msleep(200);
+  ASSERT_GT(silent.accepted(), 0);
+  ASSERT_EQ(::kill(pid_t(first->pid()), SIGKILL), 0);
+  first.reset();
+  const QString claimedId = QRegularExpression(QStringLiteral("Message-ID: <([^>]+)>"))
+                                .match(QString::fromLatin1(waitingMessage(data.path())))
+                                .captured(1);
+  ASSERT_FALSE(claimedId.isEmpty());
+
+  ASSERT_TRUE(mail.start());
+  time.set(shopTime(0, 8, 45));
+  const auto second = start(kAlertOnly, data.path());
+  quietly(0);
+  time.set(shopTime(0, 8, 52));
+  const QList<ReceivedMail> got = mail.waitFor(1, kArrivalSeconds);
+  ASSERT_EQ(got.size(), 1);
+  EXPECT_EQ(got.front().header("Message-ID"), QStringLiteral("<%1>").arg(claimedId));
+  quietly(1);
+}
+
+// A server whose certificate is not from the authority given is never handed the mail: the try
+// fails, is logged with curl's reason and waits for the next.
+TEST_F(OwnerMail, AServerOutsideTheAuthorityIsNotSentTo) {
+  const LoopbackMailServer stranger;
+  ASSERT_TRUE(mail.start());
+  time.set(shopTime(0, 8, 40));
+  const auto service = start(kAlertOnly, {}, serviceArguments(mail.url(), stranger.authority()));
+  quietly(0);
+  EXPECT_TRUE(service->log().contains("nova tentativa mais tarde")) << service->log().data();
+}
+
+// The page offers the e-mails only when the service has a server to send them: without --smtp
+// there is no form and no route.
+TEST_F(OwnerMail, TheControlsAreOfferedOnlyWithAMailServer) {
+  const auto service =
+      start(kBoth, {}, {QStringLiteral("--fuso"), QStringLiteral("America/Sao_Paulo")});
+  const QByteArray session = logIn(service->http(), kEmail, kOwnerPassword).cookie("sessao");
+  ASSERT_FALSE(session.isEmpty());
+  EXPECT_FALSE(openPanel(service->http(), session).body.contains("/avisos"));
+  EXPECT_EQ(perform({service->http() + "/avisos",
+                     formBody({{"alerta", "1"}}),
+                     {"Cookie: sessao=" + session, "Sec-Fetch-Site: same-origin"}})
+                .status,
+            404);
+}
+
+// A burst of address changes sends one confirmation, not one per post: the form never becomes a
+// way to mail strangers; a burst of made-up links changes nothing.
+TEST_F(OwnerMail, ABurstOfAddressChangesSendsOneConfirmation) {
+  ASSERT_TRUE(mail.start());
+  const auto service = start(MailChoices{});
+  ASSERT_EQ(postDocument(*service, kEmail, sampleDocument()).body, "1");
+  const QByteArray session = logIn(service->http(), kEmail, kOwnerPassword).cookie("sessao");
+  ASSERT_FALSE(session.isEmpty());
+  QList<HttpCall> calls;
+  for (int i = 0; i < 50; ++i)
+    calls.append(
+        {service->http() + "/avisos",
+         formBody({{"endereco", QByteArray("alvo") + QByteArray::number(i) + "@estranho.example"}}),
+         {"Cookie: sessao=" + session, "Sec-Fetch-Site: same-origin"}});
+  for (int i = 0; i < 50; ++i)
+    calls.append({service->http() + "/avisos/confirmar?c0=" + QString::fromLatin1(kEmail) +
+                      "&c1=alvo1@estranho.example&ate=99999999999&assinatura=" +
+                      QString::number(i).rightJustified(64, u'0'),
+                  {},
+                  {}});
+  for (const HttpResult &result : performTogether(calls))
+    EXPECT_TRUE(result.status == 303 || result.status == 400 || result.status == 503)
+        << result.status;
+  quietly(1);
+  EXPECT_TRUE(
+      settingsIn(StoreLocation::sqlite(service->dataFolder()), kEmail).choices.address.isEmpty());
 }
 
 // Two processes on one MariaDB store watch the same companies and race for the same queue: each
