@@ -51,21 +51,18 @@ HttpResponse MailRoutes::onChoices(const HttpRequest &request, const std::string
   store_.saveMailChoices(session->email, choices);
   if (!address.isEmpty() && address.compare(current, Qt::CaseInsensitive) != 0 &&
       address.compare(session->email, Qt::CaseInsensitive) != 0)
-    askAddress(session->email, address, settings, now);
+    askAddress(session->email, address, now);
   return HttpResponse::redirect("/");
 }
 
 // Another address takes the mails only once the link sent to it is opened.
-void MailRoutes::askAddress(const QString &email, const QString &address,
-                            const MailSettings &settings, const QDateTime &now) {
-  if (settings.pendingUntil.isValid() &&
-      settings.pendingUntil.addSecs(-MailLinks::kConfirmationSeconds).secsTo(now) <
-          kConfirmationSpacingSeconds) {
+void MailRoutes::askAddress(const QString &email, const QString &address, const QDateTime &now) {
+  const QDateTime until = now.addSecs(MailLinks::kConfirmationSeconds);
+  if (!store_.askMailAddress(email, address, until, until.addSecs(-kConfirmationSpacingSeconds))) {
     spdlog::warn("avisos de {}: confirmação pedida de novo cedo demais; nada enviado",
                  email.toStdString());
     return;
   }
-  store_.askMailAddress(email, address, now.addSecs(MailLinks::kConfirmationSeconds));
   const MailLinks &links = writer_.links();
   store_.queueMail(
       email,

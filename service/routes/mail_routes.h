@@ -29,8 +29,7 @@ public:
   HttpResponse onUnsubscribe(const HttpRequest &request);
 
 private:
-  void askAddress(const QString &email, const QString &address, const MailSettings &settings,
-                  const QDateTime &now);
+  void askAddress(const QString &email, const QString &address, const QDateTime &now);
 
   CompanyStore &store_;
   const Sessions &sessions_;

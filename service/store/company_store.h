@@ -112,9 +112,11 @@ public:
   virtual MailSettings mailSettings(const QString &email) const = 0;
   // Writes the choices; the address only as confirmed, what the mails stand at stays.
   virtual void saveMailChoices(const QString &email, const MailChoices &choices) = 0;
-  // An address the owner asked the mails to go to, until its link is opened or `until` passes.
-  virtual void askMailAddress(const QString &email, const QString &address,
-                              const QDateTime &until) = 0;
+  // An address the owner asked the mails to go to, until its link is opened or `until` passes;
+  // false, writing nothing, while an address asked earlier is pending until replacesBefore or
+  // later (one asked too recently: the caller sends no second confirmation).
+  virtual bool askMailAddress(const QString &email, const QString &address, const QDateTime &until,
+                              const QDateTime &replacesBefore) = 0;
   // Makes the asked address the mails' one; false when it is not the one pending by `now`.
   virtual bool confirmMailAddress(const QString &email, const QString &address,
                                   const QDateTime &now) = 0;

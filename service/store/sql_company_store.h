@@ -32,8 +32,8 @@ public:
   void finishLoginCheck(const QString &address, const QString &emailKey, bool succeeded) override;
   MailSettings mailSettings(const QString &email) const override;
   void saveMailChoices(const QString &email, const MailChoices &choices) override;
-  void askMailAddress(const QString &email, const QString &address,
-                      const QDateTime &until) override;
+  bool askMailAddress(const QString &email, const QString &address, const QDateTime &until,
+                      const QDateTime &replacesBefore) override;
   bool confirmMailAddress(const QString &email, const QString &address,
                           const QDateTime &now) override;
   void unsubscribe(const QString &email, MailKind kind) override;

@@ -69,13 +69,17 @@ void SqlCompanyStore::saveMailChoices(const QString &email, const MailChoices &c
   });
 }
 
-void SqlCompanyStore::askMailAddress(const QString &email, const QString &address,
-                                     const QDateTime &until) {
+bool SqlCompanyStore::askMailAddress(const QString &email, const QString &address,
+                                     const QDateTime &until, const QDateTime &replacesBefore) {
+  bool asked = false;
   database_.write([&](StoreConnection &db) {
     ensureSettings(db, companyKey(email), database_.lockingRead());
-    db.run("UPDATE avisos SET endereco_pendente = ?, pendente_ate = ? WHERE email = ?",
-           {address, storedTime(until), companyKey(email)});
+    asked = db.run("UPDATE avisos SET endereco_pendente = ?, pendente_ate = ? WHERE email = ?"
+                   " AND (pendente_ate IS NULL OR pendente_ate < ?)",
+                   {address, storedTime(until), companyKey(email), storedTime(replacesBefore)})
+                .rowsAffected() == 1;
   });
+  return asked;
 }
 
 bool SqlCompanyStore::confirmMailAddress(const QString &email, const QString &address,
