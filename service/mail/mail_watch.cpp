@@ -42,12 +42,13 @@ void MailWatch::checkSilence(const MailCompany &company, const QDateTime &now,
       return;
     // Turned off meanwhile: the silence ends without a mail.
     OutgoingMail mail;
-    if (company.settings.choices.silenceAlert)
+    if (company.settings.choices.silenceAlert) {
+      const MailFooter footer = writer_.footer(company.email, MailKind::SilenceAlert, now);
       mail = writer_.write(recipient(company),
                            returnMail(shopName(store_, company.email),
-                                      silentSince.toTimeZone(now.timeZone()), lastPost,
-                                      writer_.footer(company.email, MailKind::SilenceAlert, now)),
-                           writer_.footer(company.email, MailKind::SilenceAlert, now), now);
+                                      silentSince.toTimeZone(now.timeZone()), lastPost, footer),
+                           footer, now);
+    }
     store_.queueReturn(company.email, silentSince, mail, now);
     return;
   }

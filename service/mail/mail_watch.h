@@ -7,13 +7,12 @@
 #include "shop_habits.h"
 
 #include <QHash>
-#include <mutex>
 
 namespace pontelo::service {
 
 // Decides, for every company whose owner asked for mail, whether one is due now, and queues it in
 // the store with the company's new state, so that of several processes watching one store only
-// one queues it.
+// one queues it. Used by one thread.
 class MailWatch final {
 public:
   MailWatch(CompanyStore &store, const MailWriter &writer, const CompanyZones &zones,

@@ -1,7 +1,9 @@
 // The parts of the owner's e-mails that decide and write, without a server: what a shop usually
 // does, the message's encoding, the signed links, the outbox's delays and the options.
+#include "html_text.h"
 #include "loopback_mail_server.h"
 #include "mail_links.h"
+#include "mail_section.h"
 #include "mime_message.h"
 #include "outbox.h"
 #include "scratch_store.h"
@@ -154,6 +156,40 @@ TEST(MailLinks, OnlyWhatTheServiceSignedAndOnlyInItsTime) {
   ASSERT_TRUE(confirmed);
   EXPECT_EQ(confirmed->address, QStringLiteral("gerente@outra.example"));
   EXPECT_FALSE(links.readConfirmation(query(confirm), now.addDays(2)));
+}
+
+// The controls show what the store holds: each kind as chosen, the hour, the address the mails go
+// to and the one waiting for its link, escaped.
+TEST(MailSection, TheControlsShowTheChoicesAndTheAddressWaiting) {
+  MailSettings settings;
+  settings.choices = {true, false, 7, QStringLiteral("gerente@outra.example")};
+  settings.pendingAddress = QStringLiteral("\"><script>@x.example");
+  settings.pendingUntil = at(kMonday, 10, 0);
+  const QString html =
+      mailSection(QStringLiteral("dono@padaria.example"), settings, at(kMonday, 9, 0));
+  EXPECT_TRUE(html.contains(QStringLiteral("name=\"alerta\" value=\"1\" checked")));
+  EXPECT_FALSE(html.contains(QStringLiteral("name=\"resumo\" value=\"1\" checked")));
+  EXPECT_TRUE(html.contains(QStringLiteral("<option value=\"7\" selected>07:00</option>")));
+  EXPECT_TRUE(html.contains(QStringLiteral("value=\"gerente@outra.example\"")));
+  EXPECT_TRUE(html.contains(QStringLiteral("&quot;&gt;&lt;script&gt;@x.example")));
+  EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
+  EXPECT_FALSE(mailSection(QStringLiteral("dono@padaria.example"), settings, at(kMonday, 11, 0))
+                   .contains(QStringLiteral("id=\"pendente\"")))
+      << "a link past its time waits for nothing";
+}
+
+// The plain part reads the HTML part: a line per heading, paragraph, card and row, no tags, no
+// charts, entities decoded.
+TEST(HtmlText, OneLinePerBlockWithoutTagsOrCharts) {
+  const QString html =
+      QStringLiteral("<section>\n<h2>Hoje</h2>\n<p class=\"periodo\">04/01/2027, até 17:00.</p>\n"
+                     "<div class=\"cartao\">Vendas hoje<b>R$ 1.234,56</b></div>"
+                     "<figure class=\"grafico\"><svg><text>R$ 500</text></svg></figure>"
+                     "<table><tr><th>PIX</th><td>R$ 10,00</td><td>50%</td></tr></table>"
+                     "<p>P&amp;B &lt;ok&gt;</p></section>");
+  EXPECT_EQ(htmlText(withoutCharts(html)),
+            QStringLiteral("Hoje\n04/01/2027, até 17:00.\nVendas hoje R$ 1.234,56\n"
+                           "PIX R$ 10,00 50%\nP&B <ok>"));
 }
 
 TEST(Outbox, EachFailedTryWaitsLongerUpToAnHour) {
