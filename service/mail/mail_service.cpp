@@ -19,7 +19,7 @@ constexpr int kSendsPerTick = 20;
 MailService::MailService(CompanyStore &store, const SmtpServer &server, const MailLinks &links,
                          const QTimeZone &zone, const Clock &clock, MailCounts &counts)
     : zones_(zone), writer_(server.from, links), watch_(store, writer_, zones_, clock),
-      outbox_(store, server, clock, counts), stop_(eventfd(0, EFD_CLOEXEC)) {
+      outbox_(store, server, clock, counts, stopping_), stop_(eventfd(0, EFD_CLOEXEC)) {
   if (stop_ < 0)
     throw Error(QStringLiteral("Sem eventfd para a linha dos e-mails: %1")
                     .arg(QString::fromLocal8Bit(strerror(errno))));
@@ -27,6 +27,7 @@ MailService::MailService(CompanyStore &store, const SmtpServer &server, const Ma
 }
 
 MailService::~MailService() {
+  stopping_ = true;
   const std::uint64_t one = 1;
   if (write(stop_, &one, sizeof one) != sizeof one)
     spdlog::error("e-mails: a linha não recebeu o pedido de parar");

@@ -7,6 +7,7 @@
 #include "mail_writer.h"
 #include "outbox.h"
 
+#include <atomic>
 #include <thread>
 
 namespace pontelo::service {
@@ -20,7 +21,8 @@ public:
 
   MailService(CompanyStore &store, const SmtpServer &server, const MailLinks &links,
               const QTimeZone &zone, const Clock &clock, MailCounts &counts);
-  // Stops the thread; a send in flight ends within curl's own bounds.
+  // Stops the thread within about a second, a send in flight given up (the message waits for
+  // the next start).
   ~MailService();
   MailService(const MailService &) = delete;
   MailService &operator=(const MailService &) = delete;
@@ -30,6 +32,7 @@ public:
 private:
   void run();
 
+  std::atomic<bool> stopping_ = false;
   CompanyZones zones_;
   MailWriter writer_;
   MailWatch watch_;

@@ -11,14 +11,14 @@ qint64 Outbox::retryDelaySeconds(int attempts) {
 
 bool Outbox::sendDue(int most) {
   bool any = false;
-  for (int sent = 0; sent < most; ++sent) {
+  for (int sent = 0; sent < most && !stopping_; ++sent) {
     const QDateTime now = clock_.now();
     const std::optional<QueuedMail> mail = store_.claimMail(now, now.addSecs(-kStaleClaimSeconds));
     if (!mail)
       break;
     any = true;
     try {
-      sendMail(server_, *mail);
+      sendMail(server_, *mail, stopping_);
       store_.mailSent(mail->id, clock_.now());
       ++counts_.sent;
       spdlog::info("e-mail {} enviado para {}", mail->id, mail->recipient.toStdString());

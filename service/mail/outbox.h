@@ -17,8 +17,11 @@ public:
   static constexpr qint64 kStaleClaimSeconds = 10 * 60;
   static constexpr qint64 kGiveUpSeconds = 24 * 3600;
 
-  Outbox(CompanyStore &store, SmtpServer server, const Clock &clock, MailCounts &counts)
-      : store_(store), server_(std::move(server)), clock_(clock), counts_(counts) {}
+  // stopping: set when the service stops, which ends a send in flight.
+  Outbox(CompanyStore &store, SmtpServer server, const Clock &clock, MailCounts &counts,
+         const std::atomic<bool> &stopping)
+      : store_(store), server_(std::move(server)), clock_(clock), counts_(counts),
+        stopping_(stopping) {}
 
   // Sends the messages due now, at most `most`; false when none was due.
   bool sendDue(int most);
@@ -30,6 +33,7 @@ private:
   SmtpServer server_;
   const Clock &clock_;
   MailCounts &counts_;
+  const std::atomic<bool> &stopping_;
 };
 
 } // namespace pontelo::service

@@ -29,6 +29,11 @@ size_t ignore(char *, size_t size, size_t count, void *) {
   return size * count;
 }
 
+// Called by curl about once a second, and more often while bytes move.
+int stopWhenAsked(void *userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool> *>(userdata)->load() ? 1 : 0;
+}
+
 struct CurlDeleter {
   void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
 };
@@ -38,7 +43,7 @@ struct ListDeleter {
 
 } // namespace
 
-void sendMail(const SmtpServer &server, const QueuedMail &mail) {
+void sendMail(const SmtpServer &server, const QueuedMail &mail, const std::atomic<bool> &stopping) {
   const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl)
     throw SmtpError(QStringLiteral("curl não iniciou."));
@@ -72,6 +77,9 @@ void sendMail(const SmtpServer &server, const QueuedMail &mail) {
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
   curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, stopWhenAsked);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(&stopping));
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, reason);
   const CURLcode result = curl_easy_perform(c);
   if (result == CURLE_OK)

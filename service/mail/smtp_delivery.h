@@ -4,6 +4,7 @@
 #include "mail_values.h"
 
 #include <QString>
+#include <atomic>
 
 namespace pontelo::service {
 
@@ -25,7 +26,8 @@ public:
 };
 
 // One message to one recipient over its own connection; returns once the server answered 250 to
-// the message's end. Bounded in time: 15 s to connect, 60 s in all.
-void sendMail(const SmtpServer &server, const QueuedMail &mail);
+// the message's end. Bounded in time: 15 s to connect, 60 s in all, and given up within about a
+// second once `stopping` is set, so a server that says nothing never holds the service's stop.
+void sendMail(const SmtpServer &server, const QueuedMail &mail, const std::atomic<bool> &stopping);
 
 } // namespace pontelo::service

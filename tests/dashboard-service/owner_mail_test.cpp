@@ -13,6 +13,7 @@
 #include "support/scoped_variable.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -129,6 +130,19 @@ QByteArray waitingMessage(const QString &dataFolder) {
     QSqlQuery row = db.runOnce(QStringLiteral("SELECT corpo FROM mensagens WHERE enviada IS NULL"));
     if (row.next())
       found = row.value(0).toByteArray();
+  });
+  return found;
+}
+
+// How many waiting messages a process holds a claim on.
+int claimedMessages(const QString &dataFolder) {
+  int found = -1;
+  const service::StoreDatabase database(StoreLocation::sqlite(dataFolder));
+  database.read([&](service::StoreConnection &db) {
+    QSqlQuery row = db.runOnce(QStringLiteral(
+        "SELECT count(*) FROM mensagens WHERE enviada IS NULL AND reivindicada IS NOT NULL"));
+    if (row.next())
+      found = row.value(0).toInt();
   });
   return found;
 }
@@ -436,6 +450,25 @@ TEST_F(OwnerMail, AClaimLeftByAKilledProcessIsSentAgainAfterTenMinutesWithTheSam
   ASSERT_EQ(got.size(), 1);
   EXPECT_EQ(got.front().header("Message-ID"), QStringLiteral("<%1>").arg(claimedId));
   quietly(1);
+}
+
+// Stopped while the mail server says nothing, the service ends within a few seconds, and the
+// message it was sending is released to wait for the next start, not lost and not held.
+TEST_F(OwnerMail, AStopMidSendEndsSoonAndReleasesTheMessage) {
+  const QTemporaryDir data;
+  const LoopbackListener silent(LoopbackListener::Behaviour::Silent);
+  time.set(shopTime(0, 8, 40));
+  auto service = start(kAlertOnly, data.path(),
+                       serviceArguments(QStringLiteral("smtp://127.0.0.1:%1").arg(silent.port())));
+  for (int waited = 0; silent.accepted() == 0 && waited < 100; ++waited)
+    QThread::msleep(200);
+  ASSERT_GT(silent.accepted(), 0);
+  QElapsedTimer stopping;
+  stopping.start();
+  service.reset();
+  EXPECT_LT(stopping.elapsed(), 5000);
+  EXPECT_FALSE(waitingMessage(data.path()).isEmpty());
+  EXPECT_EQ(claimedMessages(data.path()), 0);
 }
 
 // A server whose certificate is not from the authority given is never handed the mail: the try
