@@ -406,6 +406,22 @@ TEST_F(OwnerMail, AMailServerDownForAnHourGetsTheMessageLaterAndOnce) {
   EXPECT_TRUE(service->log().contains("nova tentativa mais tarde"));
 }
 
+// A message no server took for a day is dropped with a line in the log that says what to check,
+// and counted; it is not sent when a server comes back.
+TEST_F(OwnerMail, AMessageUnsentForADayIsDroppedWithALogLine) {
+  time.set(shopTime(0, 8, 40));
+  const auto service = start(kAlertOnly);
+  QThread::msleep(kQuietMs);
+  time.set(shopTime(1, 9, 0));
+  QThread::msleep(kQuietMs);
+  EXPECT_TRUE(service->log().contains("descartado")) << service->log().data();
+  EXPECT_TRUE(service->log().contains("Confira --smtp"));
+  EXPECT_TRUE(perform({service->http() + "/metrics", {}, {}})
+                  .body.contains("painel_emails_total{resultado=\"descartado\"} 1\n"));
+  ASSERT_TRUE(mail.start());
+  quietly(0);
+}
+
 // Stopped with a message waiting, the service sends it after its restart.
 TEST_F(OwnerMail, AMessageWaitingSurvivesARestart) {
   const QTemporaryDir data;
