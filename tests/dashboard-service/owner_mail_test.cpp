@@ -35,7 +35,7 @@ constexpr char kShop[] = "Padaria Pão Quente";
 const QTimeZone kZone(QByteArrayLiteral("America/Sao_Paulo"));
 const QString kPageUrl = QStringLiteral("http://painel.example");
 // A few ticks of the service's mail thread.
-constexpr unsigned long kQuietMs = 6000;
+constexpr unsigned long kQuietMs = 4500;
 constexpr int kArrivalSeconds = 30;
 
 // The Monday the tests live on: one ahead of the real one, so the mail server's certificate,
