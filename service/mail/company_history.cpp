@@ -24,8 +24,4 @@ QString shopName(const CompanyStore &store, const QString &email) {
              : email;
 }
 
-QTimeZone CompanyZones::of(const QString &) const {
-  return fallback_;
-}
-
 } // namespace pontelo::service

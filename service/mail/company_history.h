@@ -15,15 +15,4 @@ SalesHistory salesHistory(const CompanyStore &store, const QString &email,
 // The shop's name as its owner knows it: the trade name, else the e-mail.
 QString shopName(const CompanyStore &store, const QString &email);
 
-// The zone a company's days, usual hours and mails follow: the service's --fuso for every
-// company, read in this one place.
-class CompanyZones final {
-public:
-  explicit CompanyZones(QTimeZone fallback) : fallback_(std::move(fallback)) {}
-  QTimeZone of(const QString &email) const;
-
-private:
-  QTimeZone fallback_;
-};
-
 } // namespace pontelo::service

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "company_history.h"
+#include "company_zones.h"
 #include "mail_counts.h"
 #include "mail_links.h"
 #include "mail_watch.h"

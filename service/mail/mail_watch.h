@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "company_history.h"
 #include "company_store.h"
+#include "company_zones.h"
 #include "mail_writer.h"
 #include "shop_habits.h"
 
