@@ -295,6 +295,27 @@ TEST_F(OwnerMail, TheDaySummaryCarriesThePagesFiguresAndADayWithoutPostsHasNone)
   quietly(1);
 }
 
+// The hour the owner chose on the page moves the summary there.
+TEST_F(OwnerMail, TheSummaryGoesAtTheOwnersHour) {
+  ASSERT_TRUE(mail.start());
+  time.set(shopTime(0, 17, 0));
+  const auto service = start(MailChoices{});
+  ASSERT_EQ(postDocument(*service, kEmail, sampleDocument()).body, "1");
+  const QByteArray session = logIn(service->http(), kEmail, kOwnerPassword).cookie("sessao");
+  ASSERT_FALSE(session.isEmpty());
+  ASSERT_EQ(perform({service->http() + "/avisos",
+                     formBody({{"resumo", "1"}, {"hora", "20"}, {"endereco", kEmail}}),
+                     {"Cookie: sessao=" + session, "Sec-Fetch-Site: same-origin"}})
+                .status,
+            303);
+  time.set(shopTime(0, 18, 31));
+  quietly(0);
+  time.set(shopTime(0, 20, 1));
+  const QList<ReceivedMail> got = mail.waitFor(1, kArrivalSeconds);
+  ASSERT_EQ(got.size(), 1);
+  EXPECT_TRUE(got.front().header("Subject").contains(QStringLiteral("resumo do dia")));
+}
+
 // The owner unsubscribes a kind by the mail reader's one click (RFC 8058) or by following the
 // link to its button; a link altered or past its time changes nothing.
 TEST_F(OwnerMail, UnsubscribeByTheOneClickPostAndByTheLink) {
