@@ -21,7 +21,7 @@ mirror=(
 )
 test=(
   firebird3.0-server firebird-dev libmariadb-dev
-  libgtest-dev googletest iproute2 locales libfaketime
+  libgtest-dev googletest iproute2 locales libfaketime python3-aiosmtpd
   xvfb xauth openbox dbus x11-utils trayer xdotool imagemagick at-spi2-core python3-pyatspi
   libxcb1-dev
   dpkg-dev desktop-file-utils systemd systemd-container debootstrap lintian clang-14

@@ -1,6 +1,7 @@
 #include "company_page.h"
 
 #include "bar_chart.h"
+#include "mail_section.h"
 #include "money_text.h"
 #include "page_frame.h"
 #include "page_parts.h"
@@ -341,6 +342,8 @@ QByteArray companyPage(const CompanyView &view) {
   QString body = arrivalSection(view);
   if (view.figures)
     body += *view.figures;
+  if (view.mail)
+    body += mailSection(view.email, *view.mail, view.now);
   body += installationSection(view) + zoneSection(view);
   return pageFrame(QStringLiteral("Painel - ") + view.email,
                    heading(view) + QStringLiteral("<main>\n") + body + QStringLiteral("</main>\n"));
@@ -353,6 +356,14 @@ QString documentFigures(const QByteArray &document, const SalesHistory &history)
                                                 "painel.</p>"),
                                  true)
                        : figures(doc, history);
+}
+
+QString dayFigures(const QByteArray &document, const SalesHistory &history) {
+  const QJsonObject doc = QJsonDocument::fromJson(document).object();
+  if (doc.isEmpty())
+    return {};
+  return todaySection(doc, history) + paymentSection(doc[u"f_pagamentos"]) +
+         productsSection(doc[u"topProdutos"].toArray());
 }
 
 } // namespace pontelo::service

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "arrival_check.h"
+#include "mail_values.h"
 #include "sales_trends.h"
 #include "store_values.h"
 
@@ -19,6 +20,8 @@ struct CompanyView {
   // The newest document's figures, as documentFigures draws them; none before the first.
   std::optional<QString> figures;
   QDateTime now; // in the shop's zone, which the page's times follow
+  // The owner's e-mails, offered only when the service can send them.
+  std::optional<MailSettings> mail;
 };
 
 // The page a shop owner opens every morning: whether the documents stopped arriving, then the
@@ -27,5 +30,8 @@ QByteArray companyPage(const CompanyView &view);
 // The part of the page drawn from one document and the stored days: the same until a newer
 // document is stored, so it can be kept.
 QString documentFigures(const QByteArray &document, const SalesHistory &history);
+// The page's cards of the day alone (today with its comparisons, the payment forms, the top
+// products), for the day's summary; empty when the document has none of the page's data.
+QString dayFigures(const QByteArray &document, const SalesHistory &history);
 
 } // namespace pontelo::service

@@ -1,6 +1,7 @@
 #include "panel_routes.h"
 
 #include "common/error.h"
+#include "company_history.h"
 #include "company_page.h"
 #include "days_csv.h"
 #include "email_address.h"
@@ -35,10 +36,6 @@ bool sameOrigin(const HttpRequest &request) {
   const std::string origin = request.header("Origin");
   return origin.empty() ||
          origin == (request.https ? "https://" : "http://") + request.header("Host");
-}
-
-std::optional<double> daySales(const std::optional<Headline> &headline) {
-  return headline ? headline->daySales : std::nullopt;
 }
 
 HttpResponse page(int status, const QByteArray &html) {
@@ -105,6 +102,24 @@ void PanelRoutes::onTimeZone(const HttpRequest &request, const Reply &reply) {
   browserPost(request, reply, [&](const Reply &answer) { answer(chooseZone(request)); });
 }
 
+void PanelRoutes::onMailChoices(const HttpRequest &request, const Reply &reply) {
+  browserPost(request, reply, [&](const Reply &answer) {
+    answer(mail_->onChoices(request, sessionToken(request)));
+  });
+}
+
+HttpResponse PanelRoutes::onMailConfirmation(const HttpRequest &request) {
+  return guarded(mail_->onConfirmation(request));
+}
+
+HttpResponse PanelRoutes::onUnsubscribePage(const HttpRequest &request) {
+  return guarded(mail_->onUnsubscribePage(request));
+}
+
+HttpResponse PanelRoutes::onUnsubscribe(const HttpRequest &request) {
+  return guarded(mail_->onUnsubscribe(request));
+}
+
 HttpResponse PanelRoutes::onDaysCsv(const HttpRequest &request) {
   return guarded(daysCsv(request));
 }
@@ -134,13 +149,16 @@ HttpResponse PanelRoutes::show(const HttpRequest &request) {
   // Times on the page are the shop's.
   const QDateTime now = clock_.now().toTimeZone(store_.companyZone(session->email));
   const std::optional<Account> account = store_.account(session->email);
-  const CompanyView view{session->email,
-                         store_.registration(session->email),
-                         account && !account->keyDigest.isEmpty(),
-                         account ? account->newInstallationUntil : QDateTime(),
-                         checkArrivals(store_.arrivals(session->email, 20), now),
-                         newestFigures(session->email),
-                         now};
+  CompanyView view{session->email,
+                   store_.registration(session->email),
+                   account && !account->keyDigest.isEmpty(),
+                   account ? account->newInstallationUntil : QDateTime(),
+                   checkArrivals(store_.arrivals(session->email, 20), now),
+                   newestFigures(session->email),
+                   now,
+                   std::nullopt};
+  if (mail_)
+    view.mail = store_.mailSettings(session->email);
   return HttpResponse::html(companyPage(view));
 }
 
@@ -154,16 +172,10 @@ std::optional<QString> PanelRoutes::newestFigures(const QString &email) {
   const std::optional<StoredDocument> document = store_.lastDocument(email);
   if (!document)
     return std::nullopt;
-  const QString figures = documentFigures(document->body, salesHistory(email, *document));
+  const QString figures = documentFigures(
+      document->body, salesHistory(store_, email, *document, store_.companyZone(email)));
   drawn_.keep(email, document->identity, figures);
   return figures;
-}
-
-// Anchored to the newest post, so the figures kept with it stay right until the next one.
-SalesHistory PanelRoutes::salesHistory(const QString &email, const StoredDocument &document) const {
-  const QDateTime at = document.receivedAt.toTimeZone(store_.companyZone(email));
-  return {at, store_.dailySales(email), daySales(store_.headlineAt(email, at.addDays(-7))),
-          daySales(store_.headlineAt(email, at.addDays(-1)))};
 }
 
 void PanelRoutes::later(const Reply &reply, std::function<HttpResponse()> job) {

@@ -5,6 +5,7 @@
 #include "drawn_documents.h"
 #include "http_exchange.h"
 #include "login_throttle.h"
+#include "mail_routes.h"
 #include "sales_trends.h"
 #include "service_metrics.h"
 #include "sessions.h"
@@ -21,9 +22,9 @@ class PanelRoutes final {
 public:
   PanelRoutes(CompanyStore &store, Accounts &accounts, Sessions &sessions,
               const LoginThrottle &throttle, const TrustedDevices &devices, WorkQueue &queue,
-              ServiceMetrics &metrics, const Clock &clock)
+              ServiceMetrics &metrics, const Clock &clock, MailRoutes *mail = nullptr)
       : store_(store), accounts_(accounts), sessions_(sessions), throttle_(throttle),
-        devices_(devices), queue_(queue), metrics_(metrics), clock_(clock) {}
+        devices_(devices), queue_(queue), metrics_(metrics), clock_(clock), mail_(mail) {}
 
   // The handlers. Every answer carries the headers that guard a page of figures; posts from
   // another site are refused.
@@ -38,6 +39,13 @@ public:
   void onNewInstallation(const HttpRequest &request, const Reply &reply);
   // The owner chooses the shop's zone among Brazil's.
   void onTimeZone(const HttpRequest &request, const Reply &reply);
+  // The owner's e-mails (only with a mail server): the controls' form, and the links the mails
+  // carry, whose signature is their authority.
+  bool mailOffered() const { return mail_ != nullptr; }
+  void onMailChoices(const HttpRequest &request, const Reply &reply);
+  HttpResponse onMailConfirmation(const HttpRequest &request);
+  HttpResponse onUnsubscribePage(const HttpRequest &request);
+  HttpResponse onUnsubscribe(const HttpRequest &request);
 
   // Whether the request carries a session: without one, the page is the login alone.
   static bool hasSession(const HttpRequest &request);
@@ -47,7 +55,6 @@ public:
 private:
   HttpResponse show(const HttpRequest &request);
   HttpResponse daysCsv(const HttpRequest &request);
-  SalesHistory salesHistory(const QString &email, const StoredDocument &document) const;
   void login(const HttpRequest &request, const Reply &reply);
   void changePassword(const HttpRequest &request, const Reply &reply);
   bool claimCodeStep() const;
@@ -66,6 +73,7 @@ private:
   WorkQueue &queue_;
   ServiceMetrics &metrics_;
   const Clock &clock_;
+  MailRoutes *mail_;
   // Enough for every company a busy service shows within a few minutes; the figures of one are
   // some tens of kibibytes.
   DrawnDocuments drawn_{512};

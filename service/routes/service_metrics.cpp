@@ -50,6 +50,12 @@ QByteArray ServiceMetrics::exposition(const std::vector<QueueDepth> &queues,
              "Logins recusados: senha errada, ou tentativa antes do fim da espera.");
   out.sample("painel_logins_recusados_total", "motivo=\"senha\"", double(loginsRefused_));
   out.sample("painel_logins_recusados_total", "motivo=\"espera\"", double(loginsSlowed_));
+  out.family("painel_emails_total", "counter",
+             "E-mails aos donos: enviados, falhas postas para nova tentativa, descartados após "
+             "um dia.");
+  out.sample("painel_emails_total", "resultado=\"enviado\"", double(mail_.sent));
+  out.sample("painel_emails_total", "resultado=\"nova_tentativa\"", double(mail_.retried));
+  out.sample("painel_emails_total", "resultado=\"descartado\"", double(mail_.dropped));
   out.family("painel_fila_trabalhos", "gauge", "Trabalhos esperando em cada fila.");
   for (const QueueDepth &queue : queues)
     out.sample("painel_fila_trabalhos", "fila=\"" + queue.name + '"', double(queue.depth));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail_counts.h"
 #include "store_values.h"
 
 #include <QByteArray>
@@ -28,6 +29,8 @@ public:
   void documentRefused(Refusal why) { ++refused_[std::size_t(why)]; }
   void loginRefused() { ++loginsRefused_; }
   void loginSlowed() { ++loginsSlowed_; }
+  // What this process's outbox counts.
+  MailCounts &mail() { return mail_; }
   // How long one call of the store took.
   void storeTook(std::chrono::steady_clock::duration spent);
 
@@ -44,6 +47,7 @@ private:
   std::array<std::atomic<std::uint64_t>, kBounds.size()> storeBuckets_{}; // not cumulative
   std::atomic<std::uint64_t> storeCalls_ = 0;
   std::atomic<std::uint64_t> storeMicroseconds_ = 0;
+  MailCounts mail_;
 };
 
 } // namespace pontelo::service

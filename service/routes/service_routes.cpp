@@ -168,6 +168,26 @@ RouteTable serviceRoutes(ProgramRoutes &program, PanelRoutes &panel,
        onQueue(metrics,
                [&monitoring](const HttpRequest &request) { return monitoring.metrics(request); })},
   };
+  if (panel.mailOffered()) {
+    routes.push_back(
+        form("/avisos", {"alerta", "resumo", "hora", "endereco"}, tooManyFields,
+             onQueue(browserPosts, [&panel](const HttpRequest &request, const Reply &reply) {
+               panel.onMailChoices(request, reply);
+             })));
+    routes.push_back({"GET", "/avisos/confirmar", BodyUse::None,
+                      onQueue(pages, [&panel](const HttpRequest &request) {
+                        return panel.onMailConfirmation(request);
+                      })});
+    routes.push_back(
+        {"GET", "/avisos/sair", BodyUse::None, onQueue(pages, [&panel](const HttpRequest &request) {
+           return panel.onUnsubscribePage(request);
+         })});
+    // A mail reader's one click posts List-Unsubscribe=One-Click here; so does the page's button.
+    routes.push_back(form("/avisos/sair", {"List-Unsubscribe"}, tooManyFields,
+                          onQueue(browserPosts, [&panel](const HttpRequest &request) {
+                            return panel.onUnsubscribe(request);
+                          })));
+  }
   for (Route &route : extra)
     routes.push_back(std::move(route));
   for (Route &route : routes)

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "config_file.h"
+#include "email_address.h"
 #include "loopback_address.h"
 
 #include <QCommandLineParser>
@@ -19,6 +20,8 @@ const QString kUsage = QStringLiteral(
     "                       [--ports-file ARQ] [--registro aprovado|aberto] [--fuso ZONA]\n"
     "                       [--cadastros-por-endereco N] [--cadastros-por-hora N]\n"
     "                       [--metrics-from ENDEREÇO] [--config ARQ] [--reuse-port]\n"
+    "                       [--smtp URL --smtp-from ENDEREÇO --painel-url URL\n"
+    "                        [--smtp-password-file ARQ] [--smtp-ca ARQ]]\n"
     "                       [--store mariadb://USUÁRIO@SERVIDOR:PORTA/BANCO\n"
     "                        --store-password-file ARQ]\n"
     "       dashboard-service empresa adicionar EMAIL --data PASTA [--store ... ]\n"
@@ -40,7 +43,11 @@ const QString kUsage = QStringLiteral(
     "--config ARQ lê opções de um arquivo, uma \"nome = valor\" por linha (os nomes das\n"
     "opções, sem os traços); a linha de comando vale sobre o arquivo.\n"
     "--reuse-port: vários processos desta máquina atendem na mesma porta (SO_REUSEPORT),\n"
-    "o sistema reparte as conexões entre eles; todos com o mesmo --store.");
+    "o sistema reparte as conexões entre eles; todos com o mesmo --store.\n"
+    "--smtp smtps://SERVIDOR:PORTA (ou smtp:// com STARTTLS, obrigatório fora de 127.0.0.1;\n"
+    "um usuário na URL entra com a senha de --smtp-password-file): o painel oferece aos donos\n"
+    "o aviso de loja parada e o resumo do dia por e-mail, enviados de --smtp-from, com links\n"
+    "para --painel-url; --smtp-ca: a autoridade que assina o certificado do servidor.");
 
 int count(const QCommandLineParser &parser, const QString &name, int fallback) {
   if (!parser.isSet(name))
@@ -93,6 +100,52 @@ QTimeZone shopZone(const QCommandLineParser &parser, const QTimeZone &fallback) 
   if (!QTimeZone::isTimeZoneIdAvailable(id))
     throw UsageError(QStringLiteral("fuso horário desconhecido: %1").arg(QString::fromUtf8(id)));
   return QTimeZone(id);
+}
+
+// The page's address, without a trailing slash: links are written after it.
+QString pageUrl(const QCommandLineParser &parser) {
+  const QString given = parser.value(QStringLiteral("painel-url"));
+  const QUrl url(given, QUrl::StrictMode);
+  if (given.isEmpty() || hasControlCharacters(given) || !url.isValid() || url.host().isEmpty() ||
+      (url.scheme() != u"https" && url.scheme() != u"http") || url.hasQuery() || url.hasFragment())
+    throw UsageError(QStringLiteral("--smtp pede --painel-url com o endereço do painel como os "
+                                    "donos o abrem (https://painel.exemplo.com.br)."));
+  QString text = url.toString(QUrl::FullyEncoded);
+  while (text.endsWith(u'/'))
+    text.chop(1);
+  return text;
+}
+
+std::optional<SmtpServer> smtpServer(const QCommandLineParser &parser) {
+  for (const char *needing : {"smtp-from", "smtp-password-file", "smtp-ca", "painel-url"})
+    if (parser.isSet(QLatin1String(needing)) && !parser.isSet(QStringLiteral("smtp")))
+      throw UsageError(QStringLiteral("--%1 pede --smtp.").arg(QLatin1String(needing)));
+  if (!parser.isSet(QStringLiteral("smtp")))
+    return std::nullopt;
+  SmtpServer server;
+  server.url = parser.value(QStringLiteral("smtp"));
+  const QUrl url(server.url, QUrl::StrictMode);
+  if (hasControlCharacters(server.url) || !url.isValid() || url.host().isEmpty() ||
+      (url.scheme() != u"smtps" && url.scheme() != u"smtp"))
+    throw UsageError(QStringLiteral("--smtp pede smtps://SERVIDOR:PORTA ou smtp://SERVIDOR:PORTA "
+                                    "(com STARTTLS)."));
+  if (!url.password().isEmpty())
+    throw UsageError(QStringLiteral("A senha do servidor de e-mail vai em --smtp-password-file, "
+                                    "nunca na linha de comando."));
+  server.from = parser.value(QStringLiteral("smtp-from"));
+  if (!isEmailAddress(server.from))
+    throw UsageError(QStringLiteral("--smtp pede --smtp-from com o endereço de onde os e-mails "
+                                    "saem."));
+  if (parser.isSet(QStringLiteral("smtp-password-file"))) {
+    try {
+      server.password = readPasswordFile(parser.value(QStringLiteral("smtp-password-file")),
+                                         "smtp-password-file");
+    } catch (const Error &e) {
+      throw UsageError(e.message());
+    }
+  }
+  server.authority = parser.value(QStringLiteral("smtp-ca"));
+  return server;
 }
 
 } // namespace
@@ -154,15 +207,28 @@ RegistrationMode ServiceOptions::registrationMode() const {
 }
 
 ServiceOptions parseOptions(const QStringList &given) {
-  const QStringList arguments = withConfigFile(
-      given,
-      {QStringLiteral("data"), QStringLiteral("listen"), QStringLiteral("http-port"),
-       QStringLiteral("https-port"), QStringLiteral("cert"), QStringLiteral("key"),
-       QStringLiteral("behind-proxy"), QStringLiteral("ports-file"), QStringLiteral("registro"),
-       QStringLiteral("cadastros-por-endereco"), QStringLiteral("cadastros-por-hora"),
-       QStringLiteral("fuso"), QStringLiteral("metrics-from"), QStringLiteral("store"),
-       QStringLiteral("store-password-file")},
-      {}, {QStringLiteral("reuse-port")});
+  const QStringList arguments = withConfigFile(given,
+                                               {QStringLiteral("data"),
+                                                QStringLiteral("listen"),
+                                                QStringLiteral("http-port"),
+                                                QStringLiteral("https-port"),
+                                                QStringLiteral("cert"),
+                                                QStringLiteral("key"),
+                                                QStringLiteral("behind-proxy"),
+                                                QStringLiteral("ports-file"),
+                                                QStringLiteral("registro"),
+                                                QStringLiteral("cadastros-por-endereco"),
+                                                QStringLiteral("cadastros-por-hora"),
+                                                QStringLiteral("fuso"),
+                                                QStringLiteral("metrics-from"),
+                                                QStringLiteral("store"),
+                                                QStringLiteral("store-password-file"),
+                                                QStringLiteral("smtp"),
+                                                QStringLiteral("smtp-from"),
+                                                QStringLiteral("smtp-password-file"),
+                                                QStringLiteral("smtp-ca"),
+                                                QStringLiteral("painel-url")},
+                                               {}, {QStringLiteral("reuse-port")});
   QCommandLineParser parser;
   parser.addOptions({
       {QStringLiteral("data"), QString(), QStringLiteral("pasta")},
@@ -179,6 +245,11 @@ ServiceOptions parseOptions(const QStringList &given) {
       {QStringLiteral("metrics-from"), QString(), QStringLiteral("endereço")},
       {QStringLiteral("reuse-port"), QString()},
       {QStringLiteral("fuso"), QString(), QStringLiteral("zona")},
+      {QStringLiteral("smtp"), QString(), QStringLiteral("url")},
+      {QStringLiteral("smtp-from"), QString(), QStringLiteral("endereço")},
+      {QStringLiteral("smtp-password-file"), QString(), QStringLiteral("arquivo")},
+      {QStringLiteral("smtp-ca"), QString(), QStringLiteral("arquivo")},
+      {QStringLiteral("painel-url"), QString(), QStringLiteral("url")},
   });
   addStoreOptions(parser);
   if (!parser.parse(arguments))
@@ -225,6 +296,9 @@ ServiceOptions parseOptions(const QStringList &given) {
     throw UsageError(QStringLiteral("--cert e --key andam juntos."));
   if (parser.isSet(QStringLiteral("https-port")) && !options.https())
     throw UsageError(QStringLiteral("--https-port pede --cert e --key."));
+  options.smtp = smtpServer(parser);
+  if (options.smtp)
+    options.pageUrl = pageUrl(parser);
   return options;
 }
 

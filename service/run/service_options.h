@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "registration_mode.h"
 #include "registration_quota.h"
+#include "smtp_delivery.h"
 #include "store_location.h"
 
 #include <QCommandLineParser>
@@ -35,6 +36,10 @@ struct ServiceOptions {
   bool reusePort = false;
   // --fuso: the shop's time zone, which decides what "today" and each stored day are.
   QTimeZone shopZone{QByteArrayLiteral("America/Sao_Paulo")};
+  // --smtp and its kin: the owners' e-mails are offered only with a server to send them.
+  std::optional<SmtpServer> smtp;
+  // --painel-url: the page's address as owners reach it, for the links in their e-mails.
+  QString pageUrl;
 
   // The one asked for; otherwise approval whenever clients beyond this machine reach the service.
   RegistrationMode registrationMode() const;

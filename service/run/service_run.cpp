@@ -4,6 +4,8 @@
 #include "common/clock.h"
 #include "common/error.h"
 #include "http_server.h"
+#include "mail_routes.h"
+#include "mail_service.h"
 #include "operator_command.h"
 #include "panel_routes.h"
 #include "program_routes.h"
@@ -170,8 +172,19 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   WorkQueue forms(kFormThreads, kFormQueue);
   AnswerDeadlines deadlines;
   ServiceMetrics metrics;
+  const std::optional<MailLinks> links =
+      options.smtp ? std::optional<MailLinks>(std::in_place, signingKey, options.pageUrl)
+                   : std::nullopt;
+  std::unique_ptr<MailService> mail =
+      options.smtp
+          ? std::make_unique<MailService>(*store, *options.smtp, *links, clock, metrics.mail())
+          : nullptr;
+  std::optional<MailRoutes> mailRoutes;
+  if (mail)
+    mailRoutes.emplace(*store, sessions, mail->writer(), clock);
   ProgramRoutes program(*store, accounts, registrations, metrics);
-  PanelRoutes panel(*store, accounts, sessions, throttle, devices, logins, metrics, clock);
+  PanelRoutes panel(*store, accounts, sessions, throttle, devices, logins, metrics, clock,
+                    mailRoutes ? &*mailRoutes : nullptr);
   const MonitoringRoutes monitoring(*store, metrics,
                                     {{"cadastros", &registrations},
                                      {"logins", &logins},
@@ -204,6 +217,7 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   forms.stop();
   deadlines.stop();
   listeners.stop();
+  mail.reset();
   spdlog::shutdown();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "installation_key.h"
+#include "mail_values.h"
 #include "store_database.h"
 #include "store_values.h"
 
@@ -116,6 +117,44 @@ public:
 
   // Raises StoreError unless the store takes a write now; writes nothing.
   virtual void takeWrite() const = 0;
+
+  // The owner's e-mails. A company's settings, the defaults while it has none.
+  virtual MailSettings mailSettings(const QString &email) const = 0;
+  // Writes the choices; the address only as confirmed, what the mails stand at stays.
+  virtual void saveMailChoices(const QString &email, const MailChoices &choices) = 0;
+  // An address the owner asked the mails to go to, until its link is opened or `until` passes;
+  // false, writing nothing, while an address asked earlier is pending until replacesBefore or
+  // later (one asked too recently: the caller sends no second confirmation).
+  virtual bool askMailAddress(const QString &email, const QString &address, const QDateTime &until,
+                              const QDateTime &replacesBefore) = 0;
+  // Makes the asked address the mails' one; false when it is not the one pending by `now`.
+  virtual bool confirmMailAddress(const QString &email, const QString &address,
+                                  const QDateTime &now) = 0;
+  virtual void unsubscribe(const QString &email, MailKind kind) = 0;
+  // The companies with any kind on, or a silence still to be closed.
+  virtual QList<MailCompany> mailCompanies() const = 0;
+  // When each post since `since` (the shop's day) arrived, oldest first.
+  virtual QList<QDateTime> postTimes(const QString &email, const QDate &since) const = 0;
+  // Each queues its mail in the same write as the company's new state, and only when the state
+  // was still the one before it: of several processes, one queues.
+  //   The shop fell silent after lastPost.
+  virtual bool queueSilence(const QString &email, const QDateTime &lastPost,
+                            const OutgoingMail &mail, const QDateTime &now) = 0;
+  //   Posts came back after the silence after silentSince.
+  virtual bool queueReturn(const QString &email, const QDateTime &silentSince,
+                           const OutgoingMail &mail, const QDateTime &now) = 0;
+  //   The summary of the day.
+  virtual bool queueSummary(const QString &email, const QDate &day, const OutgoingMail &mail,
+                            const QDateTime &now) = 0;
+  virtual void queueMail(const QString &email, const OutgoingMail &mail, const QDateTime &now) = 0;
+  // The oldest message due by `now` that no process holds (or whose claim is older than
+  // staleBefore), claimed in its own committed write; none when nothing is due.
+  virtual std::optional<QueuedMail> claimMail(const QDateTime &now,
+                                              const QDateTime &staleBefore) = 0;
+  virtual void mailSent(qint64 id, const QDateTime &at) = 0;
+  // Released, to be tried again at nextTry.
+  virtual void mailPostponed(qint64 id, const QDateTime &nextTry) = 0;
+  virtual void mailDropped(qint64 id) = 0;
 
   // Every company that posted a document or registered, by e-mail, with its last document.
   virtual QList<Company> companies() const = 0;

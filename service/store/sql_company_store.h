@@ -32,6 +32,26 @@ public:
   void updateLoginWaits(const QString &address, const QString &emailKey, qint64 now,
                         qint64 forgetBefore, const LoginDecision &decide) override;
   void finishLoginCheck(const QString &address, const QString &emailKey, bool succeeded) override;
+  MailSettings mailSettings(const QString &email) const override;
+  void saveMailChoices(const QString &email, const MailChoices &choices) override;
+  bool askMailAddress(const QString &email, const QString &address, const QDateTime &until,
+                      const QDateTime &replacesBefore) override;
+  bool confirmMailAddress(const QString &email, const QString &address,
+                          const QDateTime &now) override;
+  void unsubscribe(const QString &email, MailKind kind) override;
+  QList<MailCompany> mailCompanies() const override;
+  QList<QDateTime> postTimes(const QString &email, const QDate &since) const override;
+  bool queueSilence(const QString &email, const QDateTime &lastPost, const OutgoingMail &mail,
+                    const QDateTime &now) override;
+  bool queueReturn(const QString &email, const QDateTime &silentSince, const OutgoingMail &mail,
+                   const QDateTime &now) override;
+  bool queueSummary(const QString &email, const QDate &day, const OutgoingMail &mail,
+                    const QDateTime &now) override;
+  void queueMail(const QString &email, const OutgoingMail &mail, const QDateTime &now) override;
+  std::optional<QueuedMail> claimMail(const QDateTime &now, const QDateTime &staleBefore) override;
+  void mailSent(qint64 id, const QDateTime &at) override;
+  void mailPostponed(qint64 id, const QDateTime &nextTry) override;
+  void mailDropped(qint64 id) override;
   void takeWrite() const override;
   QList<Company> companies() const override;
   QList<DocumentAge> documentAges() const override;

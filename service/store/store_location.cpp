@@ -39,12 +39,12 @@ QString StoreLocation::describe() const {
   return QStringLiteral("mariadb://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
 }
 
-QString readPasswordFile(const QString &path) {
+QString readPasswordFile(const QString &path, const char *option) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw Error(startFileProblem(path, file.errorString(), "store-password-file"));
+    throw Error(startFileProblem(path, file.errorString(), option));
   if (const std::optional<QString> exposed = exposedSecret(path))
-    throw Error(startFileProblem(path, *exposed, "store-password-file"));
+    throw Error(startFileProblem(path, *exposed, option));
   // A file of a few bytes; more is not a password file.
   const QByteArray text = file.read(4096);
   return QString::fromUtf8(text.left(text.indexOf('\n') < 0 ? text.size() : text.indexOf('\n')))

@@ -23,7 +23,8 @@ struct StoreLocation {
   QString describe() const;
 };
 
-// The password in a file of the operator's: its first line.
-QString readPasswordFile(const QString &path);
+// The password in a file of the operator's: its first line. The option is the one that names the
+// file, for the message when it cannot be used.
+QString readPasswordFile(const QString &path, const char *option = "store-password-file");
 
 } // namespace pontelo::service

@@ -71,6 +71,20 @@ const std::vector<SchemaStep> &mariadbSchemaSteps() {
        }},
       // As SQLite's step 6.
       {8, {"ALTER TABLE empresas ADD COLUMN IF NOT EXISTS fuso VARCHAR(64)"}},
+      // As SQLite's step 7.
+      {9,
+       {
+           "CREATE TABLE IF NOT EXISTS avisos (email VARCHAR(254) PRIMARY KEY,"
+           " alerta INTEGER NOT NULL DEFAULT 0, resumo INTEGER NOT NULL DEFAULT 0,"
+           " hora_resumo INTEGER, endereco VARCHAR(254), endereco_pendente VARCHAR(254),"
+           " pendente_ate VARCHAR(32), silencio_desde VARCHAR(32), resumo_dia CHAR(10))" //
+           PONTELO_TABLE_OPTIONS,
+           "CREATE TABLE IF NOT EXISTS mensagens (id BIGINT AUTO_INCREMENT PRIMARY KEY,"
+           " email VARCHAR(254) NOT NULL, destino VARCHAR(254) NOT NULL, corpo LONGBLOB NOT NULL,"
+           " criada BIGINT NOT NULL, proxima BIGINT NOT NULL, tentativas INTEGER NOT NULL"
+           " DEFAULT 0, reivindicada BIGINT, enviada BIGINT,"
+           " INDEX mensagens_proxima (enviada, proxima))" PONTELO_TABLE_OPTIONS,
+       }},
   };
   return steps;
 }

@@ -70,6 +70,20 @@ const std::vector<SchemaStep> &sqliteSchemaSteps() {
        }},
       // Each shop's own zone, chosen by its owner; none: the service's.
       {6, {"ALTER TABLE empresas ADD COLUMN fuso TEXT"}},
+      // The owner's e-mails: the choices and where they stand, and the messages waiting to go,
+      // each claimed by one process before it is sent.
+      {7,
+       {
+           "CREATE TABLE IF NOT EXISTS avisos (email TEXT PRIMARY KEY, alerta INTEGER NOT NULL "
+           "DEFAULT 0,"
+           " resumo INTEGER NOT NULL DEFAULT 0, hora_resumo INTEGER, endereco TEXT,"
+           " endereco_pendente TEXT, pendente_ate TEXT, silencio_desde TEXT, resumo_dia TEXT)",
+           "CREATE TABLE IF NOT EXISTS mensagens (id INTEGER PRIMARY KEY, email TEXT NOT NULL,"
+           " destino TEXT NOT NULL, corpo BLOB NOT NULL, criada INTEGER NOT NULL,"
+           " proxima INTEGER NOT NULL, tentativas INTEGER NOT NULL DEFAULT 0,"
+           " reivindicada INTEGER, enviada INTEGER)",
+           "CREATE INDEX IF NOT EXISTS mensagens_proxima ON mensagens (enviada, proxima)",
+       }},
   };
   return steps;
 }
