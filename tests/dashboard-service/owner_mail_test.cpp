@@ -47,8 +47,8 @@ QDate testMonday() {
   return day;
 }
 
-QDateTime shopTime(int days, int hour, int minute) {
-  return QDateTime(testMonday().addDays(days), QTime(hour, minute), kZone);
+QDateTime shopTime(int days, int hour, int minute, const QTimeZone &zone = kZone) {
+  return QDateTime(testMonday().addDays(days), QTime(hour, minute), zone);
 }
 
 // The service's system clock, as libfaketime shows it to the service's processes only.
@@ -82,8 +82,8 @@ private:
 };
 
 // Four weeks of a bakery open Monday to Saturday, 08:00 to 18:00, posting every 10 minutes; the
-// day's document on each day's last post.
-service::StoreFill history(const QStringList &emails) {
+// day's document on each day's last post; the hours are the shop's, in its zone.
+service::StoreFill history(const QStringList &emails, const QTimeZone &zone) {
   service::StoreFill fill;
   for (const QString &email : emails)
     fill.companies.append({QStringLiteral("12.345.678/0001-90"), QStringLiteral("Padaria Ltda"),
@@ -97,7 +97,7 @@ service::StoreFill history(const QStringList &emails) {
       continue;
     for (int minutes = 8 * 60; minutes < 18 * 60; minutes += 10) {
       const bool last = minutes + 10 >= 18 * 60;
-      fill.posts.append({QDateTime(day, QTime(minutes / 60, minutes % 60), kZone),
+      fill.posts.append({QDateTime(day, QTime(minutes / 60, minutes % 60), zone),
                          day,
                          {minutes * 1.0, minutes * 0.25},
                          last ? std::optional<QByteArray>(document) : std::nullopt});
@@ -106,14 +106,19 @@ service::StoreFill history(const QStringList &emails) {
   return fill;
 }
 
+// The shops in a zone other than the service's have their owner's choice of it.
 void prepareStore(const StoreLocation &location, const QStringList &emails,
-                  const MailChoices &choices) {
+                  const MailChoices &choices, const QTimeZone &zone = kZone) {
   const SystemClock clock;
   const service::StoreDatabase database(location);
   const auto store = service::openCompanyStore(database, clock);
-  store->fill(history(emails));
-  for (const QString &email : emails)
+  store->fill(history(emails, zone));
+  for (const QString &email : emails) {
     store->saveMailChoices(email, choices);
+    if (zone != kZone) {
+      ASSERT_TRUE(store->setCompanyZone(email, zone.id()));
+    }
+  }
 }
 
 service::MailSettings settingsIn(const StoreLocation &location, const QString &email) {
@@ -186,7 +191,8 @@ protected:
             ASSERT_TRUE(QFile::link(dataFolder, folder));
           }
           if (!QFile::exists(QDir(folder).filePath(QStringLiteral("painel.sqlite"))))
-            prepareStore(StoreLocation::sqlite(folder), {QString::fromLatin1(kEmail)}, choices);
+            prepareStore(StoreLocation::sqlite(folder), {QString::fromLatin1(kEmail)}, choices,
+                         shopZone);
         },
         QString(), arguments.isEmpty() ? serviceArguments() : arguments);
     EXPECT_TRUE(service->failure().isEmpty()) << service->failure().toStdString();
@@ -202,6 +208,7 @@ protected:
 
   LoopbackMailServer mail;
   FakedTime time{shopTime(0, 9, 0)};
+  QTimeZone shopZone = kZone; // the owner's choice, when not the service's --fuso
 };
 
 const MailChoices kAlertOnly{true, false, std::nullopt, {}};
@@ -293,6 +300,25 @@ TEST_F(OwnerMail, TheDaySummaryCarriesThePagesFiguresAndADayWithoutPostsHasNone)
 
   time.set(shopTime(1, 18, 31)); // Tuesday, no post
   quietly(1);
+}
+
+// A shop in Manaus, an hour behind the service's --fuso: its summary goes half an hour after its
+// own last usual hour and names its own day, also when the service's day has already turned.
+TEST_F(OwnerMail, AShopInAnotherZoneHasItsSummaryOnItsOwnDay) {
+  const QTimeZone manaus(QByteArrayLiteral("America/Manaus"));
+  shopZone = manaus;
+  ASSERT_TRUE(mail.start());
+  time.set(shopTime(0, 17, 0, manaus));
+  const auto service = start(kSummaryOnly);
+  ASSERT_EQ(postDocument(*service, kEmail, sampleDocument()).body, "1");
+  time.set(shopTime(0, 17, 40, manaus)); // 18:40 under --fuso: past its usual end there
+  quietly(0);
+  time.set(shopTime(0, 23, 30, manaus)); // the next day under --fuso
+  const QList<ReceivedMail> got = mail.waitFor(1, kArrivalSeconds);
+  ASSERT_EQ(got.size(), 1);
+  EXPECT_TRUE(
+      got.front().header("Subject").contains(testMonday().toString(QStringLiteral("dd/MM/yyyy"))))
+      << got.front().header("Subject").toStdString();
 }
 
 // The hour the owner chose on the page moves the summary there.
