@@ -52,12 +52,17 @@ ScratchStore::ScratchStore(service::StoreLocation::Kind kind, std::optional<AppS
     missing_ = QStringLiteral("no database on the test MariaDB: ") + failure;
 }
 
+ScratchStore::ScratchStore(const GaleraCluster &cluster)
+    : ScratchStore(service::StoreLocation::Kind::MariaDB, cluster.nodes.front()) {
+  cluster_ = cluster;
+}
+
 ScratchStore::~ScratchStore() {
   if (location_.kind == service::StoreLocation::Kind::MariaDB && missing_.isEmpty())
     administer(location_, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(location_.database));
 }
 
-QStringList ScratchStore::serviceArguments() const {
+QStringList ScratchStore::serviceArguments(int firstNode) const {
   if (location_.kind == service::StoreLocation::Kind::SQLite)
     return {};
   const QString passwordFile = folder_.filePath(QStringLiteral("senha-do-banco"));
@@ -67,11 +72,11 @@ QStringList ScratchStore::serviceArguments() const {
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(location_.password.toUtf8() + '\n');
   }
+  const QString servers = cluster_
+                              ? cluster_->servers(firstNode).section(u',', 0, 0)
+                              : QStringLiteral("%1:%2").arg(location_.host).arg(location_.port);
   return {QStringLiteral("--store"),
-          QStringLiteral("mariadb://%1@%2:%3/%4")
-              .arg(location_.user, location_.host)
-              .arg(location_.port)
-              .arg(location_.database),
+          QStringLiteral("mariadb://%1@%2/%3").arg(location_.user, servers, location_.database),
           QStringLiteral("--store-password-file"), passwordFile};
 }
 
