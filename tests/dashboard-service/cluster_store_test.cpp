@@ -2,21 +2,87 @@
 // when the store must outlive the loss of a machine.
 #include "panel_owner.h"
 #include "scratch_store.h"
+#include "store_database.h"
 #include "support/galera_cluster.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace pontelo::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 const QByteArray kEmail = "dono@padaria.example";
+constexpr int kProcesses = 3;
 
 // A document whose best-selling product names it, so a page shows which one it was drawn from.
 QByteArray documentNamed(const QByteArray &product) {
   return sampleDocumentWith(
       {{"topProdutos",
         QJsonArray{QJsonObject{{"produto", QString::fromUtf8(product)}, {"quantidade", 3}}}}});
+}
+
+// A document whose day's sales are the post's number, so each headline kept says which post it
+// came from; real-sized, with a few hundred products.
+QByteArray documentOfSales(int post) {
+  QJsonObject root = QJsonDocument::fromJson(sampleDocument()).object();
+  QJsonObject totals = root[u"lucrosPresumidos"].toObject();
+  QJsonObject report = totals[u"relatorioVendas"].toObject();
+  QJsonObject day = report[u"diario"].toObject();
+  day[u"vendasDia"] = post;
+  report[u"diario"] = day;
+  totals[u"relatorioVendas"] = report;
+  root[u"lucrosPresumidos"] = totals;
+  QJsonArray products;
+  for (int i = 0; i < 300; ++i)
+    products.append(
+        QJsonObject{{"produto", QStringLiteral("Produto %1").arg(i)}, {"quantidade", i}});
+  root[u"topProdutos"] = products;
+  return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// How many headlines the store keeps for each post of the company, by the post's number, and its
+// day's document.
+struct Kept {
+  QMap<int, int> headlines;
+  QByteArray document;
+};
+
+Kept keptFor(const service::StoreLocation &location, const QByteArray &email) {
+  Kept kept;
+  const service::StoreDatabase database(location);
+  database.read([&](service::StoreConnection &db) {
+    QSqlQuery headlines =
+        db.runOnce(QStringLiteral("SELECT vendas_dia, count(*) FROM chegadas WHERE email = ?"
+                                  " GROUP BY vendas_dia"),
+                   {QString::fromUtf8(email)});
+    while (headlines.next())
+      kept.headlines[headlines.value(0).toInt()] = headlines.value(1).toInt();
+    QSqlQuery document = db.runOnce(
+        QStringLiteral("SELECT corpo FROM documentos WHERE email = ? ORDER BY id DESC LIMIT 1"),
+        {QString::fromUtf8(email)});
+    if (document.next())
+      kept.document = document.value(0).toByteArray();
+  });
+  return kept;
+}
+
+// The same database through one node alone.
+service::StoreLocation throughNode(const service::StoreLocation &location,
+                                   const GaleraCluster &cluster, int node) {
+  return service::StoreLocation::mariadb(
+      QStringLiteral("mariadb://%1@%2/%3")
+          .arg(location.user, cluster.servers(node).section(u',', 0, 0), location.database),
+      location.password);
 }
 
 class ClusterStore : public testing::Test {
@@ -26,27 +92,177 @@ protected:
     cluster = found;
     scratch.emplace(*cluster);
     ASSERT_TRUE(scratch->missing().isEmpty()) << scratch->missing().toStdString();
-    for (int node = 0; node < 2; ++node) {
+    for (int node = 0; node < kProcesses; ++node) {
       processes[node].emplace(false, nullptr, QString(), scratch->serviceArguments(node));
       ASSERT_TRUE(processes[node]->failure().isEmpty()) << processes[node]->failure().toStdString();
     }
   }
+  // A case that killed or stopped nodes leaves the cluster whole for the next.
+  void TearDown() override {
+    if (cluster)
+      EXPECT_TRUE(cluster->start());
+  }
 
   std::optional<GaleraCluster> cluster;
   std::optional<ScratchStore> scratch;
-  std::optional<ServiceInstance> processes[2];
-  ServiceInstance &first() { return *processes[0]; }
-  ServiceInstance &second() { return *processes[1]; }
+  // Process i starts on node i.
+  std::optional<ServiceInstance> processes[kProcesses];
+  ServiceInstance &process(int i) { return *processes[i]; }
 };
 
-// A post through one node is on the page the other node's process serves, and the session opened
-// on one is valid on the other.
-TEST_F(ClusterStore, APostThroughOneNodeIsOnTheOthersPage) {
-  const QByteArray session = ownerSession(first(), kEmail);
+// A post through one node is on the page the other nodes' processes serve; a session opened on
+// one is valid on the others, and a password changed on one ends the other sessions on all.
+TEST_F(ClusterStore, APostAndASessionHoldOnEveryNode) {
+  const QByteArray session = ownerSession(process(0), kEmail);
   ASSERT_FALSE(session.isEmpty());
-  ASSERT_EQ(postDocument(second(), kEmail, documentNamed("Broa-do-segundo")).body, "1");
-  EXPECT_TRUE(openPanel(first().http(), session).body.contains("Broa-do-segundo"));
-  EXPECT_TRUE(openPanel(second().http(), session).body.contains("Broa-do-segundo"));
+  ASSERT_EQ(postDocument(process(1), kEmail, documentNamed("Broa-do-segundo")).body, "1");
+  for (int i = 0; i < kProcesses; ++i)
+    EXPECT_TRUE(openPanel(process(i).http(), session).body.contains("Broa-do-segundo")) << i;
+
+  const QByteArray elsewhere = logIn(process(2).http(), kEmail, kOwnerPassword).cookie("sessao");
+  ASSERT_FALSE(elsewhere.isEmpty());
+  ASSERT_EQ(
+      changePassword(process(1).http(), session, kOwnerPassword, "outra-senha-9", "outra-senha-9")
+          .status,
+      303);
+  EXPECT_FALSE(openPanel(process(0).http(), elsewhere).body.contains("Broa-do-segundo"))
+      << "ended on every node";
+}
+
+// Wrong passwords through one node slow the next guess through another, from any address.
+TEST_F(ClusterStore, LoginSlowdownsHoldAcrossNodes) {
+  ASSERT_FALSE(ownerSession(process(0), kEmail).isEmpty());
+  EXPECT_EQ(logInFrom("127.0.4.1", process(0).http(), kEmail, "errada-1").status, 401);
+  EXPECT_EQ(logInFrom("127.0.4.2", process(1).http(), kEmail, "errada-1").status, 429);
+  QThread::msleep(1100);
+  EXPECT_EQ(logInFrom("127.0.4.2", process(2).http(), kEmail, "errada-1").status, 401);
+  const HttpResult next = logInFrom("127.0.4.3", process(1).http(), kEmail, kOwnerPassword);
+  EXPECT_EQ(next.status, 429);
+  EXPECT_TRUE(next.body.contains("aguarde 2 s")) << "two failures, through two nodes";
+}
+
+// Posts of one company through two nodes at once meet in the cluster's certification, which
+// refuses one of two that touch the same rows: the refused one runs again, and every post
+// answered "1" is kept once.
+TEST_F(ClusterStore, PostsOfOneCompanyThroughTwoNodesAreEachKeptOnce) {
+  ASSERT_EQ(registerCompany(process(0), kEmail, "Padaria", kInitialPassword).body, "1");
+  constexpr int kEach = 40;
+  std::atomic<int> refused = 0;
+  QList<int> accepted[2];
+  std::thread posters[2];
+  for (int side = 0; side < 2; ++side)
+    posters[side] = std::thread([&, side] {
+      for (int post = side * kEach; post < (side + 1) * kEach; ++post) {
+        if (postDocument(process(side), kEmail, documentOfSales(post)).body == "1")
+          accepted[side].append(post);
+        else
+          ++refused;
+      }
+    });
+  for (std::thread &poster : posters)
+    poster.join();
+  const Kept kept = keptFor(scratch->location(), kEmail);
+  for (const QList<int> &side : accepted)
+    for (int post : side)
+      EXPECT_EQ(kept.headlines.value(post), 1) << post;
+  EXPECT_EQ(refused, 0) << "a refusal by certification is run again";
+}
+
+// A node killed with SIGKILL in the middle of a burst of posts through every node: every post
+// answered "1" is kept exactly once (the till sends again what was not), no document is
+// half-written, the process on the dead node answers "1" again within 10 s, and the node started
+// again rejoins with every post made meanwhile.
+TEST_F(ClusterStore, ANodeKilledMidBurstLosesNoPostAnsweredOne) {
+  constexpr int kPosts = 120;
+  for (int i = 0; i < kProcesses; ++i)
+    ASSERT_EQ(registerCompany(process(i), "loja" + QByteArray::number(i) + "@rede.example", "Loja",
+                              kInitialPassword)
+                  .body,
+              "1");
+  std::atomic<int> acceptedOnTheFirst = 0;
+  std::atomic<qint64> killedAt = 0;
+  std::atomic<qint64> backAt = 0;
+  QElapsedTimer clock;
+  clock.start();
+  std::thread tills[kProcesses];
+  for (int i = 0; i < kProcesses; ++i)
+    tills[i] = std::thread([&, i] {
+      const QByteArray email = "loja" + QByteArray::number(i) + "@rede.example";
+      for (int post = 0; post < kPosts; ++post) {
+        // As the till does: a post not answered "1" is sent again, for at most a minute.
+        const QElapsedTimer trying = [] {
+          QElapsedTimer t;
+          t.start();
+          return t;
+        }();
+        while (postDocument(process(i), email, documentOfSales(post)).body != "1" &&
+               trying.elapsed() < 60000)
+          QThread::msleep(100);
+        if (i != 0)
+          continue;
+        ++acceptedOnTheFirst;
+        if (killedAt != 0 && backAt == 0)
+          backAt = clock.elapsed();
+      }
+    });
+  for (int waited = 0; acceptedOnTheFirst < 20 && waited < 20000; ++waited)
+    QThread::msleep(1);
+  cluster->kill(0);
+  killedAt = clock.elapsed();
+  for (std::thread &till : tills)
+    till.join();
+
+  ASSERT_NE(backAt, 0) << "the process on the dead node took no post after the kill";
+  EXPECT_LE(backAt - killedAt, 10000) << "answered again within 10 s";
+  for (int i = 0; i < kProcesses; ++i) {
+    const QByteArray email = "loja" + QByteArray::number(i) + "@rede.example";
+    const Kept kept = keptFor(scratch->location(), email);
+    for (int post = 0; post < kPosts; ++post)
+      EXPECT_EQ(kept.headlines.value(post), 1) << email.toStdString() << " post " << post;
+    EXPECT_EQ(kept.headlines.size(), kPosts) << email.toStdString();
+    EXPECT_EQ(kept.document, documentOfSales(kPosts - 1)) << "the last one posted, whole";
+  }
+
+  ASSERT_TRUE(cluster->start());
+  const Kept rejoined =
+      keptFor(throughNode(scratch->location(), *cluster, 0), "loja1@rede.example");
+  EXPECT_EQ(rejoined.headlines.size(), kPosts) << "the node started again caught up";
+}
+
+// The whole cluster stopped under running processes: posts are answered "0" or 503, never "1";
+// once it is back, the processes serve again by themselves and keep exactly what they took.
+TEST_F(ClusterStore, TheWholeClusterStoppedNeverAnswersOneAndRecovers) {
+  ASSERT_EQ(registerCompany(process(0), kEmail, "Padaria", kInitialPassword).body, "1");
+  QList<int> accepted;
+  int next = 0;
+  const auto post = [&](int through) {
+    const int number = next++;
+    const HttpResult answer = postDocument(process(through), kEmail, documentOfSales(number));
+    if (answer.body == "1")
+      accepted.append(number);
+    return answer;
+  };
+  ASSERT_EQ(post(0).body, "1");
+
+  ASSERT_TRUE(cluster->stop());
+  for (int i = 0; i < kProcesses; ++i) {
+    const HttpResult answer = post(i);
+    EXPECT_TRUE(answer.body == "0" || answer.status == 503) << answer.body.toStdString();
+  }
+  EXPECT_EQ(perform({process(1).http() + "/saude", {}, {}, {}, {}, {}}).status, 503);
+
+  ASSERT_TRUE(cluster->start());
+  for (int i = 0; i < kProcesses; ++i) {
+    bool recovered = false;
+    for (int attempt = 0; attempt < 100 && !recovered; ++attempt) {
+      recovered = post(i).body == "1";
+      if (!recovered)
+        QThread::msleep(200);
+    }
+    EXPECT_TRUE(recovered) << "process " << i;
+  }
+  const Kept kept = keptFor(scratch->location(), kEmail);
+  EXPECT_EQ(kept.headlines.keys(), accepted) << "every \"1\" kept, nothing else";
 }
 
 } // namespace

@@ -73,7 +73,7 @@ QStringList ScratchStore::serviceArguments(int firstNode) const {
     file.write(location_.password.toUtf8() + '\n');
   }
   const QString servers = cluster_
-                              ? cluster_->servers(firstNode).section(u',', 0, 0)
+                              ? cluster_->servers(firstNode)
                               : QStringLiteral("%1:%2").arg(location_.host).arg(location_.port);
   return {QStringLiteral("--store"),
           QStringLiteral("mariadb://%1@%2/%3").arg(location_.user, servers, location_.database),
