@@ -104,7 +104,7 @@ wsrep-cluster-name=pontelo
 wsrep-cluster-address=gcomm://${members[*]}
 wsrep-node-name=node$n
 wsrep-node-address=127.0.0.1:$(port "$n" galera)
-wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$(port "$n" galera);ist.recv_addr=127.0.0.1:$(port "$n" ist);gcache.size=64M"
+wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$(port "$n" galera);ist.recv_addr=127.0.0.1:$(port "$n" ist);gcache.size=64M;evs.keepalive_period=PT0.5S;evs.inactive_check_period=PT0.5S;evs.suspect_timeout=PT2S;evs.inactive_timeout=PT4S;evs.install_timeout=PT4S"
 wsrep-sst-method=rsync
 wsrep-sst-receive-address=127.0.0.1:$(port "$n" sst)
 wsrep-mode=REQUIRED_PRIMARY_KEY

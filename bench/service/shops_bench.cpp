@@ -104,11 +104,7 @@ public:
   QStringList serviceArguments() const {
     if (location_.kind == StoreLocation::Kind::SQLite)
       return {};
-    return {QStringLiteral("--store"),
-            QStringLiteral("mariadb://%1@%2:%3/%4")
-                .arg(location_.user, location_.host)
-                .arg(location_.port)
-                .arg(location_.database),
+    return {QStringLiteral("--store"), location_.describe(),
             QStringLiteral("--store-password-file"), passwordFile_};
   }
   // Process `process`'s data folder: one for all on SQLite, whose file is the store.
@@ -122,8 +118,8 @@ private:
     const QString name = QUuid::createUuid().toString();
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-      db.setHostName(location_.host);
-      db.setPort(location_.port);
+      db.setHostName(location_.servers.front().host);
+      db.setPort(location_.servers.front().port);
       db.setUserName(location_.user);
       db.setPassword(location_.password);
       QSqlQuery query(db);

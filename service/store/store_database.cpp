@@ -2,6 +2,7 @@
 
 #include "store_schema.h"
 
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QThread>
 #include <QUuid>
@@ -12,7 +13,8 @@
 namespace pontelo::service {
 namespace {
 
-constexpr int kAttempts = 3;
+// A work the server asked to run again runs up to three more times.
+constexpr int kAttempts = 4;
 constexpr int kOpeningAttempts = 10;
 
 // A transaction that rolls back unless committed.
@@ -174,6 +176,10 @@ void StoreDatabase::retrying(const Work &work, bool transaction) const {
       if (!e.retry() || attempt == kAttempts)
         throw;
     }
+    // Two writers that met run again at different moments, or they meet again: a cluster's
+    // certification refuses the later of two commits that touch one row.
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 20) * attempt));
   }
 }
 

@@ -19,7 +19,8 @@ void refuseNewer(int found, int known) {
 }
 
 int currentVersion(const StoreConnection &db, const StoreEngine &engine) {
-  db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS versao_esquema (versao INTEGER NOT NULL)"));
+  db.execute(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS versao_esquema (versao INTEGER NOT NULL PRIMARY KEY)"));
   if (readNumber(db, "SELECT count(*) FROM versao_esquema") > 0)
     return readNumber(db, "SELECT max(versao) FROM versao_esquema");
   return engine.versionBeforeItsTable(db);

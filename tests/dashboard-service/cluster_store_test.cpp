@@ -1,5 +1,6 @@
 // Service processes on a three-node Galera cluster, each on another node, as a provider runs them
 // when the store must outlive the loss of a machine.
+#include "mariadb/schema_lease.h"
 #include "panel_owner.h"
 #include "scratch_store.h"
 #include "store_database.h"
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -142,30 +144,51 @@ TEST_F(ClusterStore, LoginSlowdownsHoldAcrossNodes) {
 }
 
 // Posts of one company through two nodes at once meet in the cluster's certification, which
-// refuses one of two that touch the same rows: the refused one runs again, and every post
-// answered "1" is kept once.
+// refuses the later of two commits that touch the same rows: the refused one runs again (up to
+// three times, a rare post refused that often is answered "0" and sent again by the till), and
+// every post is kept once.
 TEST_F(ClusterStore, PostsOfOneCompanyThroughTwoNodesAreEachKeptOnce) {
   ASSERT_EQ(registerCompany(process(0), kEmail, "Padaria", kInitialPassword).body, "1");
   constexpr int kEach = 40;
   std::atomic<int> refused = 0;
-  QList<int> accepted[2];
   std::thread posters[2];
   for (int side = 0; side < 2; ++side)
     posters[side] = std::thread([&, side] {
-      for (int post = side * kEach; post < (side + 1) * kEach; ++post) {
-        if (postDocument(process(side), kEmail, documentOfSales(post)).body == "1")
-          accepted[side].append(post);
-        else
+      for (int post = side * kEach; post < (side + 1) * kEach; ++post)
+        for (int sent = 0; postDocument(process(side), kEmail, documentOfSales(post)).body != "1";
+             ++sent) {
           ++refused;
-      }
+          ASSERT_LT(sent, 10) << "post " << post << " refused again and again";
+        }
     });
   for (std::thread &poster : posters)
     poster.join();
   const Kept kept = keptFor(scratch->location(), kEmail);
-  for (const QList<int> &side : accepted)
-    for (int post : side)
-      EXPECT_EQ(kept.headlines.value(post), 1) << post;
-  EXPECT_EQ(refused, 0) << "a refusal by certification is run again";
+  for (int post = 0; post < 2 * kEach; ++post)
+    EXPECT_EQ(kept.headlines.value(post), 1) << post;
+  EXPECT_LE(refused, kEach / 10) << "a refusal by certification is run again";
+}
+
+// A till whose post's answer was lost (its node died while it committed) sends it again, maybe
+// through another node: the post is kept once. The same document after another one is a new post.
+TEST_F(ClusterStore, APostSentAgainIsKeptOnce) {
+  ASSERT_EQ(registerCompany(process(0), kEmail, "Padaria", kInitialPassword).body, "1");
+  const struct {
+    int through;
+    int sales;
+    QMap<int, int> kept; // headlines by post, after it
+  } posts[] = {
+      {0, 1, {{1, 1}}},
+      {1, 1, {{1, 1}}},
+      {2, 2, {{1, 1}, {2, 1}}},
+      {0, 1, {{1, 2}, {2, 1}}},
+  };
+  for (const auto &post : posts) {
+    ASSERT_EQ(postDocument(process(post.through), kEmail, documentOfSales(post.sales)).body, "1");
+    const Kept kept = keptFor(scratch->location(), kEmail);
+    EXPECT_EQ(kept.headlines, post.kept) << "after post " << post.sales;
+    EXPECT_EQ(kept.document, documentOfSales(post.sales));
+  }
 }
 
 // A node killed with SIGKILL in the middle of a burst of posts through every node: every post
@@ -263,6 +286,62 @@ TEST_F(ClusterStore, TheWholeClusterStoppedNeverAnswersOneAndRecovers) {
   }
   const Kept kept = keptFor(scratch->location(), kEmail);
   EXPECT_EQ(kept.headlines.keys(), accepted) << "every \"1\" kept, nothing else";
+}
+
+// The schema's upgrade held through one node keeps a process opening the store through another
+// waiting (a lock of the server's would hold on its own node only) until it is let go, or until
+// its holder's lease ran out; processes opening a new store at once through every node upgrade
+// it once.
+TEST(ClusterSchema, AnUpgradeRunsOnceAcrossTheCluster) {
+  PONTELO_REQUIRE_GALERA(cluster);
+  const ScratchStore scratch(cluster);
+  ASSERT_TRUE(scratch.missing().isEmpty()) << scratch.missing().toStdString();
+  const service::StoreDatabase holder(throughNode(scratch.location(), cluster, 0));
+  const auto openThroughTheSecond = [&] {
+    return std::async(std::launch::async, [&] {
+      const service::StoreDatabase opened(throughNode(scratch.location(), cluster, 1));
+    });
+  };
+  const struct {
+    const char *what;
+    // Run through the holder's node while it holds the upgrade; none: it lets go.
+    const char *meanwhile;
+  } cases[] = {
+      {"let go", nullptr},
+      {"a holder that died, its lease run out", "UPDATE trava_esquema SET ate = 0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    holder.read([&](service::StoreConnection &db) {
+      std::optional<service::SchemaLease> lease(std::in_place, db);
+      std::future<void> second = openThroughTheSecond();
+      EXPECT_EQ(second.wait_for(1500ms), std::future_status::timeout)
+          << "the second node's process waits";
+      if (c.meanwhile)
+        db.execute(QString::fromLatin1(c.meanwhile));
+      else
+        lease.reset();
+      EXPECT_EQ(second.wait_for(5s), std::future_status::ready);
+    });
+  }
+
+  const ScratchStore fresh(cluster);
+  ASSERT_TRUE(fresh.missing().isEmpty()) << fresh.missing().toStdString();
+  std::vector<std::future<void>> openings;
+  for (int i = 0; i < 6; ++i)
+    openings.push_back(std::async(std::launch::async, [&, i] {
+      const service::StoreDatabase opened(throughNode(fresh.location(), cluster, i % 3));
+    }));
+  for (std::future<void> &opening : openings)
+    EXPECT_NO_THROW(opening.get());
+  const service::StoreDatabase store(fresh.location());
+  store.read([](service::StoreConnection &db) {
+    QSqlQuery versions = db.runOnce(
+        QStringLiteral("SELECT count(*), count(DISTINCT versao), max(versao) FROM versao_esquema"));
+    ASSERT_TRUE(versions.next());
+    EXPECT_EQ(versions.value(0).toInt(), versions.value(2).toInt()) << "each version once";
+    EXPECT_EQ(versions.value(1).toInt(), versions.value(2).toInt());
+  });
 }
 
 } // namespace

@@ -360,7 +360,7 @@ TEST_P(StoreCases, AnEarlierStoreGainsWhatAPostReads) {
   EXPECT_EQ(store.lastDocument(kEmail)->body, "depois");
   EXPECT_EQ(store.arrivals(kEmail, 10).size(), 3);
   EXPECT_EQ(rows(reopened, "documentos"), 2) << "yesterday's and today's";
-  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 5 : 7);
+  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 5 : 9);
   int counted = 0;
   reopened.read([&](StoreConnection &db) {
     QSqlQuery query(db.db());
@@ -624,7 +624,7 @@ TEST_P(StoreCases, TwoProcessesOpeningAtOnceMakeTheSchemaOnce) {
   EXPECT_EQ(opened, 2);
   const StoreDatabase reopened(fresh.location());
   // Each step once: MariaDB has two more, for its procedure of posts.
-  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 5 : 7);
+  EXPECT_EQ(rows(reopened, "versao_esquema"), GetParam() == StoreLocation::Kind::SQLite ? 5 : 9);
   EXPECT_EQ(rows(reopened, "sessoes"), 0);
 }
 

@@ -17,7 +17,8 @@ class ScratchStore final {
 public:
   explicit ScratchStore(service::StoreLocation::Kind kind,
                         std::optional<AppServer> server = AppServer::fromEnvironment());
-  // A database of its own on the cluster, made through its first node.
+  // A database of its own on the cluster, made through its first node; its location names every
+  // node.
   explicit ScratchStore(const GaleraCluster &cluster);
   ~ScratchStore();
   ScratchStore(const ScratchStore &) = delete;

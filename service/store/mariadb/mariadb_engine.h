@@ -3,10 +3,13 @@
 #include "store_engine.h"
 #include "store_location.h"
 
+#include <atomic>
+
 namespace pontelo::service {
 
-// The store as a database on a MariaDB server that several processes share: rows locked by the
-// reads that decide on them, schema changes under a named lock of the server's.
+// The store as a database on a MariaDB server, or on the nodes of a Galera cluster, that several
+// processes share: rows locked by the reads that decide on them, schema changes under a lease
+// kept in a row.
 class MariadbEngine final : public StoreEngine {
 public:
   explicit MariadbEngine(StoreLocation location) : location_(std::move(location)) {}
@@ -32,7 +35,12 @@ public:
                                              const Clock &clock) const override;
 
 private:
+  std::unique_ptr<StoreConnection> linkTo(const QString &name, const StoreServer &server) const;
+  void refuseUnsyncedNode(const StoreConnection &db) const;
+
   StoreLocation location_;
+  // The server of the list the links go to while it answers.
+  mutable std::atomic<qsizetype> current_ = 0;
 };
 
 } // namespace pontelo::service

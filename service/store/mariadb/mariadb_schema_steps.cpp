@@ -69,6 +69,11 @@ const std::vector<SchemaStep> &mariadbSchemaSteps() {
            " INDEX cadastros_novos_endereco (endereco, momento))" PONTELO_TABLE_OPTIONS,
            "DROP TABLE IF EXISTS palpites",
        }},
+      // A cluster's nodes refuse a table without a primary key, which they could not replicate
+      // row by row; a store made since has it from the start.
+      {8, {"ALTER TABLE versao_esquema ADD PRIMARY KEY IF NOT EXISTS (versao)"}},
+      // A post sent again is kept once.
+      {9, {kSaveDocumentProcedure}},
   };
   return steps;
 }
