@@ -288,6 +288,28 @@ TEST_F(ClusterStore, TheWholeClusterStoppedNeverAnswersOneAndRecovers) {
   EXPECT_EQ(kept.headlines.keys(), accepted) << "every \"1\" kept, nothing else";
 }
 
+// A node that is not a synced member of the primary component (here one desynchronised, as a
+// donor is) is passed over for the next of the list.
+TEST(ClusterNodes, AProcessGoesToASyncedNode) {
+  PONTELO_REQUIRE_GALERA(cluster);
+  const ScratchStore scratch(cluster);
+  ASSERT_TRUE(scratch.missing().isEmpty()) << scratch.missing().toStdString();
+  const auto nodeInUse = [&] {
+    QString name;
+    const service::StoreDatabase database(scratch.location());
+    database.read([&](service::StoreConnection &db) {
+      QSqlQuery node = db.runOnce(QStringLiteral("SELECT @@wsrep_node_name"));
+      if (node.next())
+        name = node.value(0).toString();
+    });
+    return name;
+  };
+  EXPECT_EQ(nodeInUse(), "node1");
+  ASSERT_TRUE(cluster.administer(0, QStringLiteral("SET GLOBAL wsrep_desync = ON")));
+  EXPECT_EQ(nodeInUse(), "node2");
+  EXPECT_TRUE(cluster.administer(0, QStringLiteral("SET GLOBAL wsrep_desync = OFF")));
+}
+
 // The schema's upgrade held through one node keeps a process opening the store through another
 // waiting (a lock of the server's would hold on its own node only) until it is let go, or until
 // its holder's lease ran out; processes opening a new store at once through every node upgrade

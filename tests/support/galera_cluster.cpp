@@ -3,6 +3,7 @@
 #include "support/server_script.h"
 
 #include <QDir>
+#include <QProcess>
 
 namespace pontelo::test {
 namespace {
@@ -36,6 +37,16 @@ bool GaleraCluster::start() const {
 
 bool GaleraCluster::stop() const {
   return runServerScript(kScript, QStringLiteral("stop"), folder).has_value();
+}
+
+bool GaleraCluster::administer(int node, const QString &statement) const {
+  QProcess client;
+  client.start(QStringLiteral("mariadb"),
+               {QStringLiteral("--no-defaults"),
+                QStringLiteral("--socket=%1/galera/node%2/mariadbd.sock").arg(folder).arg(node + 1),
+                QStringLiteral("--execute"), statement});
+  return client.waitForFinished(30000) && client.exitStatus() == QProcess::NormalExit &&
+         client.exitCode() == 0;
 }
 
 QString GaleraCluster::servers(int first) const {

@@ -25,6 +25,9 @@ struct GaleraCluster {
   bool start() const;
   // Stops every node, the first last.
   bool stop() const;
+  // Runs a statement on the node as its administrator (through its socket, as the user that
+  // started it); false when it failed.
+  bool administer(int node, const QString &statement) const;
   // host:port of every node, from the given one on, as --store names them.
   QString servers(int first = 0) const;
 };
