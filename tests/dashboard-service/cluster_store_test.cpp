@@ -99,8 +99,14 @@ protected:
       ASSERT_TRUE(processes[node]->failure().isEmpty()) << processes[node]->failure().toStdString();
     }
   }
-  // A case that killed or stopped nodes leaves the cluster whole for the next.
+  // The processes stop together (each takes its time to end); a case that killed or stopped nodes
+  // leaves the cluster whole for the next.
   void TearDown() override {
+    std::vector<std::thread> stopping;
+    for (std::optional<ServiceInstance> &process : processes)
+      stopping.emplace_back([&process] { process.reset(); });
+    for (std::thread &stopped : stopping)
+      stopped.join();
     if (cluster)
       EXPECT_TRUE(cluster->start());
   }
