@@ -14,7 +14,8 @@
 namespace pontelo::service {
 
 // A process keeps to one server and moves to the next of the list when it is gone or, in a
-// cluster, not a synced member of the primary component; every thread follows it there.
+// cluster, not a synced member of the primary component; every link opened after follows it
+// there, and a link kept on the server left fails its next work and is opened again.
 std::unique_ptr<StoreConnection> MariadbEngine::link(const QString &name) const {
   const qsizetype count = location_.servers.size();
   const qsizetype first = current_;
@@ -78,7 +79,8 @@ void MariadbEngine::refuseUnsyncedNode(const StoreConnection &db) const {
     return;
   if (state.value(1).toString() != u"Primary" || state.value(2).toString() != u"Synced")
     throw StoreError(QStringLiteral("o nó não é um membro sincronizado do componente primário "
-                                    "do cluster (%1, %2)")
+                                    "do cluster (%1, %2); confira SHOW STATUS LIKE 'wsrep%' "
+                                    "nesse nó")
                          .arg(state.value(1).toString(), state.value(2).toString()),
                      false);
   db.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
