@@ -68,12 +68,21 @@ choose_ports() {
   printf '%s %s %s %s\n' "${chosen[@]}" >"$portfile"
 }
 
-# Each node's folder must be reachable by `mysql`: a test's private temporary folder is not.
+# Each node's folder must be reachable by `mysql`: a test's private temporary folder under /tmp is
+# opened to it for passing through (not for listing); a folder elsewhere is left as it is.
 reachable_by_mysql() {
   [ ${#as_user[@]} -eq 0 ] && return
   local path=$dir
   while [ "$path" != / ]; do
-    [ "$(stat -c %U "$path")" = "$admin" ] && chmod o+x "$path"
+    if ! runuser -u mysql -- test -x "$path"; then
+      case $path in
+      /tmp/*) chmod o+x "$path" ;;
+      *)
+        echo "the user mysql cannot reach $path: start the cluster in a folder under /tmp" >&2
+        exit 1
+        ;;
+      esac
+    fi
     path=$(dirname "$path")
   done
 }
@@ -133,7 +142,7 @@ prepare() {
       exit 1
     }
   fi
-  [ ${#as_user[@]} -eq 0 ] || chown -R mysql:mysql "$dir"/node*
+  [ ${#as_user[@]} -eq 0 ] || chown -R mysql:mysql "$(node_dir 1)" "$(node_dir 2)" "$(node_dir 3)"
 }
 
 # The node that left the cluster last (its state file says it may bootstrap); the first node when
