@@ -5,7 +5,9 @@
 // database on a three-node Galera cluster. Beside each, the floor: the same bodies inserted by
 // this program straight into the same database, one transaction each, from as many threads (on a
 // cluster, spread over the nodes as the processes are).
-// Prints posts per second and the 50th and 99th percentile latency of both.
+// Prints posts per second and the 50th and 99th percentile latency of both; below each, the time a
+// post spent in the store and, on one MariaDB server, the round trips of a post and of an insert
+// of the floor.
 //   shops_bench [shops] [seconds] [sqlite|mariadb|galera] [--day YYYY-MM-DD]
 //   (64, 10 and every store unless given)
 // Everything runs on one day (18 December of the year before unless given): the services' clocks
@@ -34,6 +36,7 @@
 #include <atomic>
 #include <cstdio>
 #include <curl/curl.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -124,6 +127,17 @@ public:
     return {QStringLiteral("--store"), location(process).describe(),
             QStringLiteral("--store-password-file"), passwordFile_};
   }
+  // The requests the MariaDB server answered so far (its statements, and the resets of prepared
+  // ones, which it counts apart), for a run's round trips; 0 on SQLite.
+  double requestsAnswered() const {
+    if (location_.kind == StoreLocation::Kind::SQLite)
+      return 0;
+    double answered = 0;
+    administer(QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN ('Questions',"
+                              " 'Com_stmt_reset')"),
+               [&](QSqlQuery &row) { answered += row.value(1).toDouble(); });
+    return answered;
+  }
   // Process `process`'s data folder: one for all on SQLite, whose file is the store.
   QString folder(int process) const {
     return folder_.filePath(QStringLiteral("processo-%1")
@@ -131,7 +145,8 @@ public:
   }
 
 private:
-  void administer(const QString &statement) const {
+  void administer(const QString &statement,
+                  const std::function<void(QSqlQuery &)> &eachRow = {}) const {
     const QString name = QUuid::createUuid().toString();
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
@@ -142,6 +157,8 @@ private:
       QSqlQuery query(db);
       if (!db.open() || !query.exec(statement))
         throw std::runtime_error(db.lastError().text().toStdString());
+      while (eachRow && query.next())
+        eachRow(query);
     }
     QSqlDatabase::removeDatabase(name);
   }
@@ -184,6 +201,7 @@ private:
 };
 
 struct Figures {
+  double count = 0;
   double perSecond = 0;
   double p50 = 0;
   double p99 = 0;
@@ -264,8 +282,8 @@ Figures loadTheService(const std::vector<std::unique_ptr<BenchService>> &process
       }
     });
   const double seconds = letRun(span, stop, threads);
-  return {double(posts.count()) / seconds, posts.percentileMs(0.5), posts.percentileMs(0.99),
-          pages.percentileMs(0.99), failed};
+  return {double(posts.count()),    double(posts.count()) / seconds, posts.percentileMs(0.5),
+          posts.percentileMs(0.99), pages.percentileMs(0.99),        failed};
 }
 
 // The same bodies posted straight to the store, without HTTP, from as many threads.
@@ -314,8 +332,28 @@ Figures loadTheStore(const std::vector<StoreLocation> &locations, int shops,
   const double seconds = letRun(span, stop, threads);
   database.write(
       [](service::StoreConnection &db) { db.execute(QStringLiteral("DROP TABLE piso_bench")); });
-  return {double(inserts.count()) / seconds, inserts.percentileMs(0.5), inserts.percentileMs(0.99),
-          0, 0};
+  return {double(inserts.count()),
+          double(inserts.count()) / seconds,
+          inserts.percentileMs(0.5),
+          inserts.percentileMs(0.99),
+          0,
+          0};
+}
+
+// The mean time a post spent in the store, from each process's metrics.
+double storeMillisecondsPerPost(const std::vector<std::unique_ptr<BenchService>> &processes) {
+  double seconds = 0;
+  double posts = 0;
+  for (const auto &process : processes) {
+    HttpClient client(process->base());
+    for (const QByteArray &line : client.get("/metrics").body.split('\n')) {
+      if (line.startsWith("painel_banco_segundos_sum "))
+        seconds += line.mid(line.indexOf(' ') + 1).toDouble();
+      else if (line.startsWith("painel_banco_segundos_count "))
+        posts += line.mid(line.indexOf(' ') + 1).toDouble();
+    }
+  }
+  return 1000 * seconds / std::max(posts, 1.0);
 }
 
 struct Run {
@@ -380,16 +418,21 @@ int main(int argc, char **argv) {
       const BenchStore store(run.servers);
       registerShops(store.location(), shops, clock);
       Figures service;
+      double storeMs = 0;
+      const double beforePosts = store.requestsAnswered();
       {
         std::vector<std::unique_ptr<BenchService>> processes;
         for (int index = 0; index < run.processes; ++index)
           processes.push_back(startService(store, index, clockEnvironment));
         service = loadTheService(processes, shops, span);
+        storeMs = storeMillisecondsPerPost(processes);
       }
       std::vector<StoreLocation> locations;
       for (int index = 0; index < run.processes; ++index)
         locations.push_back(store.location(index));
+      const double beforeFloor = store.requestsAnswered();
       const Figures floor = loadTheStore(locations, shops, span, clock);
+      const double afterFloor = store.requestsAnswered();
       const double ratio = floor.perSecond / std::max(service.perSecond, 1e-9);
       const bool goal = ratio <= 2.0 && service.p99 < 100.0;
       if (run.processes == 1)
@@ -400,6 +443,13 @@ int main(int argc, char **argv) {
                   run.store, run.processes, service.perSecond, service.p50, service.p99,
                   service.pageP99, static_cast<long long>(service.failed), floor.perSecond,
                   floor.p50, floor.p99, ratio, goal ? "met" : "missed");
+      // The pages' reads, the logins and the start count among the posts' requests: a few
+      // hundredths a post. A cluster's nodes count their own requests alone.
+      if (run.servers == Servers::MariaDB)
+        std::printf("%14s round trips to the server: %.2f a post, %.2f an insert of the floor\n",
+                    "", (beforeFloor - beforePosts) / std::max(service.count, 1.0),
+                    (afterFloor - beforeFloor) / std::max(floor.count, 1.0));
+      std::printf("%14s time in the store: %.2f ms a post\n", "", storeMs);
       std::fflush(stdout);
     }
   } catch (const std::exception &e) {

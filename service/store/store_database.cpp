@@ -52,6 +52,7 @@ StoreConnection::StoreConnection(QString name, const QString &driver, const Stor
     : name_(std::move(name)), engine_(engine), db_(QSqlDatabase::addDatabase(driver, name_)) {}
 
 StoreConnection::~StoreConnection() {
+  natives_.clear();
   kept_.clear();
   db_.close();
   db_ = QSqlDatabase();
@@ -67,6 +68,15 @@ Rows StoreConnection::run(const QString &statement, const QVariantList &values) 
   }
   runPrepared(found->second, values);
   return Rows(found->second);
+}
+
+NativeStatement &
+StoreConnection::native(const QByteArray &statement,
+                        const std::function<std::unique_ptr<NativeStatement>()> &prepare) {
+  auto found = natives_.find(statement);
+  if (found == natives_.end())
+    found = natives_.emplace(statement, prepare()).first;
+  return *found->second;
 }
 
 QSqlQuery StoreConnection::runOnce(const QString &statement, const QVariantList &values) const {

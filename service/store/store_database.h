@@ -50,6 +50,13 @@ private:
   QSqlQuery &query_;
 };
 
+// A statement of an engine's client library, prepared with it and kept with the link, for what
+// Qt's statements do in more round trips; closed before the link.
+class NativeStatement {
+public:
+  virtual ~NativeStatement() = default;
+};
+
 // One thread's link to the store. Each statement is prepared on its first run and kept: on
 // MariaDB a preparation is a round trip to the server, and a post runs the same few statements.
 class StoreConnection final {
@@ -72,11 +79,15 @@ public:
   QSqlQuery runOnce(const QString &statement, const QVariantList &values = {}) const;
   // Runs a statement without values.
   void execute(const QString &statement) const;
+  // The native statement kept under this text, made by `prepare` on its first use.
+  NativeStatement &native(const QByteArray &statement,
+                          const std::function<std::unique_ptr<NativeStatement>()> &prepare);
   const QSqlDatabase &db() const { return db_; }
   QSqlDatabase &db() { return db_; }
+  // Raises the database's failure as StoreError, retried when the engine says it is worth it.
+  [[noreturn]] void fail(const QSqlError &error) const;
 
 private:
-  [[noreturn]] void fail(const QSqlError &error) const;
   void prepare(QSqlQuery &query, const QString &statement) const;
   void runPrepared(QSqlQuery &query, const QVariantList &values) const;
 
@@ -85,6 +96,7 @@ private:
   QSqlDatabase db_;
   // Nodes stay put as statements are added: a run of one outlives the preparation of another.
   std::unordered_map<QString, QSqlQuery> kept_;
+  std::unordered_map<QByteArray, std::unique_ptr<NativeStatement>> natives_;
 };
 
 // The database of everything the service keeps, on its engine: one connection per thread,

@@ -3,7 +3,7 @@
 namespace pontelo::service {
 
 // On MariaDB a post (CompanyStore::saveDocument says what it keeps) is one call of a procedure the
-// schema keeps on the server, after the company's row is locked, in one transaction it opens and
+// schema keeps on the server, which locks the company's row, in one transaction it opens and
 // commits itself. Each statement run from here costs a round trip to the server; the procedure's
 // cost none. Rows are found by plain reads, which lock nothing, and removed by id, so a
 // post locks no other company's rows. A refusal is an error of the procedure's own, raised after
@@ -94,11 +94,10 @@ inline constexpr const char *kSaveDocumentProcedure =
     " COMMIT;"
     " END";
 
-// Its values, in order: the company, the presented key's digest (null when none), the time
-// received, today, the day's sales and profit, the document, the oldest day kept and the headlines
-// kept a day.
-inline constexpr const char *kSaveDocumentCall =
-    "CALL painel_gravar_documento(?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// The procedure, called with these values in order: the company, the presented key's digest
+// (null when none), the time received, today, the day's sales and profit, the document, the oldest
+// day kept and the headlines kept a day.
+inline constexpr const char *kSaveDocumentName = "painel_gravar_documento";
 
 // The procedure's refusals, as the server's error numbers.
 inline constexpr int kNotRegisteredCode = 30001;
