@@ -28,6 +28,7 @@ test=(
   libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix wine64
   chromium chromium-driver testssl.sh poppler-utils sqlite3
+  galera-4 rsync
 )
 # Debian's npm, unless a Node.js that brings its own is already installed.
 command -v npm >/dev/null || test+=(npm)

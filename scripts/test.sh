@@ -19,7 +19,7 @@ case ${1:-} in
 esac
 
 "$root/scripts/install-deps.sh" test
-services=(firebird-server mariadb-server dashboard-service desktop-session)
+services=(firebird-server mariadb-server galera-cluster dashboard-service desktop-session)
 excluded=()
 repeat=()
 if [ "$sanitize" -eq 1 ]; then
@@ -27,7 +27,7 @@ if [ "$sanitize" -eq 1 ]; then
   build=$PONTELO_BUILD_DIR
   cmake -S "$root" -B "$build" -G Ninja -DPONTELO_SANITIZE=ON -DBUILD_TESTING=ON \
     -DPONTELO_BUILD_BENCHMARKS=OFF -DPONTELO_WINDOWS_CROSS_TEST=OFF
-  services=(firebird-server mariadb-server dashboard-service)
+  services=(firebird-server mariadb-server galera-cluster dashboard-service)
   # The cases that measure the service's peak memory would measure the sanitizer's shadow memory
   # and quarantine instead; the plain run keeps them.
   excluded=(-E '^(Desktop|PanelBrowser)[.]|^package_(test|live_system)$|^ServiceLoad[.](ParallelPageLoadsStayWithinASmallMultipleOfTheBody|ALargeBodyFloodFromOneClientStaysWithinTheBodyBudget|ASlowHeaderFloodFromOneClientHoldsNeitherPostsNorMemory|ManyFieldBodiesCostNoMoreThanTheFieldsTheirRouteReads)$')

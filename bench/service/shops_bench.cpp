@@ -1,17 +1,21 @@
 // The dashboard service under the load of many shops: each simulated shop posts its document from
 // a loopback address of its own (so the per-address limits see shops, not one client), back to
 // back, while a few owners load their pages; against one and two service processes sharing one
-// SQLite file, and one and two sharing one MariaDB database. Beside each, the floor: the same
-// bodies inserted by this program straight into the same database, one transaction each, from as
-// many threads.
-// Prints posts per second and the 50th and 99th percentile latency of both.
-//   shops_bench [shops] [seconds] [sqlite|mariadb] [--day YYYY-MM-DD]
-//   (64, 10 and both unless given)
+// SQLite file, one and two sharing one MariaDB database, and one and three (one a node) sharing a
+// database on a three-node Galera cluster. Beside each, the floor: the same bodies inserted by
+// this program straight into the same database, one transaction each, from as many threads (on a
+// cluster, spread over the nodes as the processes are).
+// Prints posts per second and the 50th and 99th percentile latency of both; below each, the time a
+// post spent in the store and, on one MariaDB server, the round trips of a post and of an insert
+// of the floor.
+//   shops_bench [shops] [seconds] [sqlite|mariadb|galera] [--day YYYY-MM-DD]
+//   (64, 10 and every store unless given)
 // Everything runs on one day (18 December of the year before unless given): the services' clocks
 // start there through libfaketime, and the floor's store takes its clock.
 // The MariaDB runs need PONTELO_TEST_MARIADB, PONTELO_TEST_MARIADB_USER and
-// PONTELO_TEST_MARIADB_PASSWORD, as scripts/mariadb-server.sh prints them; without them only the
-// SQLite runs are made.
+// PONTELO_TEST_MARIADB_PASSWORD, as scripts/mariadb-server.sh prints them, and the cluster's
+// PONTELO_TEST_GALERA, PONTELO_TEST_GALERA_USER and PONTELO_TEST_GALERA_PASSWORD, as
+// scripts/galera-cluster.sh prints them; the runs of a store not set up are left out.
 #include "bench_day.h"
 #include "bench_service.h"
 #include "common/clock.h"
@@ -32,6 +36,7 @@
 #include <atomic>
 #include <cstdio>
 #include <curl/curl.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,22 +76,30 @@ QByteArray shopAddress(int shop) {
   return "127.0." + QByteArray::number(1 + shop / 254) + '.' + QByteArray::number(1 + shop % 254);
 }
 
-// A fresh store: SQLite in a folder, or a database of the bench's own on the MariaDB server,
-// dropped when this goes.
+// The servers a store runs on: none (SQLite), one MariaDB server or the cluster's nodes.
+enum class Servers { None, MariaDB, Galera };
+
+// The variable that names them; with _USER and _PASSWORD, their account.
+const char *variablesOf(Servers servers) {
+  return servers == Servers::Galera ? "PONTELO_TEST_GALERA" : "PONTELO_TEST_MARIADB";
+}
+
+// A fresh store: SQLite in a folder, or a database of the bench's own on the MariaDB server or
+// the cluster, dropped when this goes.
 class BenchStore final {
 public:
-  BenchStore(StoreLocation::Kind kind) {
+  explicit BenchStore(Servers servers) {
     // SQLite lives in the data folder, which its processes share.
-    if (kind == StoreLocation::Kind::SQLite) {
+    if (servers == Servers::None) {
       location_ = StoreLocation::sqlite(folder(0));
       return;
     }
-    location_ =
-        StoreLocation::mariadb(QStringLiteral("mariadb://%1@%2/pontelo_app_bench_%3")
-                                   .arg(qEnvironmentVariable("PONTELO_TEST_MARIADB_USER"),
-                                        qEnvironmentVariable("PONTELO_TEST_MARIADB"),
-                                        QUuid::createUuid().toString(QUuid::Id128).left(12)),
-                               qEnvironmentVariable("PONTELO_TEST_MARIADB_PASSWORD"));
+    const QByteArray prefix = variablesOf(servers);
+    location_ = StoreLocation::mariadb(
+        QStringLiteral("mariadb://%1@%2/pontelo_app_bench_%3")
+            .arg(qEnvironmentVariable(prefix + "_USER"), qEnvironmentVariable(prefix),
+                 QUuid::createUuid().toString(QUuid::Id128).left(12)),
+        qEnvironmentVariable(prefix + "_PASSWORD"));
     administer(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(location_.database));
     passwordFile_ = folder_.filePath(QStringLiteral("senha"));
     QFile file(passwordFile_);
@@ -101,15 +114,29 @@ public:
   }
 
   const StoreLocation &location() const { return location_; }
-  QStringList serviceArguments() const {
+  // On a cluster, process `process` starts on a node of its own.
+  StoreLocation location(int process) const {
+    StoreLocation rotated = location_;
+    for (int i = 0; i < process % std::max<int>(int(location_.servers.size()), 1); ++i)
+      rotated.servers.append(rotated.servers.takeFirst());
+    return rotated;
+  }
+  QStringList serviceArguments(int process) const {
     if (location_.kind == StoreLocation::Kind::SQLite)
       return {};
-    return {QStringLiteral("--store"),
-            QStringLiteral("mariadb://%1@%2:%3/%4")
-                .arg(location_.user, location_.host)
-                .arg(location_.port)
-                .arg(location_.database),
+    return {QStringLiteral("--store"), location(process).describe(),
             QStringLiteral("--store-password-file"), passwordFile_};
+  }
+  // The requests the MariaDB server answered so far (its statements, and the resets of prepared
+  // ones, which it counts apart), for a run's round trips; 0 on SQLite.
+  double requestsAnswered() const {
+    if (location_.kind == StoreLocation::Kind::SQLite)
+      return 0;
+    double answered = 0;
+    administer(QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN ('Questions',"
+                              " 'Com_stmt_reset')"),
+               [&](QSqlQuery &row) { answered += row.value(1).toDouble(); });
+    return answered;
   }
   // Process `process`'s data folder: one for all on SQLite, whose file is the store.
   QString folder(int process) const {
@@ -118,17 +145,20 @@ public:
   }
 
 private:
-  void administer(const QString &statement) const {
+  void administer(const QString &statement,
+                  const std::function<void(QSqlQuery &)> &eachRow = {}) const {
     const QString name = QUuid::createUuid().toString();
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-      db.setHostName(location_.host);
-      db.setPort(location_.port);
+      db.setHostName(location_.servers.front().host);
+      db.setPort(location_.servers.front().port);
       db.setUserName(location_.user);
       db.setPassword(location_.password);
       QSqlQuery query(db);
       if (!db.open() || !query.exec(statement))
         throw std::runtime_error(db.lastError().text().toStdString());
+      while (eachRow && query.next())
+        eachRow(query);
     }
     QSqlDatabase::removeDatabase(name);
   }
@@ -146,7 +176,7 @@ std::unique_ptr<BenchService> startService(const BenchStore &store, int index,
   return std::make_unique<BenchService>(
       folder,
       QStringList{QStringLiteral("--registro"), QStringLiteral("aberto")} +
-          store.serviceArguments(),
+          store.serviceArguments(index),
       clock);
 }
 
@@ -171,6 +201,7 @@ private:
 };
 
 struct Figures {
+  double count = 0;
   double perSecond = 0;
   double p50 = 0;
   double p99 = 0;
@@ -251,19 +282,23 @@ Figures loadTheService(const std::vector<std::unique_ptr<BenchService>> &process
       }
     });
   const double seconds = letRun(span, stop, threads);
-  return {double(posts.count()) / seconds, posts.percentileMs(0.5), posts.percentileMs(0.99),
-          pages.percentileMs(0.99), failed};
+  return {double(posts.count()),    double(posts.count()) / seconds, posts.percentileMs(0.5),
+          posts.percentileMs(0.99), pages.percentileMs(0.99),        failed};
 }
 
 // The same bodies posted straight to the store, without HTTP, from as many threads.
 // The floor: the same bodies inserted straight into the same database, one transaction each, from
 // as many threads, into a table of the benchmark's own beside the store's (with the index a
-// company's documents have), so that the store's own rows come only through its interface.
-Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::milliseconds span,
-                     const Clock &clock) {
+// company's documents have), so that the store's own rows come only through its interface. Shop n
+// inserts through the location its process has.
+Figures loadTheStore(const std::vector<StoreLocation> &locations, int shops,
+                     std::chrono::milliseconds span, const Clock &clock) {
   const QList<QByteArray> documents = realDocuments();
-  const service::StoreDatabase database(location);
-  const bool sqlite = location.kind == StoreLocation::Kind::SQLite;
+  std::vector<std::unique_ptr<service::StoreDatabase>> databases;
+  for (const StoreLocation &location : locations)
+    databases.push_back(std::make_unique<service::StoreDatabase>(location));
+  const service::StoreDatabase &database = *databases.front();
+  const bool sqlite = locations.front().kind == StoreLocation::Kind::SQLite;
   database.write([&](service::StoreConnection &db) {
     db.execute(QStringLiteral("DROP TABLE IF EXISTS piso_bench"));
     db.execute(sqlite
@@ -284,7 +319,7 @@ Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::mill
       for (int post = 0; !stop; ++post) {
         QElapsedTimer timer;
         timer.start();
-        database.write([&](service::StoreConnection &db) {
+        databases[std::size_t(shop) % databases.size()]->write([&](service::StoreConnection &db) {
           const QDateTime now = clock.now().toUTC();
           db.run("INSERT INTO piso_bench (email, recebido, dia, vendas_dia, corpo)"
                  " VALUES (?, ?, ?, 1, ?)",
@@ -297,13 +332,33 @@ Figures loadTheStore(const StoreLocation &location, int shops, std::chrono::mill
   const double seconds = letRun(span, stop, threads);
   database.write(
       [](service::StoreConnection &db) { db.execute(QStringLiteral("DROP TABLE piso_bench")); });
-  return {double(inserts.count()) / seconds, inserts.percentileMs(0.5), inserts.percentileMs(0.99),
-          0, 0};
+  return {double(inserts.count()),
+          double(inserts.count()) / seconds,
+          inserts.percentileMs(0.5),
+          inserts.percentileMs(0.99),
+          0,
+          0};
+}
+
+// The mean time a post spent in the store, from each process's metrics.
+double storeMillisecondsPerPost(const std::vector<std::unique_ptr<BenchService>> &processes) {
+  double seconds = 0;
+  double posts = 0;
+  for (const auto &process : processes) {
+    HttpClient client(process->base());
+    for (const QByteArray &line : client.get("/metrics").body.split('\n')) {
+      if (line.startsWith("painel_banco_segundos_sum "))
+        seconds += line.mid(line.indexOf(' ') + 1).toDouble();
+      else if (line.startsWith("painel_banco_segundos_count "))
+        posts += line.mid(line.indexOf(' ') + 1).toDouble();
+    }
+  }
+  return 1000 * seconds / std::max(posts, 1.0);
 }
 
 struct Run {
   const char *store;
-  StoreLocation::Kind kind;
+  Servers servers;
   int processes;
 };
 
@@ -331,53 +386,78 @@ int main(int argc, char **argv) {
   // each other (WAL, BEGIN IMMEDIATE and a busy time-out), one at a time across processes.
   const std::string only = args.size() > 3 ? args[3].toStdString() : "";
   std::vector<Run> runs;
-  if (only != "mariadb") {
-    runs.push_back({"SQLite", StoreLocation::Kind::SQLite, 1});
-    runs.push_back({"SQLite", StoreLocation::Kind::SQLite, 2});
-  }
-  if (only != "sqlite" && qEnvironmentVariable("PONTELO_TEST_MARIADB").isEmpty()) {
-    std::printf("PONTELO_TEST_MARIADB is not set: the MariaDB runs are left out.\n");
-  } else if (only != "sqlite") {
-    runs.push_back({"MariaDB", StoreLocation::Kind::MariaDB, 1});
-    runs.push_back({"MariaDB", StoreLocation::Kind::MariaDB, 2});
+  const struct {
+    const char *name;
+    const char *store;
+    Servers servers;
+    int more; // the processes of its second run
+  } stores[] = {{"sqlite", "SQLite", Servers::None, 2},
+                {"mariadb", "MariaDB", Servers::MariaDB, 2},
+                {"galera", "Galera", Servers::Galera, 3}};
+  for (const auto &store : stores) {
+    if (!only.empty() && only != store.name)
+      continue;
+    if (store.servers != Servers::None &&
+        qEnvironmentVariable(variablesOf(store.servers)).isEmpty()) {
+      std::printf("%s is not set: the %s runs are left out.\n", variablesOf(store.servers),
+                  store.store);
+      continue;
+    }
+    runs.push_back({store.store, store.servers, 1});
+    runs.push_back({store.store, store.servers, store.more});
   }
   std::printf("%d shops, %lld s per run, on %s; latencies in ms\n", shops,
               static_cast<long long>(span.count() / 1000), qPrintable(day.toString(Qt::ISODate)));
   std::printf("%-8s %5s | %8s %6s %6s %9s %6s | %8s %6s %6s | %11s %s\n", "store", "procs",
               "posts/s", "p50", "p99", "page p99", "fails", "floor/s", "p50", "p99", "floor/serv",
               "goal");
-  std::map<pontelo::service::StoreLocation::Kind, double> onePerSecond;
-  std::map<std::string, bool> twoServeMore;
+  std::map<std::string, double> onePerSecond;
+  std::map<std::string, bool> moreServeMore;
   try {
     for (const Run &run : runs) {
-      const BenchStore store(run.kind);
+      const BenchStore store(run.servers);
       registerShops(store.location(), shops, clock);
       Figures service;
+      double storeMs = 0;
+      const double beforePosts = store.requestsAnswered();
       {
         std::vector<std::unique_ptr<BenchService>> processes;
         for (int index = 0; index < run.processes; ++index)
           processes.push_back(startService(store, index, clockEnvironment));
         service = loadTheService(processes, shops, span);
+        storeMs = storeMillisecondsPerPost(processes);
       }
-      const Figures floor = loadTheStore(store.location(), shops, span, clock);
+      std::vector<StoreLocation> locations;
+      for (int index = 0; index < run.processes; ++index)
+        locations.push_back(store.location(index));
+      const double beforeFloor = store.requestsAnswered();
+      const Figures floor = loadTheStore(locations, shops, span, clock);
+      const double afterFloor = store.requestsAnswered();
       const double ratio = floor.perSecond / std::max(service.perSecond, 1e-9);
       const bool goal = ratio <= 2.0 && service.p99 < 100.0;
       if (run.processes == 1)
-        onePerSecond[run.kind] = service.perSecond;
+        onePerSecond[run.store] = service.perSecond;
       else
-        twoServeMore[run.store] = service.perSecond > onePerSecond[run.kind];
+        moreServeMore[run.store] = service.perSecond > onePerSecond[run.store];
       std::printf("%-8s %5d | %8.1f %6.1f %6.1f %9.1f %6lld | %8.1f %6.1f %6.1f | %11.2f %s\n",
                   run.store, run.processes, service.perSecond, service.p50, service.p99,
                   service.pageP99, static_cast<long long>(service.failed), floor.perSecond,
                   floor.p50, floor.p99, ratio, goal ? "met" : "missed");
+      // The pages' reads, the logins and the start count among the posts' requests: a few
+      // hundredths a post. A cluster's nodes count their own requests alone.
+      if (run.servers == Servers::MariaDB)
+        std::printf("%14s round trips to the server: %.2f a post, %.2f an insert of the floor\n",
+                    "", (beforeFloor - beforePosts) / std::max(service.count, 1.0),
+                    (afterFloor - beforeFloor) / std::max(floor.count, 1.0));
+      std::printf("%14s time in the store: %.2f ms a post\n", "", storeMs);
       std::fflush(stdout);
     }
   } catch (const std::exception &e) {
     std::fprintf(stderr, "shops_bench: %s\n", e.what());
     return 1;
   }
-  for (const auto &[store, more] : twoServeMore)
-    std::printf("%s: two processes serve more than one: %s\n", store.c_str(), more ? "yes" : "no");
+  for (const auto &[store, more] : moreServeMore)
+    std::printf("%s: more processes serve more than one: %s\n", store.c_str(), more ? "yes" : "no");
   curl_global_cleanup();
   return 0;
 }

@@ -37,8 +37,9 @@ constexpr std::size_t kHashQueue = 32;
 constexpr int kPageThreads = 2;
 constexpr std::size_t kPageQueue = 16;
 // The program's documents are parsed and stored here, off the threads that answer; the body
-// budget bounds what the queued ones hold.
-constexpr int kDocumentThreads = 4;
+// budget bounds what the queued ones hold. A post waits mostly on the store's commit: with as
+// many in flight, a MariaDB server commits several at once (4 served a quarter of the posts).
+constexpr int kDocumentThreads = 16;
 constexpr std::size_t kDocumentQueue = 64;
 // One health check at a time waits on the store; a few more wait their turn.
 constexpr std::size_t kHealthQueue = 4;

@@ -2,7 +2,7 @@
 
 #include "store_schema.h"
 
-#include <QDir>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QThread>
 #include <QUuid>
@@ -13,47 +13,15 @@
 namespace pontelo::service {
 namespace {
 
-const QString kFileName = QStringLiteral("painel.sqlite");
-constexpr int kAttempts = 3;
+// A work the server asked to run again runs up to three more times.
+constexpr int kAttempts = 4;
 constexpr int kOpeningAttempts = 10;
-
-// Deadlock and lock wait time-out (MariaDB), a busy file (SQLite): the work may simply run again.
-// So may a row another process inserted first (MariaDB's duplicate key): run again, the work reads
-// that row, locked, and decides on it.
-bool worthRetrying(const QSqlError &error) {
-  const QString code = error.nativeErrorCode();
-  return code == u"1213" || code == u"1205" || code == u"1062" || code == u"5" || code == u"6";
-}
-
-[[noreturn]] void fail(const QSqlError &error) {
-  throw StoreError(QStringLiteral("Falha no banco do painel: %1").arg(error.text()),
-                   worthRetrying(error), error.nativeErrorCode().toInt());
-}
-
-void prepare(QSqlQuery &query, const QString &statement) {
-  if (!query.prepare(statement))
-    fail(query.lastError());
-}
-
-void runPrepared(QSqlQuery &query, const QVariantList &values) {
-  for (const QVariant &value : values)
-    query.addBindValue(value);
-  if (!query.exec())
-    fail(query.lastError());
-}
-
-void execute(const QSqlDatabase &db, const QString &statement) {
-  QSqlQuery query(db);
-  if (!query.exec(statement))
-    fail(query.lastError());
-}
 
 // A transaction that rolls back unless committed.
 class Transaction final {
 public:
-  Transaction(const StoreConnection &db, StoreLocation::Kind kind) : db_(db) {
-    db_.execute(kind == StoreLocation::Kind::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                    : QStringLiteral("START TRANSACTION"));
+  Transaction(const StoreConnection &db, const StoreEngine &engine) : db_(db) {
+    db_.execute(engine.beginTransaction());
   }
   ~Transaction() {
     if (open_)
@@ -80,10 +48,11 @@ Rows::~Rows() {
     query_.bindValue(int(i), QVariant());
 }
 
-StoreConnection::StoreConnection(QString name, const QString &driver)
-    : name_(std::move(name)), db_(QSqlDatabase::addDatabase(driver, name_)) {}
+StoreConnection::StoreConnection(QString name, const QString &driver, const StoreEngine &engine)
+    : name_(std::move(name)), engine_(engine), db_(QSqlDatabase::addDatabase(driver, name_)) {}
 
 StoreConnection::~StoreConnection() {
+  natives_.clear();
   kept_.clear();
   db_.close();
   db_ = QSqlDatabase();
@@ -101,6 +70,15 @@ Rows StoreConnection::run(const QString &statement, const QVariantList &values) 
   return Rows(found->second);
 }
 
+NativeStatement &
+StoreConnection::native(const QByteArray &statement,
+                        const std::function<std::unique_ptr<NativeStatement>()> &prepare) {
+  auto found = natives_.find(statement);
+  if (found == natives_.end())
+    found = natives_.emplace(statement, prepare()).first;
+  return *found->second;
+}
+
 QSqlQuery StoreConnection::runOnce(const QString &statement, const QVariantList &values) const {
   QSqlQuery query(db_);
   prepare(query, statement);
@@ -109,19 +87,37 @@ QSqlQuery StoreConnection::runOnce(const QString &statement, const QVariantList 
 }
 
 void StoreConnection::execute(const QString &statement) const {
-  service::execute(db_, statement);
+  QSqlQuery query(db_);
+  if (!query.exec(statement))
+    fail(query.lastError());
+}
+
+void StoreConnection::fail(const QSqlError &error) const {
+  throw StoreError(QStringLiteral("Falha no banco do painel: %1").arg(error.text()),
+                   engine_.worthRetrying(error), error.nativeErrorCode().toInt());
+}
+
+void StoreConnection::prepare(QSqlQuery &query, const QString &statement) const {
+  if (!query.prepare(statement))
+    fail(query.lastError());
+}
+
+void StoreConnection::runPrepared(QSqlQuery &query, const QVariantList &values) const {
+  for (const QVariant &value : values)
+    query.addBindValue(value);
+  if (!query.exec())
+    fail(query.lastError());
 }
 
 StoreDatabase::StoreDatabase(StoreLocation location)
-    : location_(std::move(location)),
+    : engine_(storeEngineAt(location)),
       connectionPrefix_(QStringLiteral("painel-%1-").arg(QUuid::createUuid().toString())) {
-  if (location_.kind == StoreLocation::Kind::SQLite && !QDir().mkpath(location_.folder))
-    throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(location_.folder));
-  const std::unique_lock lock(sqliteWriter_);
+  const std::unique_lock writers = engine_->holdWriters();
   for (int attempt = 1;; ++attempt) {
     try {
-      refuseUnknownSchema(*link(connectionPrefix_ + QStringLiteral("verificacao")), location_.kind);
-      upgradeSchema(connection(), location_.kind);
+      refuseUnknownSchema(*engine_->link(connectionPrefix_ + QStringLiteral("verificacao")),
+                          *engine_);
+      upgradeSchema(connection(), *engine_);
       return;
     } catch (const Error &e) {
       drop();
@@ -132,23 +128,14 @@ StoreDatabase::StoreDatabase(StoreLocation location)
         std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
         continue;
       }
-      if (e.message().contains(name()))
+      if (e.message().contains(engine_->name()))
         throw;
-      throw Error(QStringLiteral("Banco do painel %1: %2").arg(name(), e.message()));
+      throw Error(QStringLiteral("Banco do painel %1: %2").arg(engine_->name(), e.message()));
     }
   }
 }
 
-QString StoreDatabase::name() const {
-  return location_.kind == StoreLocation::Kind::SQLite ? QDir(location_.folder).filePath(kFileName)
-                                                       : location_.describe();
-}
-
 StoreDatabase::~StoreDatabase() = default;
-
-const char *StoreDatabase::lockingRead() const {
-  return location_.kind == StoreLocation::Kind::MariaDB ? " FOR UPDATE" : "";
-}
 
 // Qt's connections belong to the thread that opened them, and the server answers on several.
 StoreConnection &StoreDatabase::connection() const {
@@ -166,48 +153,8 @@ StoreConnection &StoreDatabase::connection() const {
 }
 
 std::unique_ptr<StoreConnection> StoreDatabase::open(const QString &name) const {
-  std::unique_ptr<StoreConnection> connection = link(name);
-  if (location_.kind == StoreLocation::Kind::SQLite) {
-    // WAL lets the pages read while a document is written; FULL syncs every commit.
-    connection->execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-    connection->execute(QStringLiteral("PRAGMA synchronous=FULL"));
-  }
-  return connection;
-}
-
-std::unique_ptr<StoreConnection> StoreDatabase::link(const QString &name) const {
-  if (location_.kind == StoreLocation::Kind::SQLite) {
-    auto connection = std::make_unique<StoreConnection>(name, QStringLiteral("QSQLITE"));
-    QSqlDatabase &db = connection->db();
-    const QString path = QDir(location_.folder).filePath(kFileName);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!db.open())
-      throw StoreError(
-          QStringLiteral("Não foi possível abrir %1: %2").arg(path, db.lastError().text()), false);
-    return connection;
-  }
-  auto connection = std::make_unique<StoreConnection>(name, QStringLiteral("QMYSQL"));
-  QSqlDatabase &db = connection->db();
-  if (!db.isValid())
-    throw Error(QStringLiteral("Driver do MySQL (QMYSQL) não encontrado."));
-  db.setHostName(location_.host);
-  db.setPort(location_.port);
-  db.setUserName(location_.user);
-  db.setPassword(location_.password);
-  db.setDatabaseName(location_.database);
-  // A server that went away is noticed within seconds, not after the system's TCP time-outs.
-  db.setConnectOptions(QStringLiteral(
-      "MYSQL_OPT_CONNECT_TIMEOUT=3;MYSQL_OPT_READ_TIMEOUT=10;MYSQL_OPT_WRITE_TIMEOUT=10"));
-  if (!db.open())
-    throw StoreError(QStringLiteral("Não foi possível abrir %1: %2")
-                         .arg(location_.describe(), db.lastError().text()),
-                     false);
-  connection->execute(QStringLiteral("SET NAMES utf8mb4"));
-  // Rows, not the gaps between them, are locked: posts of different companies never wait for
-  // each other.
-  connection->execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-  connection->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 10"));
+  std::unique_ptr<StoreConnection> connection = engine_->link(name);
+  engine_->setUp(*connection);
   return connection;
 }
 
@@ -230,9 +177,7 @@ void StoreDatabase::writeInOneStatement(const Work &work) const {
 }
 
 void StoreDatabase::retrying(const Work &work, bool transaction) const {
-  std::unique_lock<std::mutex> lock;
-  if (location_.kind == StoreLocation::Kind::SQLite)
-    lock = std::unique_lock(sqliteWriter_);
+  const std::unique_lock writers = engine_->holdWriters();
   for (int attempt = 1;; ++attempt) {
     try {
       run(work, transaction);
@@ -241,6 +186,10 @@ void StoreDatabase::retrying(const Work &work, bool transaction) const {
       if (!e.retry() || attempt == kAttempts)
         throw;
     }
+    // Two writers that met run again at different moments, or they meet again: a cluster's
+    // certification refuses the later of two commits that touch one row.
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 20) * attempt));
   }
 }
 
@@ -258,9 +207,10 @@ void StoreDatabase::read(const Work &work) const {
 }
 
 StoreError StoreDatabase::named(const StoreError &error) const {
-  if (error.message().contains(name()))
+  if (error.message().contains(engine_->name()))
     return error;
-  return {QStringLiteral("%1 (%2)").arg(error.message(), name()), error.retry(), error.code()};
+  return {QStringLiteral("%1 (%2)").arg(error.message(), engine_->name()), error.retry(),
+          error.code()};
 }
 
 bool StoreDatabase::hasConnection() const {
@@ -275,7 +225,7 @@ void StoreDatabase::run(const Work &work, bool transaction) const {
   try {
     StoreConnection &db = connection();
     if (transaction) {
-      Transaction open(db, location_.kind);
+      Transaction open(db, *engine_);
       work(db);
       open.commit();
     } else {

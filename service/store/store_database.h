@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/error.h"
+#include "store_engine.h"
 #include "store_location.h"
 
 #include <QSqlDatabase>
@@ -49,12 +50,20 @@ private:
   QSqlQuery &query_;
 };
 
+// A statement of an engine's client library, prepared with it and kept with the link, for what
+// Qt's statements do in more round trips; closed before the link.
+class NativeStatement {
+public:
+  virtual ~NativeStatement() = default;
+};
+
 // One thread's link to the store. Each statement is prepared on its first run and kept: on
 // MariaDB a preparation is a round trip to the server, and a post runs the same few statements.
 class StoreConnection final {
 public:
-  // A link through the Qt driver named, under a name of its own; set up and opened by the caller.
-  StoreConnection(QString name, const QString &driver);
+  // A link through the Qt driver named, under a name of its own, whose failures the engine
+  // judges; set up and opened by the caller.
+  StoreConnection(QString name, const QString &driver, const StoreEngine &engine);
   // Closes the statements, then the link.
   ~StoreConnection();
   StoreConnection(const StoreConnection &) = delete;
@@ -70,17 +79,27 @@ public:
   QSqlQuery runOnce(const QString &statement, const QVariantList &values = {}) const;
   // Runs a statement without values.
   void execute(const QString &statement) const;
+  // The native statement kept under this text, made by `prepare` on its first use.
+  NativeStatement &native(const QByteArray &statement,
+                          const std::function<std::unique_ptr<NativeStatement>()> &prepare);
   const QSqlDatabase &db() const { return db_; }
   QSqlDatabase &db() { return db_; }
+  // Raises the database's failure as StoreError, retried when the engine says it is worth it.
+  [[noreturn]] void fail(const QSqlError &error) const;
 
 private:
+  void prepare(QSqlQuery &query, const QString &statement) const;
+  void runPrepared(QSqlQuery &query, const QVariantList &values) const;
+
   QString name_;
+  const StoreEngine &engine_;
   QSqlDatabase db_;
   // Nodes stay put as statements are added: a run of one outlives the preparation of another.
   std::unordered_map<QString, QSqlQuery> kept_;
+  std::unordered_map<QByteArray, std::unique_ptr<NativeStatement>> natives_;
 };
 
-// The database of everything the service keeps, SQLite or MariaDB: one connection per thread,
+// The database of everything the service keeps, on its engine: one connection per thread,
 // opened when a thread first needs it and dropped after a failure, so that a server restarted
 // meanwhile is met again by the next request. The schema is created and upgraded on opening.
 class StoreDatabase final {
@@ -101,29 +120,22 @@ public:
   // Runs reads that need no transaction; once more on a new connection when a kept one fails.
   void read(const Work &work) const;
 
-  // What a read inside write() adds to lock the rows it read until the commit; SQLite's writer
-  // holds the whole file already.
-  const char *lockingRead() const;
-  const StoreLocation &location() const { return location_; }
+  // What a read inside write() adds to lock the rows it read until the commit.
+  const char *lockingRead() const { return engine_->lockingRead(); }
+  const StoreEngine &engine() const { return *engine_; }
 
 private:
   StoreConnection &connection() const;
   bool hasConnection() const;
   std::unique_ptr<StoreConnection> open(const QString &name) const;
-  // Opened and nothing more: no setting that writes to the file.
-  std::unique_ptr<StoreConnection> link(const QString &name) const;
-  // The file, or the database, as the messages name it.
-  QString name() const;
   // The same failure, naming the store.
   StoreError named(const StoreError &error) const;
   void retrying(const Work &work, bool transaction) const;
   void run(const Work &work, bool transaction) const;
   void drop() const;
 
-  StoreLocation location_;
+  std::unique_ptr<StoreEngine> engine_;
   QString connectionPrefix_; // unique to this store
-  // SQLite serialises writers itself; this keeps a writer from meeting a busy file.
-  mutable std::mutex sqliteWriter_;
   // Each thread's connection, by the thread's id; a thread uses only its own.
   mutable std::mutex connectionsGuard_;
   mutable std::map<Qt::HANDLE, std::unique_ptr<StoreConnection>> connections_;

@@ -15,28 +15,40 @@ StoreLocation StoreLocation::sqlite(const QString &folder) {
   return location;
 }
 
+// Each server of the list is read as the only one of a URL, so that each is checked alike.
 StoreLocation StoreLocation::mariadb(const QString &url, const QString &password) {
-  const QUrl parsed(url, QUrl::StrictMode);
-  const QString database = parsed.path().mid(1);
-  if (!parsed.isValid() || parsed.scheme() != u"mariadb" || parsed.host().isEmpty() ||
-      parsed.userName().isEmpty() || database.isEmpty() || database.contains(u'/') ||
-      !parsed.password().isEmpty() || parsed.hasQuery() || parsed.hasFragment())
-    throw Error(
-        QStringLiteral("--store %1 não é mariadb://usuário@servidor:porta/banco.").arg(url));
+  const QString scheme = QStringLiteral("mariadb://");
+  const qsizetype at = url.indexOf(u'@');
+  const qsizetype slash = url.indexOf(u'/', at + 1);
+  const QString account = url.mid(scheme.size(), at - scheme.size());
   StoreLocation location;
   location.kind = Kind::MariaDB;
-  location.host = parsed.host();
-  location.port = parsed.port(3306);
-  location.user = parsed.userName();
-  location.database = database;
   location.password = password;
+  const QStringList servers = url.mid(at + 1, slash - at - 1).split(u',');
+  for (const QString &server : servers) {
+    const QUrl parsed(scheme + account + u'@' + server + url.mid(slash), QUrl::StrictMode);
+    const QString database = parsed.path().mid(1);
+    if (!url.startsWith(scheme) || at < 0 || slash < 0 || !parsed.isValid() ||
+        parsed.host().isEmpty() || parsed.userName().isEmpty() || database.isEmpty() ||
+        database.contains(u'/') || !parsed.password().isEmpty() || parsed.hasQuery() ||
+        parsed.hasFragment())
+      throw Error(QStringLiteral("--store %1 não é mariadb://usuário@servidor:porta/banco (ou "
+                                 "mariadb://usuário@servidor:porta,servidor:porta/banco).")
+                      .arg(url));
+    location.servers.append({parsed.host(), parsed.port(3306)});
+    location.user = parsed.userName();
+    location.database = database;
+  }
   return location;
 }
 
 QString StoreLocation::describe() const {
   if (kind == Kind::SQLite)
     return QStringLiteral("sqlite:%1").arg(folder);
-  return QStringLiteral("mariadb://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+  QStringList named;
+  for (const StoreServer &server : servers)
+    named.append(QStringLiteral("%1:%2").arg(server.host).arg(server.port));
+  return QStringLiteral("mariadb://%1@%2/%3").arg(user, named.join(u','), database);
 }
 
 QString readPasswordFile(const QString &path, const char *option) {

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace pontelo::service {
+
+// One MariaDB server, or one node of a cluster.
+struct StoreServer {
+  QString host;
+  int port = 3306;
+};
 
 // Where the service keeps what it keeps: a SQLite file in the data folder (nothing to set up), or
 // a MariaDB database that several processes share.
@@ -10,14 +17,15 @@ struct StoreLocation {
   enum class Kind { SQLite, MariaDB };
   Kind kind = Kind::SQLite;
   QString folder; // SQLite: the folder of the file
-  QString host;   // MariaDB: the server, its account and database
-  int port = 3306;
+  // MariaDB: the servers (the nodes of one cluster, tried in this order), the account and the
+  // database.
+  QList<StoreServer> servers;
   QString user;
   QString database;
   QString password; // read from a file, never from the command line
 
   static StoreLocation sqlite(const QString &folder);
-  // mariadb://user@host:port/database; raises Error when the text is not one.
+  // mariadb://user@host:port[,host:port...]/database; raises Error when the text is not one.
   static StoreLocation mariadb(const QString &url, const QString &password);
   // Where it is, for the log and the messages; never the password.
   QString describe() const;

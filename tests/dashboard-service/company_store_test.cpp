@@ -18,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <bit>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -397,6 +398,48 @@ TEST_P(StoreCases, EveryPostGivesANewDocumentIdentity) {
     for (const DocumentIdentity &earlier : seen)
       EXPECT_FALSE(earlier == last->identity) << body;
     seen.push_back(last->identity);
+  }
+}
+
+// What a post keeps comes back as it was posted: every byte of the document, quotes, backslashes
+// and bytes that are no UTF-8 included, each figure to its last bit, and a company whose address
+// holds what a statement's text would have to escape.
+TEST_P(StoreCases, APostKeepsItsBytesAndFiguresExactly) {
+  QByteArray everyByte;
+  for (int byte = 0; byte < 256; ++byte)
+    everyByte.append(char(byte));
+  struct Case {
+    QString email;
+    QByteArray document;
+    Headline headline;
+  };
+  const std::vector<Case> cases{
+      {kEmail, everyByte + everyByte, {0.1, -1.0 / 3.0}},
+      {QStringLiteral("o'brien\\\"ç@x.com"), R"({"a": "'\\'", "b": "\"; --"})", {1e300, 4.9e-324}},
+      {QStringLiteral("vazia@x.com"), QByteArray(""), {std::nullopt, 123456789.125}},
+      {QStringLiteral("zero@x.com"), QByteArray(1, '\0'), {-2.5, std::nullopt}},
+  };
+  FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  const auto storeEngine = openCompanyStore(*database, clock);
+  CompanyStore &store = *storeEngine;
+  for (const Case &c : cases) {
+    registerWithoutKey(store, c.email);
+    clock.set(clock.now().addSecs(60));
+    ASSERT_EQ(store.saveDocument(c.email, c.document, c.headline, kNoKey), DocumentOutcome::Stored)
+        << c.email.toStdString();
+    const std::optional<StoredDocument> last = store.lastDocument(c.email);
+    ASSERT_TRUE(last) << c.email.toStdString();
+    EXPECT_EQ(last->body, c.document) << c.email.toStdString();
+    const std::optional<Headline> kept = store.headlineAt(c.email, clock.now());
+    ASSERT_TRUE(kept) << c.email.toStdString();
+    for (const auto &[posted, read] : {std::pair{c.headline.daySales, kept->daySales},
+                                       std::pair{c.headline.dayProfit, kept->dayProfit}}) {
+      ASSERT_EQ(posted.has_value(), read.has_value()) << c.email.toStdString();
+      if (posted) {
+        EXPECT_EQ(std::bit_cast<quint64>(*posted), std::bit_cast<quint64>(*read))
+            << c.email.toStdString() << ": " << *posted << " read as " << *read;
+      }
+    }
   }
 }
 

@@ -14,8 +14,8 @@ QString administer(const service::StoreLocation &location, const QString &statem
   QString failure;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-    db.setHostName(location.host);
-    db.setPort(location.port);
+    db.setHostName(location.servers.front().host);
+    db.setPort(location.servers.front().port);
     db.setUserName(location.user);
     db.setPassword(location.password);
     if (!db.open())
@@ -52,12 +52,20 @@ ScratchStore::ScratchStore(service::StoreLocation::Kind kind, std::optional<AppS
     missing_ = QStringLiteral("no database on the test MariaDB: ") + failure;
 }
 
+ScratchStore::ScratchStore(const GaleraCluster &cluster)
+    : ScratchStore(service::StoreLocation::Kind::MariaDB, cluster.nodes.front()) {
+  cluster_ = cluster;
+  location_.servers.clear();
+  for (const AppServer &node : cluster.nodes)
+    location_.servers.append({node.host, node.port});
+}
+
 ScratchStore::~ScratchStore() {
   if (location_.kind == service::StoreLocation::Kind::MariaDB && missing_.isEmpty())
     administer(location_, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(location_.database));
 }
 
-QStringList ScratchStore::serviceArguments() const {
+QStringList ScratchStore::serviceArguments(int firstNode) const {
   if (location_.kind == service::StoreLocation::Kind::SQLite)
     return {};
   const QString passwordFile = folder_.filePath(QStringLiteral("senha-do-banco"));
@@ -67,12 +75,11 @@ QStringList ScratchStore::serviceArguments() const {
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(location_.password.toUtf8() + '\n');
   }
-  return {QStringLiteral("--store"),
-          QStringLiteral("mariadb://%1@%2:%3/%4")
-              .arg(location_.user, location_.host)
-              .arg(location_.port)
-              .arg(location_.database),
-          QStringLiteral("--store-password-file"), passwordFile};
+  const QString url =
+      cluster_ ? QStringLiteral("mariadb://%1@%2/%3")
+                     .arg(location_.user, cluster_->servers(firstNode), location_.database)
+               : location_.describe();
+  return {QStringLiteral("--store"), url, QStringLiteral("--store-password-file"), passwordFile};
 }
 
 std::string storeKindName(service::StoreLocation::Kind kind) {

@@ -2,6 +2,7 @@
 
 #include "store_location.h"
 #include "support/app_db.h"
+#include "support/galera_cluster.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,6 +17,9 @@ class ScratchStore final {
 public:
   explicit ScratchStore(service::StoreLocation::Kind kind,
                         std::optional<AppServer> server = AppServer::fromEnvironment());
+  // A database of its own on the cluster, made through its first node; its location names every
+  // node.
+  explicit ScratchStore(const GaleraCluster &cluster);
   ~ScratchStore();
   ScratchStore(const ScratchStore &) = delete;
   ScratchStore &operator=(const ScratchStore &) = delete;
@@ -24,13 +28,15 @@ public:
   const QString &missing() const { return missing_; }
   const service::StoreLocation &location() const { return location_; }
   // --store and --store-password-file for a service process or an operator command on it; none
-  // for SQLite, which lives in the service's own data folder.
-  QStringList serviceArguments() const;
+  // for SQLite, which lives in the service's own data folder. On a cluster, the process starts on
+  // the node given.
+  QStringList serviceArguments(int firstNode = 0) const;
 
 private:
   QTemporaryDir folder_;
   service::StoreLocation location_;
   QString missing_;
+  std::optional<GaleraCluster> cluster_;
 };
 
 // The two kinds, named for the test's name.

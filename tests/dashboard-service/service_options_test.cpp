@@ -57,12 +57,25 @@ TEST(ServiceOptions, TheStoreIsNamedByAnAddressAndItsPasswordByAFile) {
   const StoreLocation shared = parse({"--store", "mariadb://painel@127.0.0.1:3307/painel_lojas",
                                       "--store-password-file", passwordFile});
   EXPECT_EQ(shared.kind, StoreLocation::Kind::MariaDB);
-  EXPECT_EQ(shared.host, "127.0.0.1");
-  EXPECT_EQ(shared.port, 3307);
+  ASSERT_EQ(shared.servers.size(), 1);
+  EXPECT_EQ(shared.servers.front().host, "127.0.0.1");
+  EXPECT_EQ(shared.servers.front().port, 3307);
   EXPECT_EQ(shared.user, "painel");
   EXPECT_EQ(shared.database, "painel_lojas");
   EXPECT_EQ(shared.password, "s3gredo-çÁ") << "the file's first line";
   EXPECT_FALSE(shared.describe().contains("s3gredo"));
+
+  // The nodes of a cluster, in the order they are tried.
+  const StoreLocation cluster =
+      parse({"--store", "mariadb://painel@10.0.0.1:3306,10.0.0.2,[::1]:3307/painel_lojas",
+             "--store-password-file", passwordFile});
+  ASSERT_EQ(cluster.servers.size(), 3);
+  EXPECT_EQ(cluster.servers[1].host, "10.0.0.2");
+  EXPECT_EQ(cluster.servers[1].port, 3306);
+  EXPECT_EQ(cluster.servers[2].host, "::1");
+  EXPECT_EQ(cluster.servers[2].port, 3307);
+  EXPECT_EQ(cluster.user, "painel");
+  EXPECT_EQ(cluster.database, "painel_lojas");
 
   struct Case {
     const char *what;
@@ -73,6 +86,9 @@ TEST(ServiceOptions, TheStoreIsNamedByAnAddressAndItsPasswordByAFile) {
       {"another scheme", {"--store", "mysql://painel@127.0.0.1/painel"}},
       {"no database", {"--store", "mariadb://painel@127.0.0.1/"}},
       {"no user", {"--store", "mariadb://127.0.0.1/painel"}},
+      {"an empty server in the list", {"--store", "mariadb://painel@127.0.0.1,/painel"}},
+      {"a password beside a second server",
+       {"--store", "mariadb://painel@127.0.0.1,outro:senha@127.0.0.2/painel"}},
       {"a password file without a store", {"--store-password-file", passwordFile}},
       {"a password file that is not there",
        {"--store", "mariadb://painel@127.0.0.1/painel", "--store-password-file",

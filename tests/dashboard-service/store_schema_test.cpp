@@ -27,8 +27,8 @@ QString valueOf(const StoreLocation &location, const QString &statement) {
       db.setDatabaseName(QDir(location.folder).filePath(QStringLiteral("painel.sqlite")));
     } else {
       db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-      db.setHostName(location.host);
-      db.setPort(location.port);
+      db.setHostName(location.servers.front().host);
+      db.setPort(location.servers.front().port);
       db.setUserName(location.user);
       db.setPassword(location.password);
       db.setDatabaseName(location.database);

@@ -3,11 +3,15 @@
 namespace pontelo::service {
 
 // On MariaDB a post (CompanyStore::saveDocument says what it keeps) is one call of a procedure the
-// schema keeps on the server, after the company's row is locked, in one transaction it opens and
+// schema keeps on the server, which locks the company's row, in one transaction it opens and
 // commits itself. Each statement run from here costs a round trip to the server; the procedure's
 // cost none. Rows are found by plain reads, which lock nothing, and removed by id, so a
 // post locks no other company's rows. A refusal is an error of the procedure's own, raised after
-// it rolled back. Its text is that of a schema step: a change to it is a new step.
+// it rolled back. A post whose document is the day's document byte for byte, with the day's last
+// headline, is the till sending again a post whose answer it did not get (a link lost before the
+// answer, a node lost while it committed): it gives the day's document and its last headline its
+// time and adds nothing, so a post sent twice is kept once. Its text is that of a schema step: a
+// change to it is a new step.
 inline constexpr const char *kSaveDocumentProcedure =
     "CREATE OR REPLACE PROCEDURE painel_gravar_documento("
     " IN p_email VARCHAR(254) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin,"
@@ -25,6 +29,8 @@ inline constexpr const char *kSaveDocumentProcedure =
     " DECLARE v_documento BIGINT;"
     " DECLARE v_id BIGINT;"
     " DECLARE v_linhas INT;"
+    " DECLARE v_ultima BIGINT;"
+    " DECLARE v_mesmo INT DEFAULT 0;"
     " DECLARE v_fim INT DEFAULT 0;"
     " DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_fim = 1;"
     " DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN ROLLBACK; RESIGNAL; END;"
@@ -39,6 +45,16 @@ inline constexpr const char *kSaveDocumentProcedure =
     " IF v_chave <> '' AND NOT v_chave <=> p_chave THEN"
     " SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = 30002, MESSAGE_TEXT = 'outra chave ligada';"
     " END IF;"
+    " SELECT max(id) INTO v_documento FROM documentos WHERE email = p_email AND dia = p_dia;"
+    " SELECT max(id) INTO v_ultima FROM chegadas WHERE email = p_email AND dia = p_dia;"
+    " IF v_documento IS NOT NULL AND v_ultima IS NOT NULL THEN"
+    " SELECT d.corpo = p_corpo AND c.vendas_dia <=> p_vendas AND c.lucro_dia <=> p_lucro"
+    " INTO v_mesmo FROM documentos d, chegadas c WHERE d.id = v_documento AND c.id = v_ultima;"
+    " END IF;"
+    " IF v_mesmo THEN"
+    " UPDATE documentos SET recebido = p_recebido, versao = versao + 1 WHERE id = v_documento;"
+    " UPDATE chegadas SET recebido = p_recebido WHERE id = v_ultima;"
+    " ELSE"
     " IF v_dia <=> p_dia THEN"
     " SET v_chegadas = v_chegadas + 1;"
     " ELSE"
@@ -67,7 +83,6 @@ inline constexpr const char *kSaveDocumentProcedure =
     " END IF;"
     " UPDATE empresas SET chegadas_dia = p_dia, chegadas_no_dia = v_chegadas"
     " WHERE email = p_email;"
-    " SELECT max(id) INTO v_documento FROM documentos WHERE email = p_email AND dia = p_dia;"
     " IF v_documento IS NULL THEN"
     " INSERT INTO documentos (email, recebido, dia, vendas_dia, corpo)"
     " VALUES (p_email, p_recebido, p_dia, p_vendas, p_corpo);"
@@ -75,14 +90,14 @@ inline constexpr const char *kSaveDocumentProcedure =
     " UPDATE documentos SET recebido = p_recebido, vendas_dia = p_vendas, corpo = p_corpo,"
     " versao = versao + 1 WHERE id = v_documento;"
     " END IF;"
+    " END IF;"
     " COMMIT;"
     " END";
 
-// Its values, in order: the company, the presented key's digest (null when none), the time
-// received, today, the day's sales and profit, the document, the oldest day kept and the headlines
-// kept a day.
-inline constexpr const char *kSaveDocumentCall =
-    "CALL painel_gravar_documento(?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// The procedure, called with these values in order: the company, the presented key's digest
+// (null when none), the time received, today, the day's sales and profit, the document, the oldest
+// day kept and the headlines kept a day.
+inline constexpr const char *kSaveDocumentName = "painel_gravar_documento";
 
 // The procedure's refusals, as the server's error numbers.
 inline constexpr int kNotRegisteredCode = 30001;

@@ -1,6 +1,7 @@
 #include "mariadb_company_store.h"
 
 #include "document_procedure.h"
+#include "one_trip_call.h"
 #include "stored_values.h"
 
 namespace pontelo::service {
@@ -17,11 +18,11 @@ DocumentOutcome MariadbCompanyStore::saveDocument(const QString &email, const QB
     // A refusal is caught here, inside the work, so that the connection is kept: the procedure
     // rolled back before raising it.
     try {
-      db.run(kSaveDocumentCall,
-             {companyKey(email), nullWhenEmpty(presented.digest()), storedTime(now),
-              today.toString(Qt::ISODate), nullWhenMissing(headline.daySales),
-              nullWhenMissing(headline.dayProfit), document,
-              today.addDays(-kHistoryDays).toString(Qt::ISODate), kPostsPerDay});
+      callInOneTrip(db, kSaveDocumentName,
+                    {companyKey(email), nullWhenEmpty(presented.digest()), storedTime(now),
+                     today.toString(Qt::ISODate), nullWhenMissing(headline.daySales),
+                     nullWhenMissing(headline.dayProfit), document,
+                     today.addDays(-kHistoryDays).toString(Qt::ISODate), kPostsPerDay});
       outcome = DocumentOutcome::Stored;
     } catch (const StoreError &e) {
       if (e.code() == kNotRegisteredCode)

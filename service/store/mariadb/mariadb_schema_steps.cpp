@@ -69,10 +69,13 @@ const std::vector<SchemaStep> &mariadbSchemaSteps() {
            " INDEX cadastros_novos_endereco (endereco, momento))" PONTELO_TABLE_OPTIONS,
            "DROP TABLE IF EXISTS palpites",
        }},
+      // A cluster's nodes refuse a table without a primary key, which they could not replicate
+      // row by row; a store made since has it from the start.
+      {8, {"ALTER TABLE versao_esquema ADD PRIMARY KEY IF NOT EXISTS (versao)"}},
       // As SQLite's step 6.
-      {8, {"ALTER TABLE empresas ADD COLUMN IF NOT EXISTS fuso VARCHAR(64)"}},
+      {9, {"ALTER TABLE empresas ADD COLUMN IF NOT EXISTS fuso VARCHAR(64)"}},
       // As SQLite's step 7.
-      {9,
+      {10,
        {
            "CREATE TABLE IF NOT EXISTS avisos (email VARCHAR(254) PRIMARY KEY,"
            " alerta INTEGER NOT NULL DEFAULT 0, resumo INTEGER NOT NULL DEFAULT 0,"
@@ -85,6 +88,8 @@ const std::vector<SchemaStep> &mariadbSchemaSteps() {
            " DEFAULT 0, reivindicada BIGINT, enviada BIGINT,"
            " INDEX mensagens_proxima (enviada, proxima))" PONTELO_TABLE_OPTIONS,
        }},
+      // A post sent again is kept once.
+      {11, {kSaveDocumentProcedure}},
   };
   return steps;
 }
