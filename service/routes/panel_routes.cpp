@@ -5,9 +5,12 @@
 #include "days_csv.h"
 #include "email_address.h"
 #include "form_body.h"
+#include "gzip_pieces.h"
 #include "login_pages.h"
 
+#include <QScopeGuard>
 #include <QTimeZone>
+#include <algorithm>
 #include <spdlog/spdlog.h>
 
 namespace pontelo::service {
@@ -46,15 +49,31 @@ HttpResponse page(int status, const QByteArray &html) {
   return response;
 }
 
-// Pages that hold a company's figures are never cached, framed or given scripts.
+bool hasHeader(const HttpResponse &response, const std::string &name) {
+  return std::any_of(response.headers.begin(), response.headers.end(),
+                     [&](const auto &header) { return header.first == name; });
+}
+
+// Pages that hold a company's figures are never framed or given scripts, and never stored but by
+// the browser that asked, and then only to be asked about again (revalidated).
 HttpResponse guarded(HttpResponse response) {
-  response.headers.emplace_back("Cache-Control", "no-store");
+  if (!hasHeader(response, "Cache-Control"))
+    response.headers.emplace_back("Cache-Control", "no-store");
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
   response.headers.emplace_back("Referrer-Policy", "same-origin");
   response.headers.emplace_back("Content-Security-Policy",
                                 "default-src 'none'; style-src 'unsafe-inline'; "
                                 "form-action 'self'; frame-ancestors 'none'");
   return response;
+}
+
+// The owner's browser keeps the page or the CSV, and asks each time whether it is still current:
+// an unchanged one is answered 304 without its bytes.
+HttpResponse revalidated(const HttpRequest &request, HttpResponse response,
+                         const TaggedBody &body) {
+  response.headers.emplace_back("Cache-Control", "private, no-cache");
+  response.headers.emplace_back("Vary", "Cookie");
+  return taggedAnswer(request, std::move(response), body);
 }
 
 // Runs a browser's post with its answers guarded, unless it comes from another site.
@@ -111,10 +130,14 @@ HttpResponse PanelRoutes::daysCsv(const HttpRequest &request) {
     return page(401, loginPage(QStringLiteral("Entre de novo.")));
   HttpResponse response;
   response.contentType = "text/csv; charset=utf-8";
-  response.body = storedDaysCsv(store_.dailySales(session->email));
   response.headers.emplace_back("Content-Disposition",
                                 "attachment; filename=\"vendas-por-dia.csv\"");
-  return response;
+  const QByteArray csv = storedDaysCsv(store_.dailySales(session->email));
+  return revalidated(request, std::move(response),
+                     {bytesTag(csv), [csv] { return csv; }, [csv] {
+                        const GzipPiece whole = compressedPiece(csv);
+                        return gzipBody({&whole});
+                      }});
 }
 
 HttpResponse PanelRoutes::show(const HttpRequest &request) {
@@ -128,14 +151,35 @@ HttpResponse PanelRoutes::show(const HttpRequest &request) {
         newPasswordPage(session->email, claimCodeStep(), Accounts::passwordRule(), QString()));
   const QDateTime now = clock_.now();
   const std::optional<Account> account = store_.account(session->email);
-  const CompanyView view{session->email,
-                         store_.registration(session->email),
-                         account && !account->keyDigest.isEmpty(),
-                         account ? account->newInstallationUntil : QDateTime(),
-                         checkArrivals(store_.arrivals(session->email, 20), now),
-                         newestFigures(session->email),
-                         now};
-  return HttpResponse::html(companyPage(view));
+  CompanyView view{session->email,
+                   store_.registration(session->email),
+                   account && !account->keyDigest.isEmpty(),
+                   account ? account->newInstallationUntil : QDateTime(),
+                   {},
+                   std::nullopt,
+                   now};
+  const PageInputs inputs{store_.lastDocumentIdentity(session->email), now.date(),
+                          pageSettings(view)};
+  std::shared_ptr<const DrawnPage> drawn = pages_.find(session->email, inputs);
+  if (!drawn)
+    drawn = draw(std::move(view), inputs);
+  return revalidated(request, HttpResponse::html({}), pageBody(drawn, now));
+}
+
+// Two pages at a time: each holds its company's document and its parse while it is drawn.
+std::shared_ptr<const DrawnPage> PanelRoutes::draw(CompanyView view, const PageInputs &inputs) {
+  drawing_.acquire();
+  const auto turnDone = qScopeGuard([this] { drawing_.release(); });
+  if (std::shared_ptr<const DrawnPage> drawn = pages_.find(view.email, inputs))
+    return drawn; // drawn by another request while this one waited
+  QList<QDateTime> arrivals;
+  if (inputs.document) {
+    arrivals = store_.arrivals(view.email, 20);
+    view.figures = newestFigures(view.email);
+  }
+  std::shared_ptr<const DrawnPage> drawn = drawnPage(view, inputs, std::move(arrivals));
+  pages_.keep(view.email, drawn);
+  return drawn;
 }
 
 std::optional<QString> PanelRoutes::newestFigures(const QString &email) {
