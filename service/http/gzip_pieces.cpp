@@ -14,8 +14,8 @@ const char kLastBlock[] = {'\x03', '\x00'};
 constexpr qsizetype kStoredBlock = 65535;
 
 std::uint32_t crcOf(const QByteArray &bytes) {
-  return std::uint32_t(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()),
-                             uInt(bytes.size())));
+  return std::uint32_t(
+      crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
 }
 
 void appendLittleEndian(QByteArray &out, std::uint32_t value, int bytes) {

@@ -37,8 +37,7 @@ TaggedBody pageBody(const std::shared_ptr<const DrawnPage> &page, const QDateTim
           }};
 }
 
-std::shared_ptr<const DrawnPage> DrawnPages::find(const QString &email,
-                                                  const PageInputs &inputs) {
+std::shared_ptr<const DrawnPage> DrawnPages::find(const QString &email, const PageInputs &inputs) {
   const std::lock_guard lock(mutex_);
   const auto found = kept_.find(email);
   if (found == kept_.end() || !(found->page->inputs == inputs))

@@ -19,7 +19,7 @@ namespace pontelo::service {
 // these stay as they were.
 struct PageInputs {
   std::optional<DocumentIdentity> document;
-  QDate day; // the company's
+  QDate day;           // the company's
   QByteArray settings; // pageSettings of the view
   bool operator==(const PageInputs &) const = default;
 };

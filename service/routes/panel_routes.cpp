@@ -134,7 +134,8 @@ HttpResponse PanelRoutes::daysCsv(const HttpRequest &request) {
                                 "attachment; filename=\"vendas-por-dia.csv\"");
   const QByteArray csv = storedDaysCsv(store_.dailySales(session->email));
   return revalidated(request, std::move(response),
-                     {bytesTag(csv), [csv] { return csv; }, [csv] {
+                     {bytesTag(csv), [csv] { return csv; },
+                      [csv] {
                         const GzipPiece whole = compressedPiece(csv);
                         return gzipBody({&whole});
                       }});
@@ -178,6 +179,7 @@ std::shared_ptr<const DrawnPage> PanelRoutes::draw(CompanyView view, const PageI
     view.figures = newestFigures(view.email);
   }
   std::shared_ptr<const DrawnPage> drawn = drawnPage(view, inputs, std::move(arrivals));
+  metrics_.pageDrawn();
   pages_.keep(view.email, drawn);
   return drawn;
 }

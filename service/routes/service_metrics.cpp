@@ -50,6 +50,9 @@ QByteArray ServiceMetrics::exposition(const std::vector<QueueDepth> &queues,
              "Logins recusados: senha errada, ou tentativa antes do fim da espera.");
   out.sample("painel_logins_recusados_total", "motivo=\"senha\"", double(loginsRefused_));
   out.sample("painel_logins_recusados_total", "motivo=\"espera\"", double(loginsSlowed_));
+  out.family("painel_paginas_desenhadas_total", "counter",
+             "Páginas de empresa desenhadas; as outras saíram como estavam guardadas.");
+  out.sample("painel_paginas_desenhadas_total", {}, double(pagesDrawn_));
   out.family("painel_fila_trabalhos", "gauge", "Trabalhos esperando em cada fila.");
   for (const QueueDepth &queue : queues)
     out.sample("painel_fila_trabalhos", "fila=\"" + queue.name + '"', double(queue.depth));

@@ -28,6 +28,8 @@ public:
   void documentRefused(Refusal why) { ++refused_[std::size_t(why)]; }
   void loginRefused() { ++loginsRefused_; }
   void loginSlowed() { ++loginsSlowed_; }
+  // A company page drawn rather than sent as it was kept.
+  void pageDrawn() { ++pagesDrawn_; }
   // How long one call of the store took.
   void storeTook(std::chrono::steady_clock::duration spent);
 
@@ -41,6 +43,7 @@ private:
   std::array<std::atomic<std::uint64_t>, 4> refused_{};
   std::atomic<std::uint64_t> loginsRefused_ = 0;
   std::atomic<std::uint64_t> loginsSlowed_ = 0;
+  std::atomic<std::uint64_t> pagesDrawn_ = 0;
   std::array<std::atomic<std::uint64_t>, kBounds.size()> storeBuckets_{}; // not cumulative
   std::atomic<std::uint64_t> storeCalls_ = 0;
   std::atomic<std::uint64_t> storeMicroseconds_ = 0;

@@ -11,8 +11,8 @@ void nameProcessZone() {
   const QByteArray id = QTimeZone::systemTimeZoneId();
   // The leading colon has glibc read the zone's file alone; the system's file when Qt found no
   // name it knows.
-  qputenv("TZ", !id.isEmpty() && QTimeZone::isTimeZoneIdAvailable(id) ? ':' + id
-                                                                      : ":/etc/localtime");
+  qputenv("TZ",
+          !id.isEmpty() && QTimeZone::isTimeZoneIdAvailable(id) ? ':' + id : ":/etc/localtime");
   tzset();
 }
 
