@@ -1,11 +1,13 @@
 #include "panel_owner.h"
 #include "support/missing_service.h"
+#include "web_driver.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -264,6 +266,46 @@ TEST(KeptPage, CurlReadsPageAndCsvGzippedAndRevalidatesThem) {
                  {QStringLiteral("-H"), "If-None-Match: " + csv.header("ETag")})
                 .status,
             200);
+}
+
+// Chromium takes the page gzipped, and on a later visit, its clock words unchanged, is told 304
+// and shows the page it kept.
+TEST(KeptPage, ChromiumTakesThePageGzippedAndRevalidatesIt) {
+  if (QStandardPaths::findExecutable(QStringLiteral("chromedriver")).isEmpty())
+    PONTELO_MISSING_SERVICE("no chromedriver (scripts/install-deps.sh installs it)");
+  MovedClock clock(0);
+  if (!clock.service)
+    PONTELO_MISSING_SERVICE("libfaketime is not installed (scripts/install-deps.sh)");
+  const ServiceInstance &service = *clock.service;
+  ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
+  const QByteArray session = ownerSession(service, kOwner);
+  ASSERT_EQ(postDocument(service, kOwner, documentNamed(QStringLiteral("Broa-no-navegador"))).body,
+            "1");
+  // Hours after the post the clock words stay the same for an hour.
+  clock.move(3 * 3600);
+
+  WebDriver browser(1280, 900);
+  ASSERT_TRUE(browser.failure().isEmpty()) << browser.failure().toStdString();
+  browser.open(service.http() + "/");
+  browser.addCookie(QStringLiteral("sessao"), QString::fromLatin1(session));
+  const QString navigation =
+      QStringLiteral("const n = performance.getEntriesByType('navigation')[0];"
+                     "return [n.transferSize, n.encodedBodySize, n.decodedBodySize];");
+  QJsonArray sizes;
+  for (const char *visit : {"first", "again"}) {
+    SCOPED_TRACE(visit);
+    browser.open(service.http() + "/");
+    ASSERT_TRUE(browser.waitFor("svg.grafico")) << "no company page";
+    EXPECT_TRUE(browser.run(QStringLiteral("return document.body.innerText;"))
+                    .toString()
+                    .contains(QStringLiteral("há 3 h")));
+    sizes = browser.run(navigation).toArray();
+    ASSERT_EQ(sizes.size(), 3);
+    // Gzipped: fewer bytes came than the page holds.
+    EXPECT_LT(sizes[1].toDouble() * 3, sizes[2].toDouble());
+  }
+  // The second visit's answer was headers alone: 304, the kept bytes shown.
+  EXPECT_LT(sizes[0].toDouble(), sizes[1].toDouble()) << sizes[0].toDouble();
 }
 
 // 64 browsers load a drawn page at once: each gets it, none is told to come back.
