@@ -142,26 +142,27 @@ HttpResponse PanelRoutes::daysCsv(const HttpRequest &request) {
 }
 
 HttpResponse PanelRoutes::show(const HttpRequest &request) {
-  const std::optional<Session> session =
-      hasSession(request) ? sessions_.find(QString::fromStdString(sessionToken(request)))
-                          : std::nullopt;
-  if (!session)
-    return HttpResponse::html(loginPage(QString()));
-  if (session->mustChangePassword)
-    return HttpResponse::html(
-        newPasswordPage(session->email, claimCodeStep(), Accounts::passwordRule(), QString()));
   const QDateTime now = clock_.now();
-  const std::optional<Account> account = store_.account(session->email);
-  CompanyView view{session->email,
-                   store_.registration(session->email),
+  // The session and what keys its company's page, in one read of the store.
+  const std::optional<PageState> state =
+      hasSession(request) ? store_.pageState(QString::fromStdString(sessionToken(request)), now)
+                          : std::nullopt;
+  if (!state)
+    return HttpResponse::html(loginPage(QString()));
+  const QString &email = state->session.email;
+  if (state->session.mustChangePassword)
+    return HttpResponse::html(
+        newPasswordPage(email, claimCodeStep(), Accounts::passwordRule(), QString()));
+  const std::optional<Account> &account = state->account;
+  CompanyView view{email,
+                   state->registration,
                    account && !account->keyDigest.isEmpty(),
                    account ? account->newInstallationUntil : QDateTime(),
                    {},
                    std::nullopt,
                    now};
-  const PageInputs inputs{store_.lastDocumentIdentity(session->email), now.date(),
-                          pageSettings(view)};
-  std::shared_ptr<const DrawnPage> drawn = pages_.find(session->email, inputs);
+  const PageInputs inputs{state->document, now.date(), pageSettings(view)};
+  std::shared_ptr<const DrawnPage> drawn = pages_.find(email, inputs);
   if (!drawn)
     drawn = draw(std::move(view), inputs);
   return revalidated(request, HttpResponse::html({}), pageBody(drawn, now));

@@ -93,6 +93,15 @@ struct Session {
   QDateTime expires;
 };
 
+// What a company page needs to know before it is drawn or sent as kept, read at once: the
+// session, the company's account and registration, and which document is its newest.
+struct PageState {
+  Session session;
+  std::optional<Account> account;
+  std::optional<Registration> registration;
+  std::optional<DocumentIdentity> document;
+};
+
 // How many companies open registration may create in an hour: from one client address, and in
 // all.
 struct RegistrationLimits {
