@@ -16,6 +16,9 @@ std::shared_ptr<const DrawnPage> drawnPage(const CompanyView &view, PageInputs i
   PagePieces plain = companyPagePieces(view);
   auto page = std::make_shared<DrawnPage>();
   page->inputs = std::move(inputs);
+  // In UTC, so that each request's check compares instants without local-time conversions.
+  for (QDateTime &at : arrivals)
+    at = at.toUTC();
   page->arrivals = std::move(arrivals);
   page->gzipBefore = compressedPiece(plain.before);
   page->gzipAfter = compressedPiece(plain.after);
@@ -26,7 +29,7 @@ std::shared_ptr<const DrawnPage> drawnPage(const CompanyView &view, PageInputs i
 
 TaggedBody pageBody(const std::shared_ptr<const DrawnPage> &page, const QDateTime &now) {
   CompanyView clock;
-  clock.arrivals = checkArrivals(page->arrivals, now);
+  clock.arrivals = checkArrivals(page->arrivals, now.toUTC());
   clock.now = now;
   const QByteArray words = clockWords(clock);
   return {page->tag + '-' + bytesTag(words),

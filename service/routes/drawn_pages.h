@@ -27,7 +27,7 @@ struct PageInputs {
 // One company's page as drawn, plain and deflated, without its clock words.
 struct DrawnPage {
   PageInputs inputs;
-  QList<QDateTime> arrivals; // newest first, as they stood when the page was drawn
+  QList<QDateTime> arrivals; // newest first, in UTC, as they stood when the page was drawn
   PagePieces plain;
   GzipPiece gzipBefore;
   GzipPiece gzipAfter;
