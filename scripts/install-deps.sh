@@ -14,6 +14,7 @@ demo=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-sqlite qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils libfbclient2
   libcurl4-openssl-dev libssl-dev libspdlog-dev libmicrohttpd-dev libgnutls28-dev libsimdjson-dev
+  zlib1g-dev
   openssl ca-certificates curl tzdata
 )
 mirror=(
@@ -27,7 +28,7 @@ test=(
   dpkg-dev desktop-file-utils systemd systemd-container debootstrap lintian clang-14
   libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix wine64
-  chromium chromium-driver testssl.sh poppler-utils sqlite3
+  chromium chromium-driver testssl.sh poppler-utils sqlite3 nginx-light
   galera-4 rsync
 )
 # Debian's npm, unless a Node.js that brings its own is already installed.

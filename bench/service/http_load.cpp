@@ -44,9 +44,10 @@ HttpClient::~HttpClient() {
   curl_easy_cleanup(handle_);
 }
 
-HttpAnswer HttpClient::get(const QByteArray &path, const QByteArray &cookie) {
+HttpAnswer HttpClient::get(const QByteArray &path, const QByteArray &cookie,
+                           const QList<QByteArray> &headers) {
   curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
-  return perform(path, cookie);
+  return perform(path, cookie, headers);
 }
 
 HttpAnswer HttpClient::post(const QByteArray &path, const Form &form, const QByteArray &cookie) {
@@ -56,8 +57,13 @@ HttpAnswer HttpClient::post(const QByteArray &path, const Form &form, const QByt
   return perform(path, cookie);
 }
 
-HttpAnswer HttpClient::perform(const QByteArray &path, const QByteArray &cookie) {
+HttpAnswer HttpClient::perform(const QByteArray &path, const QByteArray &cookie,
+                               const QList<QByteArray> &headers) {
   HttpAnswer answer;
+  curl_slist *list = nullptr;
+  for (const QByteArray &header : headers)
+    list = curl_slist_append(list, header.constData());
+  curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, list);
   const QByteArray url = base_ + path;
   curl_easy_setopt(handle_, CURLOPT_URL, url.constData());
   curl_easy_setopt(handle_, CURLOPT_COOKIE, cookie.isEmpty() ? nullptr : cookie.constData());
@@ -68,6 +74,8 @@ HttpAnswer HttpClient::perform(const QByteArray &path, const QByteArray &cookie)
   curl_easy_setopt(handle_, CURLOPT_TIMEOUT, 30L);
   if (curl_easy_perform(handle_) == CURLE_OK)
     curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &answer.status);
+  curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, nullptr);
+  curl_slist_free_all(list);
   return answer;
 }
 

@@ -31,11 +31,14 @@ public:
   HttpClient(const HttpClient &) = delete;
   HttpClient &operator=(const HttpClient &) = delete;
 
-  HttpAnswer get(const QByteArray &path, const QByteArray &cookie = {});
+  // headers: more request headers, "Name: value".
+  HttpAnswer get(const QByteArray &path, const QByteArray &cookie = {},
+                 const QList<QByteArray> &headers = {});
   HttpAnswer post(const QByteArray &path, const Form &form, const QByteArray &cookie = {});
 
 private:
-  HttpAnswer perform(const QByteArray &path, const QByteArray &cookie);
+  HttpAnswer perform(const QByteArray &path, const QByteArray &cookie,
+                     const QList<QByteArray> &headers = {});
 
   QByteArray base_;
   CURL *handle_;

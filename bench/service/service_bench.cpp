@@ -1,7 +1,10 @@
 // How the dashboard service's cost follows the store's size: a post and a company page with
-// 10,000 companies stored, each at the history cap, against the same with 10; and company pages
-// per second at 4 clients against the login page, the cheapest page the service draws. Every
-// figure is printed beside its baseline, measured in the same run.
+// 10,000 companies stored, each at the history cap, against the same with 10; company pages
+// per second at 4 clients against the login page, the cheapest page the service draws; and
+// company pages, plain and gzipped, beside nginx serving the same bytes with as many workers as
+// the service has network threads (skipped, with the reason, without nginx), and at 64
+// connections with the 503s counted. Every figure is printed beside its baseline, measured in the
+// same run.
 //   service_bench [companies] [headlines a day] [--day YYYY-MM-DD]   (10000 and 24 unless given)
 // The store is filled up to one day (18 December of the year before unless given) and the service
 // runs on it, its clock started there by libfaketime, so the figures do not follow the calendar.
@@ -9,6 +12,8 @@
 #include "bench_service.h"
 #include "company_store.h"
 #include "http_load.h"
+#include "http_server.h"
+#include "nginx_beside.h"
 #include "password_hash.h"
 #include "store_filling.h"
 
@@ -18,6 +23,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
@@ -32,6 +38,11 @@ constexpr int kPosts = 60;
 constexpr int kPages = 300;
 constexpr int kClients = 4;
 constexpr std::chrono::milliseconds kRateSpan{3000};
+// Enough clients to keep every worker of either server busy.
+constexpr int kCrowd = 16;
+constexpr int kPairs = 3;
+constexpr int kConnections = 64;
+const QByteArray kGzip = "Accept-Encoding: gzip";
 
 struct Store {
   int companies;
@@ -110,6 +121,66 @@ void printRatio(const char *what, double large, double small, int companies, con
               companies, small, large / small, goal);
 }
 
+// The company page, as each session's browser gets it, plain or gzipped.
+bool pageAnswered(HttpClient &client, const QByteArray &session, const QList<QByteArray> &headers) {
+  const HttpAnswer answer = client.get("/", session, headers);
+  return answer.status == 200 && answer.body.size() > 1000;
+}
+
+void compareWithNginx(const QByteArray &base, const QList<QByteArray> &sessions) {
+  HttpClient client(base);
+  const QByteArray plain = client.get("/", sessions.front()).body;
+  const QByteArray gzipped = client.get("/", sessions.front(), {kGzip}).body;
+  const int workers = int(service::ServerLimits{}.threads);
+  const NginxBeside nginx(workers, {{"/pagina", plain, "text/html; charset=utf-8", {}},
+                                    {"/pagina-gz", gzipped, "text/html; charset=utf-8", "gzip"}});
+  if (!nginx.unavailable().isEmpty()) {
+    std::printf("%-30s skipped: %s\n", "company page beside nginx",
+                qPrintable(nginx.unavailable()));
+    return;
+  }
+  struct Form {
+    const char *name;
+    QList<QByteArray> headers;
+    QByteArray nginxPath;
+    qsizetype bytes;
+  };
+  for (const Form &form : {Form{"plain", {}, "/pagina", plain.size()},
+                           Form{"gzip", {kGzip}, "/pagina-gz", gzipped.size()}}) {
+    QList<double> service;
+    QList<double> files;
+    // Pairs alternate the two servers, so that a busy neighbour on the machine weighs on both.
+    for (int pair = 0; pair < kPairs; ++pair) {
+      service.append(requestsPerSecond(base, kCrowd, kRateSpan, [&](HttpClient &c, int index) {
+        return pageAnswered(c, sessions[index % sessions.size()], form.headers);
+      }));
+      files.append(requestsPerSecond(nginx.base(), kCrowd, kRateSpan, [&](HttpClient &c, int) {
+        const HttpAnswer answer = c.get(form.nginxPath, {}, form.headers);
+        return answer.status == 200 && answer.body.size() == form.bytes;
+      }));
+    }
+    std::printf("company page %-17s %8.0f /s, nginx %8.0f /s for the same %lld bytes (%d workers, "
+                "%d clients): %.3fx (goal >= 0.25x)\n",
+                form.name, median(service), median(files), qlonglong(form.bytes), workers, kCrowd,
+                median(service) / median(files));
+  }
+}
+
+// A crowd of owners at once: every load answered, none told 503.
+void crowdOfOwners(const QByteArray &base, const QList<QByteArray> &sessions) {
+  std::atomic<int> refused = 0;
+  std::atomic<int> asked = 0;
+  const double rate =
+      requestsPerSecond(base, kConnections, kRateSpan, [&](HttpClient &c, int index) {
+        const HttpAnswer answer = c.get("/", sessions[index % sessions.size()], {kGzip});
+        ++asked;
+        refused += answer.status == 503;
+        return answer.status == 200;
+      });
+  std::printf("%-30s %8.0f /s at %d connections, %d of %d told 503 (goal 0)\n",
+              "company pages, gzip", rate, kConnections, int(refused), int(asked));
+}
+
 int run(int companies, int headlinesPerDay, const QDate &day) {
   QTemporaryDir root;
   StoreShape shape;
@@ -155,6 +226,8 @@ int run(int companies, int headlinesPerDay, const QDate &day) {
               "(goal >= 1000 /s)\n",
               "company pages", median(pages), kClients, companies, median(logins),
               median(pages) / median(logins));
+  compareWithNginx(base, large.sessions);
+  crowdOfOwners(base, large.sessions);
   return 0;
 }
 

@@ -25,6 +25,9 @@ struct AnswerDeadlines::Pending {
   HttpResponse late;
   std::string what;
   std::chrono::milliseconds within{};
+  // Under the deadlines' mutex: where it waits, while it does.
+  std::multimap<Due, std::shared_ptr<Pending>>::iterator at;
+  bool watched = false;
 };
 
 AnswerDeadlines::AnswerDeadlines() : thread_([this] { watch(); }) {}
@@ -44,17 +47,31 @@ Reply AnswerDeadlines::within(std::chrono::milliseconds within, Reply reply, Htt
     const std::lock_guard lock(mutex_);
     const Due at = std::chrono::steady_clock::now() + within;
     const bool nearest = due_.empty() || at < due_.begin()->first;
-    due_.emplace(at, pending);
+    pending->at = due_.emplace(at, pending);
+    pending->watched = true;
     if (nearest)
       wake_.notify_one();
   }
-  return [pending](HttpResponse response) { pending->answer(std::move(response)); };
+  return [this, pending](HttpResponse response) {
+    if (pending->answer(std::move(response)))
+      forget(*pending);
+  };
+}
+
+void AnswerDeadlines::forget(Pending &pending) {
+  const std::lock_guard lock(mutex_);
+  if (!pending.watched)
+    return;
+  pending.watched = false;
+  due_.erase(pending.at); // the reply's own copy keeps the entry alive until it returns
 }
 
 void AnswerDeadlines::stop() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
+    for (auto &[at, pending] : due_)
+      pending->watched = false;
     due_.clear();
   }
   wake_.notify_all();
@@ -75,6 +92,7 @@ void AnswerDeadlines::watch() {
       continue;
     }
     const std::shared_ptr<Pending> pending = std::move(due_.begin()->second);
+    pending->watched = false;
     due_.erase(due_.begin());
     lock.unlock();
     if (pending->answer(pending->late))

@@ -34,6 +34,8 @@ private:
   using Due = std::chrono::steady_clock::time_point;
 
   void watch();
+  // Takes an answered request off the watch, so that only those still waiting are held.
+  void forget(Pending &pending);
 
   std::mutex mutex_;
   std::condition_variable wake_;

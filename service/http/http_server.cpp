@@ -102,11 +102,16 @@ MHD_Result send(MHD_Connection *connection, const HttpRequest &request,
                 const HttpResponse &response) {
   if (response.drop)
     return MHD_NO;
-  MHD_Response *out = MHD_create_response_from_buffer(std::size_t(response.body.size()),
-                                                      const_cast<char *>(response.body.constData()),
-                                                      MHD_RESPMEM_MUST_COPY);
-  if (!out)
+  // The library sends from the answer's own bytes, shared rather than copied (a kept page is
+  // tens of kibibytes), and lets them go when it is done.
+  auto *bytes = new QByteArray(response.body);
+  MHD_Response *out = MHD_create_response_from_buffer_with_free_callback_cls(
+      std::size_t(bytes->size()), const_cast<char *>(bytes->constData()),
+      [](void *kept) { delete static_cast<QByteArray *>(kept); }, bytes);
+  if (!out) {
+    delete bytes;
     return MHD_NO;
+  }
   MHD_add_response_header(out, MHD_HTTP_HEADER_CONTENT_TYPE, response.contentType.c_str());
   for (const auto &[name, value] : response.headers)
     MHD_add_response_header(out, name.c_str(), value.c_str());

@@ -8,6 +8,9 @@
 #include "shop_zones.h"
 #include "trend_sections.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -339,14 +342,43 @@ QString heading(const CompanyView &view) {
 } // namespace
 
 QByteArray companyPage(const CompanyView &view) {
-  QString body = arrivalSection(view);
+  const PagePieces pieces = companyPagePieces(view);
+  return pieces.before + clockWords(view) + pieces.after;
+}
+
+PagePieces companyPagePieces(const CompanyView &view) {
+  // A comment no drawn text can hold: every text from outside is escaped.
+  const QString mark = QStringLiteral("<!--relogio-->");
+  QString body = mark;
   if (view.figures)
     body += *view.figures;
   if (view.mail)
     body += mailSection(view.email, *view.mail, view.now);
   body += installationSection(view) + zoneSection(view);
-  return pageFrame(QStringLiteral("Painel - ") + view.email,
-                   heading(view) + QStringLiteral("<main>\n") + body + QStringLiteral("</main>\n"));
+  const QByteArray page =
+      pageFrame(QStringLiteral("Painel - ") + view.email,
+                heading(view) + QStringLiteral("<main>\n") + body + QStringLiteral("</main>\n"));
+  const qsizetype at = page.indexOf(mark.toUtf8());
+  return {page.left(at), page.mid(at + mark.size())};
+}
+
+QByteArray clockWords(const CompanyView &view) {
+  return arrivalSection(view).toUtf8();
+}
+
+QByteArray pageSettings(const CompanyView &view) {
+  QByteArray text;
+  QDataStream out(&text, QIODevice::WriteOnly);
+  out << view.email << bool(view.registration) << view.keyBound << view.newInstallationUntil
+      << (view.newInstallationUntil.isValid() && view.now < view.newInstallationUntil)
+      << view.now.timeZone().id() << bool(view.mail);
+  if (const std::optional<MailSettings> &mail = view.mail)
+    out << mail->choices.silenceAlert << mail->choices.daySummary
+        << mail->choices.summaryHour.value_or(-1) << mail->choices.address << mail->pendingAddress
+        << (mail->pendingUntil.isValid() && view.now < mail->pendingUntil);
+  if (const std::optional<Registration> &r = view.registration)
+    out << r->cnpj << r->razaoSocial << r->fantasia;
+  return QCryptographicHash::hash(text, QCryptographicHash::Sha256);
 }
 
 QString documentFigures(const QByteArray &document, const SalesHistory &history) {

@@ -27,6 +27,20 @@ struct CompanyView {
 // The page a shop owner opens every morning: whether the documents stopped arriving, then the
 // figures as cards, tables and inline SVG charts, today first, and the stored days' trends.
 QByteArray companyPage(const CompanyView &view);
+// The page around its clock words, which change by the second while the rest changes only with
+// what the view holds; view.arrivals is not read.
+struct PagePieces {
+  QByteArray before;
+  QByteArray after;
+};
+PagePieces companyPagePieces(const CompanyView &view);
+// The clock words: when the last document arrived, how long ago, and whether it is late, as of
+// view.now.
+QByteArray clockWords(const CompanyView &view);
+// A digest of what the page shows beside the figures and the clock words, as of view.now: two
+// views with the same figures and settings draw the same pieces. A field added to the view that
+// the pieces show is added here too.
+QByteArray pageSettings(const CompanyView &view);
 // The part of the page drawn from one document and the stored days: the same until a newer
 // document is stored, so it can be kept.
 QString documentFigures(const QByteArray &document, const SalesHistory &history);

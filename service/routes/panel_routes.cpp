@@ -6,10 +6,13 @@
 #include "days_csv.h"
 #include "email_address.h"
 #include "form_body.h"
+#include "gzip_pieces.h"
 #include "login_pages.h"
 #include "shop_zones.h"
 
+#include <QScopeGuard>
 #include <QTimeZone>
+#include <algorithm>
 #include <spdlog/spdlog.h>
 
 namespace pontelo::service {
@@ -44,15 +47,31 @@ HttpResponse page(int status, const QByteArray &html) {
   return response;
 }
 
-// Pages that hold a company's figures are never cached, framed or given scripts.
+bool hasHeader(const HttpResponse &response, const std::string &name) {
+  return std::any_of(response.headers.begin(), response.headers.end(),
+                     [&](const auto &header) { return header.first == name; });
+}
+
+// Pages that hold a company's figures are never framed or given scripts, and never stored but by
+// the browser that asked, and then only to be asked about again (revalidated).
 HttpResponse guarded(HttpResponse response) {
-  response.headers.emplace_back("Cache-Control", "no-store");
+  if (!hasHeader(response, "Cache-Control"))
+    response.headers.emplace_back("Cache-Control", "no-store");
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
   response.headers.emplace_back("Referrer-Policy", "same-origin");
   response.headers.emplace_back("Content-Security-Policy",
                                 "default-src 'none'; style-src 'unsafe-inline'; "
                                 "form-action 'self'; frame-ancestors 'none'");
   return response;
+}
+
+// The owner's browser keeps the page or the CSV, and asks each time whether it is still current:
+// an unchanged one is answered 304 without its bytes.
+HttpResponse revalidated(const HttpRequest &request, HttpResponse response,
+                         const TaggedBody &body) {
+  response.headers.emplace_back("Cache-Control", "private, no-cache");
+  response.headers.emplace_back("Vary", "Cookie");
+  return taggedAnswer(request, std::move(response), body);
 }
 
 // Runs a browser's post with its answers guarded, unless it comes from another site.
@@ -131,35 +150,64 @@ HttpResponse PanelRoutes::daysCsv(const HttpRequest &request) {
     return page(401, loginPage(QStringLiteral("Entre de novo.")));
   HttpResponse response;
   response.contentType = "text/csv; charset=utf-8";
-  response.body = storedDaysCsv(store_.dailySales(session->email));
   response.headers.emplace_back("Content-Disposition",
                                 "attachment; filename=\"vendas-por-dia.csv\"");
-  return response;
+  const QByteArray csv = storedDaysCsv(store_.dailySales(session->email));
+  return revalidated(request, std::move(response),
+                     {bytesTag(csv), [csv] { return csv; },
+                      [csv] {
+                        const GzipPiece whole = compressedPiece(csv);
+                        return gzipBody({&whole});
+                      }});
 }
 
 HttpResponse PanelRoutes::show(const HttpRequest &request) {
-  const std::optional<Session> session =
-      hasSession(request) ? sessions_.find(QString::fromStdString(sessionToken(request)))
-                          : std::nullopt;
-  if (!session)
+  // The session and what keys its company's page, in one read of the store.
+  const std::optional<PageState> state =
+      hasSession(request)
+          ? store_.pageState(QString::fromStdString(sessionToken(request)), clock_.now())
+          : std::nullopt;
+  if (!state)
     return HttpResponse::html(loginPage(QString()));
-  if (session->mustChangePassword)
+  const QString &email = state->session.email;
+  if (state->session.mustChangePassword)
     return HttpResponse::html(
-        newPasswordPage(session->email, claimCodeStep(), Accounts::passwordRule(), QString()));
+        newPasswordPage(email, claimCodeStep(), Accounts::passwordRule(), QString()));
   // Times on the page are the shop's.
-  const QDateTime now = clock_.now().toTimeZone(store_.companyZone(session->email));
-  const std::optional<Account> account = store_.account(session->email);
-  CompanyView view{session->email,
-                   store_.registration(session->email),
+  const QDateTime now = clock_.now().toTimeZone(state->zone);
+  const std::optional<Account> &account = state->account;
+  CompanyView view{email,
+                   state->registration,
                    account && !account->keyDigest.isEmpty(),
                    account ? account->newInstallationUntil : QDateTime(),
-                   checkArrivals(store_.arrivals(session->email, 20), now),
-                   newestFigures(session->email),
+                   {},
+                   std::nullopt,
                    now,
                    std::nullopt};
   if (mail_)
-    view.mail = store_.mailSettings(session->email);
-  return HttpResponse::html(companyPage(view));
+    view.mail = store_.mailSettings(email);
+  const PageInputs inputs{state->document, now.date(), pageSettings(view)};
+  std::shared_ptr<const DrawnPage> drawn = pages_.find(email, inputs);
+  if (!drawn)
+    drawn = draw(std::move(view), inputs);
+  return revalidated(request, HttpResponse::html({}), pageBody(drawn, now));
+}
+
+// Two pages at a time: each holds its company's document and its parse while it is drawn.
+std::shared_ptr<const DrawnPage> PanelRoutes::draw(CompanyView view, const PageInputs &inputs) {
+  drawing_.acquire();
+  const auto turnDone = qScopeGuard([this] { drawing_.release(); });
+  if (std::shared_ptr<const DrawnPage> drawn = pages_.find(view.email, inputs))
+    return drawn; // drawn by another request while this one waited
+  QList<QDateTime> arrivals;
+  if (inputs.document) {
+    arrivals = store_.arrivals(view.email, 20);
+    view.figures = newestFigures(view.email);
+  }
+  std::shared_ptr<const DrawnPage> drawn = drawnPage(view, inputs, std::move(arrivals));
+  metrics_.pageDrawn();
+  pages_.keep(view.email, drawn);
+  return drawn;
 }
 
 std::optional<QString> PanelRoutes::newestFigures(const QString &email) {

@@ -3,6 +3,7 @@
 #include "accounts.h"
 #include "company_store.h"
 #include "drawn_documents.h"
+#include "drawn_pages.h"
 #include "http_exchange.h"
 #include "login_throttle.h"
 #include "mail_routes.h"
@@ -11,6 +12,8 @@
 #include "sessions.h"
 #include "trusted_device.h"
 #include "work_queue.h"
+
+#include <semaphore>
 
 namespace pontelo::service {
 
@@ -55,6 +58,7 @@ public:
 private:
   HttpResponse show(const HttpRequest &request);
   HttpResponse daysCsv(const HttpRequest &request);
+  std::shared_ptr<const DrawnPage> draw(CompanyView view, const PageInputs &inputs);
   void login(const HttpRequest &request, const Reply &reply);
   void changePassword(const HttpRequest &request, const Reply &reply);
   bool claimCodeStep() const;
@@ -77,6 +81,10 @@ private:
   // Enough for every company a busy service shows within a few minutes; the figures of one are
   // some tens of kibibytes.
   DrawnDocuments drawn_{512};
+  // The pages as sent, for as many companies; a page is some tens of kibibytes plain and a few
+  // deflated.
+  DrawnPages pages_{512, 64 * 1024 * 1024};
+  std::counting_semaphore<2> drawing_{2};
 };
 
 } // namespace pontelo::service

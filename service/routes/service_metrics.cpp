@@ -56,6 +56,9 @@ QByteArray ServiceMetrics::exposition(const std::vector<QueueDepth> &queues,
   out.sample("painel_emails_total", "resultado=\"enviado\"", double(mail_.sent));
   out.sample("painel_emails_total", "resultado=\"nova_tentativa\"", double(mail_.retried));
   out.sample("painel_emails_total", "resultado=\"descartado\"", double(mail_.dropped));
+  out.family("painel_paginas_desenhadas_total", "counter",
+             "Páginas de empresa desenhadas; as outras saíram como estavam guardadas.");
+  out.sample("painel_paginas_desenhadas_total", {}, double(pagesDrawn_));
   out.family("painel_fila_trabalhos", "gauge", "Trabalhos esperando em cada fila.");
   for (const QueueDepth &queue : queues)
     out.sample("painel_fila_trabalhos", "fila=\"" + queue.name + '"', double(queue.depth));

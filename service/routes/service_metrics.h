@@ -31,6 +31,8 @@ public:
   void loginSlowed() { ++loginsSlowed_; }
   // What this process's outbox counts.
   MailCounts &mail() { return mail_; }
+  // A company page drawn rather than sent as it was kept.
+  void pageDrawn() { ++pagesDrawn_; }
   // How long one call of the store took.
   void storeTook(std::chrono::steady_clock::duration spent);
 
@@ -44,6 +46,7 @@ private:
   std::array<std::atomic<std::uint64_t>, 4> refused_{};
   std::atomic<std::uint64_t> loginsRefused_ = 0;
   std::atomic<std::uint64_t> loginsSlowed_ = 0;
+  std::atomic<std::uint64_t> pagesDrawn_ = 0;
   std::array<std::atomic<std::uint64_t>, kBounds.size()> storeBuckets_{}; // not cumulative
   std::atomic<std::uint64_t> storeCalls_ = 0;
   std::atomic<std::uint64_t> storeMicroseconds_ = 0;

@@ -8,6 +8,7 @@
 #include "mail_service.h"
 #include "operator_command.h"
 #include "panel_routes.h"
+#include "process_zone.h"
 #include "program_routes.h"
 #include "service_log.h"
 #include "service_routes.h"
@@ -32,10 +33,11 @@ namespace {
 // One thread hashes for registrations and one for logins, each with its own bounded queue, so a
 // flood of one never takes the other's turn; a burst beyond a few seconds' work is told 503.
 constexpr std::size_t kHashQueue = 32;
-// Pages hold their company's document and its parse while drawn: two at a time keeps memory a
-// small multiple of the largest document, however many browsers load at once.
-constexpr int kPageThreads = 2;
-constexpr std::size_t kPageQueue = 16;
+// Page requests check their session and the company's inputs here; a page already drawn is then
+// sent as it is, so a crowd of owners waits its turn rather than being told 503. Only two are
+// drawn at a time (PanelRoutes), which keeps memory a small multiple of the largest document.
+constexpr int kPageThreads = 4;
+constexpr std::size_t kPageQueue = 1024;
 // The program's documents are parsed and stored here, off the threads that answer; the body
 // budget bounds what the queued ones hold. A post waits mostly on the store's commit: with as
 // many in flight, a MariaDB server commits several at once (4 served a quarter of the posts).
@@ -224,6 +226,7 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
 }
 
 int serviceMain(int argc, char **argv, const ExtraRoutes &extra) {
+  nameProcessZone();
   // Qt's SQL drivers are plugins; the application object tells Qt where to find them.
   const QCoreApplication application(argc, argv);
   const QStringList arguments = application.arguments();

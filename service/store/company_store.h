@@ -89,6 +89,9 @@ public:
                            const QDateTime &expires, const QDateTime &now) = 0;
   // None when unknown or expired by `now`.
   virtual std::optional<Session> session(const QString &token, const QDateTime &now) const = 0;
+  // The session with its company's page state, in one read; none when the session is unknown or
+  // expired by `now`.
+  virtual std::optional<PageState> pageState(const QString &token, const QDateTime &now) const = 0;
   virtual void closeSession(const QString &token) = 0;
 
   // Counts a new company from the address at `now`; false, counting nothing, when the hour before

@@ -12,6 +12,18 @@ inline constexpr const char *kLastDocumentIdentity =
 inline constexpr const char *kLastDocument =
     "SELECT id, recebido, length(corpo), versao, corpo FROM documentos WHERE email = ?"
     " ORDER BY id DESC LIMIT 1";
+// The session, its company's row and its newest document's identity; columns in this order:
+// the session (3), the account (5), the registration (6, when cadastrada), the identity (4), the
+// shop's zone (1).
+inline constexpr const char *kPageState =
+    "SELECT s.email, s.trocar_senha, s.expira,"
+    " e.senha, e.senha_inicial, e.cadastrada, e.chave, e.nova_instalacao_ate,"
+    " e.cnpj, e.razao_social, e.fantasia, e.proprietario, e.email, e.recebido,"
+    " d.id, d.recebido, length(d.corpo), d.versao, e.fuso"
+    " FROM sessoes s LEFT JOIN empresas e ON e.email = s.email"
+    " LEFT JOIN documentos d ON d.id ="
+    " (SELECT id FROM documentos WHERE email = s.email ORDER BY id DESC LIMIT 1)"
+    " WHERE s.token = ? AND s.expira >= ?";
 inline constexpr const char *kArrivals =
     "SELECT recebido FROM chegadas WHERE email = ? ORDER BY id DESC LIMIT ?";
 // A post keeps only the last document of each earlier day, and each document carries its post's

@@ -257,6 +257,39 @@ std::optional<Session> SqlCompanyStore::session(const QString &token, const QDat
   return found;
 }
 
+std::optional<PageState> SqlCompanyStore::pageState(const QString &token,
+                                                    const QDateTime &now) const {
+  std::optional<PageState> found;
+  database_.read([&](StoreConnection &db) {
+    Rows row = db.run(kPageState, {sessionTokenDigest(token), now.toMSecsSinceEpoch()});
+    if (!row.next())
+      return;
+    PageState state{{row.value(0).toString(), row.value(1).toBool(),
+                     QDateTime::fromMSecsSinceEpoch(row.value(2).toLongLong())},
+                    {},
+                    {},
+                    {},
+                    zoneOrDefault(row.value(18))};
+    if (!row.value(12).isNull())
+      state.account = Account{state.session.email,
+                              row.value(3).toString(),
+                              row.value(4).toBool(),
+                              row.value(5).toBool(),
+                              row.value(6).toString(),
+                              row.value(7).isNull() ? QDateTime() : parseStoredTime(row.value(7))};
+    if (row.value(5).toBool())
+      state.registration = Registration{row.value(8).toString(),       row.value(9).toString(),
+                                        row.value(10).toString(),      row.value(11).toString(),
+                                        row.value(12).toString(),      QString(),
+                                        parseStoredTime(row.value(13))};
+    if (!row.value(14).isNull())
+      state.document = DocumentIdentity{row.value(14).toLongLong(), row.value(15).toString(),
+                                        row.value(16).toLongLong(), row.value(17).toLongLong()};
+    found = std::move(state);
+  });
+  return found;
+}
+
 void SqlCompanyStore::closeSession(const QString &token) {
   database_.write([&](StoreConnection &db) {
     db.run("DELETE FROM sessoes WHERE token = ?", {sessionTokenDigest(token)});

@@ -26,6 +26,7 @@ public:
   void openSession(const QString &token, const QString &email, bool mustChangePassword,
                    const QDateTime &expires, const QDateTime &now) override;
   std::optional<Session> session(const QString &token, const QDateTime &now) const override;
+  std::optional<PageState> pageState(const QString &token, const QDateTime &now) const override;
   void closeSession(const QString &token) override;
   bool takeNewCompany(const QString &address, const QDateTime &now,
                       const RegistrationLimits &limits) override;

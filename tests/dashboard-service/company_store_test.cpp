@@ -771,6 +771,50 @@ TEST_P(StoreCases, SessionsAreSharedByEveryProcess) {
   EXPECT_FALSE(there.find(elsewhere)) << "expired";
 }
 
+// The page's one read gives what the separate reads give: the session, its company's account and
+// registration and its newest document; a session of an e-mail without a company has none of
+// them, and an unknown or expired session gives nothing.
+TEST_P(StoreCases, APageStateIsWhatTheSeparateReadsGive) {
+  FixedClock clock(QDateTime(QDate(2025, 6, 2), QTime(9, 30)));
+  const auto storeEngine = openCompanyStore(*database, clock);
+  CompanyStore &store = *storeEngine;
+  registerWithoutKey(store);
+  Sessions sessions(store, clock);
+  const QString owner = sessions.open(kEmail, false);
+  const QString stranger = sessions.open(QStringLiteral("outra@x.com"), true);
+  const auto sameAsTheReads = [&](const char *when) {
+    SCOPED_TRACE(when);
+    const std::optional<PageState> state = store.pageState(owner, clock.now());
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->session.email, kEmail);
+    EXPECT_FALSE(state->session.mustChangePassword);
+    const std::optional<Account> account = store.account(kEmail);
+    ASSERT_TRUE(state->account && account);
+    EXPECT_EQ(state->account->keyDigest, account->keyDigest);
+    EXPECT_EQ(state->account->newInstallationUntil, account->newInstallationUntil);
+    EXPECT_EQ(state->account->initialPassword, account->initialPassword);
+    const std::optional<Registration> registration = store.registration(kEmail);
+    ASSERT_TRUE(state->registration && registration);
+    EXPECT_EQ(state->registration->fantasia, registration->fantasia);
+    EXPECT_EQ(state->registration->cnpj, registration->cnpj);
+    EXPECT_EQ(state->registration->receivedAt, registration->receivedAt);
+    EXPECT_EQ(state->document, store.lastDocumentIdentity(kEmail));
+  };
+  sameAsTheReads("before any document");
+  ASSERT_EQ(store.saveDocument(kEmail, "a1", {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+  ASSERT_EQ(store.saveDocument(kEmail, "a22", {2.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+  store.openNewInstallation(kEmail, clock.now().addSecs(900));
+  sameAsTheReads("after two documents and a new-installation window");
+  EXPECT_TRUE(store.pageState(owner, clock.now())->document);
+
+  const std::optional<PageState> strangers = store.pageState(stranger, clock.now());
+  ASSERT_TRUE(strangers);
+  EXPECT_TRUE(strangers->session.mustChangePassword);
+  EXPECT_FALSE(strangers->account || strangers->registration || strangers->document);
+  EXPECT_FALSE(store.pageState(QStringLiteral("inventado"), clock.now()));
+  EXPECT_FALSE(store.pageState(owner, clock.now().addSecs(13 * 3600))) << "expired";
+}
+
 // Wrong guesses counted through one process slow the next through another: the wait per address
 // and per e-mail, which holds every address, one check of an e-mail at a time, and the owner's
 // trusted browser held only by its own address's wait.

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 #include <optional>
 
 namespace pontelo::service {
@@ -91,6 +92,16 @@ struct Session {
   // Logged in with the initial password: nothing but the new-password form until it is changed.
   bool mustChangePassword = false;
   QDateTime expires;
+};
+
+// What a company page needs to know before it is drawn or sent as kept, read at once: the
+// session, the company's account and registration, and which document is its newest.
+struct PageState {
+  Session session;
+  std::optional<Account> account;
+  std::optional<Registration> registration;
+  std::optional<DocumentIdentity> document;
+  QTimeZone zone; // the shop's, whose day and times the page shows
 };
 
 // How many companies open registration may create in an hour: from one client address, and in
