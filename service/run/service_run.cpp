@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QSaveFile>
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <list>
@@ -39,9 +40,9 @@ constexpr std::size_t kHashQueue = 32;
 constexpr int kPageThreads = 4;
 constexpr std::size_t kPageQueue = 1024;
 // The program's documents are parsed and stored here, off the threads that answer; the body
-// budget bounds what the queued ones hold. A post waits mostly on the store's commit: with as
-// many in flight, a MariaDB server commits several at once (4 served a quarter of the posts).
-constexpr int kDocumentThreads = 16;
+// budget bounds what the queued ones hold. Four parse at once, or as many as the store takes
+// writes at once when more.
+constexpr int kDocumentThreads = 4;
 constexpr std::size_t kDocumentQueue = 64;
 // One health check at a time waits on the store; a few more wait their turn.
 constexpr std::size_t kHealthQueue = 4;
@@ -170,7 +171,7 @@ int runService(const ServiceOptions &options, const ExtraRoutes &extra) {
   WorkQueue registrations(1, kHashQueue);
   WorkQueue logins(1, kHashQueue);
   WorkQueue pages(kPageThreads, kPageQueue);
-  WorkQueue documents(kDocumentThreads, kDocumentQueue);
+  WorkQueue documents(std::max(kDocumentThreads, database.engine().writesAtOnce()), kDocumentQueue);
   WorkQueue health(1, kHealthQueue);
   WorkQueue forms(kFormThreads, kFormQueue);
   AnswerDeadlines deadlines;

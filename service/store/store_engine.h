@@ -42,6 +42,8 @@ public:
   virtual const char *lockingRead() const = 0;
   // Keeps this process's other writers waiting while it is held, where the engine needs it.
   virtual std::unique_lock<std::mutex> holdWriters() const = 0;
+  // How many of one process's writes the engine takes at once; more only wait in line.
+  virtual int writesAtOnce() const = 0;
 
   // The schema's versions, oldest first.
   virtual const std::vector<SchemaStep> &schemaSteps() const = 0;

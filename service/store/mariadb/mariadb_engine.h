@@ -23,6 +23,9 @@ public:
   const char *lockingRead() const override { return " FOR UPDATE"; }
   // The server orders the writers.
   std::unique_lock<std::mutex> holdWriters() const override { return {}; }
+  // A write waits mostly on its commit, and the server commits those in flight together: 4 at
+  // once left it at a third of the rate of as many bare inserts.
+  int writesAtOnce() const override { return 16; }
 
   const std::vector<SchemaStep> &schemaSteps() const override;
   bool hasTable(const StoreConnection &db, const QString &table) const override;

@@ -71,9 +71,10 @@ private:
                       .arg(QLatin1String(value.typeName())));
     }
   }
-  static void bindBytes(MYSQL_BIND &bind, enum_field_types type, QByteArray &bytes) {
+  // The library only reads the buffer: the bytes stay shared with the caller's, not copied.
+  static void bindBytes(MYSQL_BIND &bind, enum_field_types type, const QByteArray &bytes) {
     bind.buffer_type = type;
-    bind.buffer = bytes.data();
+    bind.buffer = const_cast<char *>(bytes.constData());
     bind.buffer_length = static_cast<unsigned long>(bytes.size());
   }
 

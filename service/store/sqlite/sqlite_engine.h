@@ -19,6 +19,7 @@ public:
   // The writer holds the whole file already.
   const char *lockingRead() const override { return ""; }
   std::unique_lock<std::mutex> holdWriters() const override { return std::unique_lock(writer_); }
+  int writesAtOnce() const override { return 1; }
 
   const std::vector<SchemaStep> &schemaSteps() const override;
   bool hasTable(const StoreConnection &db, const QString &table) const override;
