@@ -119,13 +119,17 @@ QTimeZone SqlCompanyStore::zoneOrDefault(const QVariant &stored) const {
                                                                : clock_.now().timeZone();
 }
 
-QTimeZone SqlCompanyStore::companyZone(const QString &email) const {
-  QVariant stored;
+QString SqlCompanyStore::storedZone(const QString &email) const {
+  QString stored;
   database_.read([&](StoreConnection &db) {
     Rows row = db.run("SELECT fuso FROM empresas WHERE email = ?", {companyKey(email)});
-    stored = row.next() ? row.value(0) : QVariant();
+    stored = row.next() ? row.value(0).toString() : QString();
   });
-  return zoneOrDefault(stored);
+  return stored;
+}
+
+QTimeZone SqlCompanyStore::companyZone(const QString &email) const {
+  return zoneOrDefault(storedZone(email));
 }
 
 bool SqlCompanyStore::setCompanyZone(const QString &email, const QByteArray &zoneId) {

@@ -63,6 +63,8 @@ protected:
 
   // The zone a company's row holds (null or empty: none chosen), else the clock's.
   QTimeZone zoneOrDefault(const QVariant &stored) const;
+  // The zone as the company's row holds it; empty when none was chosen.
+  QString storedZone(const QString &email) const;
   // The signing key held, written first as `candidate` by keepUnlessHeld (the engine's insert that
   // keeps the row already there).
   QByteArray keptSigningKey(const QByteArray &candidate, const char *keepUnlessHeld) const;

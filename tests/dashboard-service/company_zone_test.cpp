@@ -85,6 +85,28 @@ TEST_P(CompanyZone, EachShopsPostsAreFiledUnderItsOwnDay) {
   EXPECT_EQ(store.lastDocumentIdentity(kSaoPaulo)->version, 0) << "another shop's row changed";
 }
 
+// Two processes on one store: one has posted for the shop, the other takes the owner's choice of
+// zone; the first one's next post is filed under the day of the zone chosen.
+TEST_P(CompanyZone, AZoneChosenThroughAnotherProcessFilesTheNextPost) {
+  const QTimeZone service("America/Sao_Paulo");
+  const QTimeZone manaus("America/Manaus");
+  FixedClock server(QDateTime(QDate(2027, 1, 4), QTime(12, 0), manaus).toUTC());
+  const ShopClock clock(server, service);
+  const auto posting = openCompanyStore(*database, clock);
+  const StoreDatabase otherDatabase(scratch.location());
+  const auto choosing = openCompanyStore(otherDatabase, clock);
+  registerCompany(*posting, kManaus);
+  ASSERT_EQ(posting->saveDocument(kManaus, "{}", {10.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+
+  ASSERT_TRUE(choosing->setCompanyZone(kManaus, "America/Manaus"));
+  server.set(QDateTime(QDate(2027, 1, 4), QTime(23, 30), manaus).toUTC());
+  ASSERT_EQ(posting->saveDocument(kManaus, "{}", {120.0, 30.0}, kNoKey), DocumentOutcome::Stored);
+  const QList<DaySales> days = posting->dailySales(kManaus);
+  ASSERT_EQ(days.size(), 1) << "the day under São Paulo's zone would be the 5th";
+  EXPECT_EQ(days.front().day, QDate(2027, 1, 4));
+  EXPECT_EQ(days.front().amount, 120.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, CompanyZone,
                          testing::Values(StoreLocation::Kind::SQLite, StoreLocation::Kind::MariaDB),
                          [](const auto &info) { return test::storeKindName(info.param); });

@@ -10,8 +10,10 @@ namespace pontelo::service {
 // it rolled back. A post whose document is the day's document byte for byte, with the day's last
 // headline, is the till sending again a post whose answer it did not get (a link lost before the
 // answer, a node lost while it committed): it gives the day's document and its last headline its
-// time and adds nothing, so a post sent twice is kept once. Its text is that of a schema step: a
-// change to it is a new step.
+// time and adds nothing, so a post sent twice is kept once. The post names the zone it took the
+// day from, as the company's row held it when read before; a row that holds another refuses the
+// post, which is read again and sent again. Its text is that of a schema step: a change to it is
+// a new step.
 inline constexpr const char *kSaveDocumentProcedure =
     "CREATE OR REPLACE PROCEDURE painel_gravar_documento("
     " IN p_email VARCHAR(254) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin,"
@@ -19,12 +21,14 @@ inline constexpr const char *kSaveDocumentProcedure =
     " IN p_recebido VARCHAR(32) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin,"
     " IN p_dia CHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin,"
     " IN p_vendas DOUBLE, IN p_lucro DOUBLE, IN p_corpo LONGBLOB,"
-    " IN p_mais_antigo CHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN p_por_dia INT)"
+    " IN p_mais_antigo CHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN p_por_dia INT,"
+    " IN p_fuso VARCHAR(64) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)"
     " MODIFIES SQL DATA"
     " BEGIN"
     " DECLARE v_cadastrada INT;"
     " DECLARE v_chave VARCHAR(64) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;"
     " DECLARE v_dia CHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;"
+    " DECLARE v_fuso VARCHAR(64) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;"
     " DECLARE v_chegadas INT;"
     " DECLARE v_documento BIGINT;"
     " DECLARE v_id BIGINT;"
@@ -35,8 +39,8 @@ inline constexpr const char *kSaveDocumentProcedure =
     " DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_fim = 1;"
     " DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN ROLLBACK; RESIGNAL; END;"
     " START TRANSACTION;"
-    " SELECT cadastrada, chave, chegadas_dia, chegadas_no_dia"
-    " INTO v_cadastrada, v_chave, v_dia, v_chegadas FROM empresas WHERE email = p_email"
+    " SELECT cadastrada, chave, chegadas_dia, chegadas_no_dia, ifnull(fuso, '')"
+    " INTO v_cadastrada, v_chave, v_dia, v_chegadas, v_fuso FROM empresas WHERE email = p_email"
     " FOR UPDATE;"
     " IF v_fim OR NOT v_cadastrada THEN"
     " SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = 30001, MESSAGE_TEXT = 'empresa nao cadastrada';"
@@ -44,6 +48,9 @@ inline constexpr const char *kSaveDocumentProcedure =
     // The key has full entropy: comparing its digest tells a guesser nothing of the key.
     " IF v_chave <> '' AND NOT v_chave <=> p_chave THEN"
     " SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = 30002, MESSAGE_TEXT = 'outra chave ligada';"
+    " END IF;"
+    " IF v_fuso <> ifnull(p_fuso, '') THEN"
+    " SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = 30003, MESSAGE_TEXT = 'fuso mudou';"
     " END IF;"
     " SELECT max(id) INTO v_documento FROM documentos WHERE email = p_email AND dia = p_dia;"
     " SELECT max(id) INTO v_ultima FROM chegadas WHERE email = p_email AND dia = p_dia;"
@@ -96,11 +103,12 @@ inline constexpr const char *kSaveDocumentProcedure =
 
 // The procedure, called with these values in order: the company, the presented key's digest
 // (null when none), the time received, today, the day's sales and profit, the document, the oldest
-// day kept and the headlines kept a day.
+// day kept, the headlines kept a day and the zone the day was taken in, as stored (empty: none).
 inline constexpr const char *kSaveDocumentName = "painel_gravar_documento";
 
 // The procedure's refusals, as the server's error numbers.
 inline constexpr int kNotRegisteredCode = 30001;
 inline constexpr int kWrongKeyCode = 30002;
+inline constexpr int kZoneChangedCode = 30003;
 
 } // namespace pontelo::service

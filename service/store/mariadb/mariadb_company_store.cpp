@@ -6,34 +6,54 @@
 
 namespace pontelo::service {
 
+namespace {
+
+// A zone read for a post can change before the post reaches the row; a few such races in a row
+// are a store that keeps changing it.
+constexpr int kZoneReads = 3;
+
+} // namespace
+
 DocumentOutcome MariadbCompanyStore::saveDocument(const QString &email, const QByteArray &document,
                                                   const Headline &headline,
                                                   const PresentedKey &presented) {
-  DocumentOutcome outcome = DocumentOutcome::Stored;
-  // Read before the procedure's transaction: a zone chosen meanwhile files the next post.
-  const QTimeZone zone = companyZone(email);
-  database_.writeInOneStatement([&](StoreConnection &db) {
-    const QDateTime now = clock_.now().toTimeZone(zone);
-    const QDate today = now.date();
-    // A refusal is caught here, inside the work, so that the connection is kept: the procedure
-    // rolled back before raising it.
-    try {
-      callInOneTrip(db, kSaveDocumentName,
-                    {companyKey(email), nullWhenEmpty(presented.digest()), storedTime(now),
-                     today.toString(Qt::ISODate), nullWhenMissing(headline.daySales),
-                     nullWhenMissing(headline.dayProfit), document,
-                     today.addDays(-kHistoryDays).toString(Qt::ISODate), kPostsPerDay});
-      outcome = DocumentOutcome::Stored;
-    } catch (const StoreError &e) {
-      if (e.code() == kNotRegisteredCode)
-        outcome = DocumentOutcome::NotRegistered;
-      else if (e.code() == kWrongKeyCode)
-        outcome = DocumentOutcome::WrongKey;
-      else
-        throw;
+  const QString company = companyKey(email);
+  for (int read = 1;; ++read) {
+    const std::optional<QString> kept = zones_.find(company);
+    const QString zone = kept ? *kept : storedZone(company);
+    DocumentOutcome outcome = DocumentOutcome::Stored;
+    bool zoneChanged = false;
+    database_.writeInOneStatement([&](StoreConnection &db) {
+      const QDateTime now = clock_.now().toTimeZone(zoneOrDefault(zone));
+      const QDate today = now.date();
+      // A refusal is caught here, inside the work, so that the connection is kept: the procedure
+      // rolled back before raising it.
+      try {
+        callInOneTrip(db, kSaveDocumentName,
+                      {company, nullWhenEmpty(presented.digest()), storedTime(now),
+                       today.toString(Qt::ISODate), nullWhenMissing(headline.daySales),
+                       nullWhenMissing(headline.dayProfit), document,
+                       today.addDays(-kHistoryDays).toString(Qt::ISODate), kPostsPerDay, zone});
+        outcome = DocumentOutcome::Stored;
+      } catch (const StoreError &e) {
+        if (e.code() == kNotRegisteredCode)
+          outcome = DocumentOutcome::NotRegistered;
+        else if (e.code() == kWrongKeyCode)
+          outcome = DocumentOutcome::WrongKey;
+        else if (e.code() == kZoneChangedCode && read < kZoneReads)
+          zoneChanged = true;
+        else
+          throw;
+      }
+    });
+    if (zoneChanged) {
+      zones_.forget(company);
+      continue;
     }
-  });
-  return outcome;
+    if (outcome == DocumentOutcome::Stored && !kept)
+      zones_.keep(company, zone);
+    return outcome;
+  }
 }
 
 // A temporary table outlives a transaction rolled back on MariaDB: one left by a failed fill goes

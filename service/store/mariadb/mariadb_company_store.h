@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sql_company_store.h"
+#include "zone_memo.h"
 
 namespace pontelo::service {
 
@@ -14,6 +15,11 @@ public:
                                const Headline &headline, const PresentedKey &key) override;
   void fill(const StoreFill &fill) override;
   QByteArray signingKey(const QByteArray &candidate) override;
+
+private:
+  // Kept for the companies whose posts were stored, so a post from an e-mail no company has
+  // leaves nothing behind.
+  ZoneMemo zones_;
 };
 
 } // namespace pontelo::service
