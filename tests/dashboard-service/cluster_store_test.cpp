@@ -107,8 +107,9 @@ protected:
       stopping.emplace_back([&process] { process.reset(); });
     for (std::thread &stopped : stopping)
       stopped.join();
-    if (cluster)
+    if (cluster) {
       EXPECT_TRUE(cluster->start());
+    }
   }
 
   std::optional<GaleraCluster> cluster;
