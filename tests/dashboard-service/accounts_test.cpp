@@ -1,7 +1,7 @@
 #include "accounts.h"
 #include "common/clock.h"
+#include "fresh_store.h"
 #include "password_hash.h"
-#include "scratch_store.h"
 #include "support/missing_service.h"
 #include "support/qt_print.h"
 
@@ -32,12 +32,12 @@ PresentedKey key(char digit) {
 const PresentedKey kNoKey;
 
 // Accounts on a fresh store of either kind, in either registration mode.
-class AccountsTest : public testing::TestWithParam<StoreLocation::Kind> {
+class AccountsTest : public test::FreshStore {
 protected:
   void SetUp() override {
-    if (!scratch.missing().isEmpty())
-      PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
-    database.emplace(scratch.location());
+    FreshStore::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     store = openCompanyStore(*database, clock);
   }
 
@@ -52,9 +52,7 @@ protected:
     return stored ? stored->fantasia : QString();
   }
 
-  test::ScratchStore scratch{GetParam()};
   FixedClock clock{kStart};
-  std::optional<StoreDatabase> database;
   std::unique_ptr<CompanyStore> store;
   std::optional<RegistrationQuota> quota;
   std::optional<Accounts> accounts;

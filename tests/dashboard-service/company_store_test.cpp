@@ -2,10 +2,10 @@
 #include "common/error.h"
 #include "company_store.h"
 #include "file_faults.h"
+#include "fresh_store.h"
 #include "login_throttle.h"
 #include "mariadb/mariadb_schema_steps.h"
 #include "page_queries.h"
-#include "scratch_store.h"
 #include "sessions.h"
 #include "shop_clock.h"
 #include "sqlite/post_statements.h"
@@ -66,17 +66,7 @@ int rows(const StoreDatabase &database, const QString &table) {
 
 // The cases of CompanyStore's contract, the post's included, on either engine, each on a fresh
 // database.
-class StoreCases : public testing::TestWithParam<StoreLocation::Kind> {
-protected:
-  void SetUp() override {
-    if (!scratch.missing().isEmpty())
-      PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
-    database.emplace(scratch.location());
-  }
-
-  test::ScratchStore scratch{GetParam()};
-  std::optional<StoreDatabase> database;
-};
+class StoreCases : public test::FreshStore {};
 
 // The steps of the statement's plan, one a line, every placeholder bound to 1; fails the test
 // when a step reads a whole table.

@@ -1,6 +1,6 @@
 #include "common/clock.h"
 #include "company_store.h"
-#include "scratch_store.h"
+#include "fresh_store.h"
 #include "shop_clock.h"
 #include "support/missing_service.h"
 
@@ -25,26 +25,19 @@ void registerCompany(CompanyStore &store, const QString &email) {
                                      {std::nullopt, "h1", {}}));
 }
 
-class CompanyZone : public testing::TestWithParam<StoreLocation::Kind> {
+// The service's clock at noon in Manaus, the service's own zone São Paulo's.
+class CompanyZone : public test::FreshStore {
 protected:
-  void SetUp() override {
-    if (!scratch.missing().isEmpty())
-      PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
-    database.emplace(scratch.location());
-  }
-
-  test::ScratchStore scratch{GetParam()};
-  std::optional<StoreDatabase> database;
+  const QTimeZone service{"America/Sao_Paulo"};
+  const QTimeZone manaus{"America/Manaus"};
+  FixedClock server{QDateTime(QDate(2027, 1, 4), QTime(12, 0), manaus).toUTC()};
+  const ShopClock clock{server, service};
 };
 
 // A shop in Manaus posting at 23:30 its time has its post filed under its own day, while it is
 // already the next day in the service's zone, where a shop that chose nothing stays; changing the
 // zone gives the newest document a new identity, so pages drawn in the former zone are redrawn.
 TEST_P(CompanyZone, EachShopsPostsAreFiledUnderItsOwnDay) {
-  const QTimeZone service("America/Sao_Paulo");
-  const QTimeZone manaus("America/Manaus");
-  FixedClock server(QDateTime(QDate(2027, 1, 4), QTime(12, 0), manaus).toUTC());
-  const ShopClock clock(server, service);
   const auto storeEngine = openCompanyStore(*database, clock);
   CompanyStore &store = *storeEngine;
   registerCompany(store, kManaus);
@@ -88,10 +81,6 @@ TEST_P(CompanyZone, EachShopsPostsAreFiledUnderItsOwnDay) {
 // Two processes on one store: one has posted for the shop, the other takes the owner's choice of
 // zone; the first one's next post is filed under the day of the zone chosen.
 TEST_P(CompanyZone, AZoneChosenThroughAnotherProcessFilesTheNextPost) {
-  const QTimeZone service("America/Sao_Paulo");
-  const QTimeZone manaus("America/Manaus");
-  FixedClock server(QDateTime(QDate(2027, 1, 4), QTime(12, 0), manaus).toUTC());
-  const ShopClock clock(server, service);
   const auto posting = openCompanyStore(*database, clock);
   const StoreDatabase otherDatabase(scratch.location());
   const auto choosing = openCompanyStore(otherDatabase, clock);

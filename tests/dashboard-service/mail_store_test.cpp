@@ -2,7 +2,7 @@
 // queue a mail once, and the queue's claims, also from two stores on one database at once.
 #include "common/clock.h"
 #include "company_store.h"
-#include "scratch_store.h"
+#include "fresh_store.h"
 #include "support/missing_service.h"
 
 #include <QSet>
@@ -22,18 +22,16 @@ OutgoingMail letter(const QByteArray &text) {
   return {kEmail, "Message-ID: <" + text + "@p>\r\n\r\n" + text};
 }
 
-class MailStore : public testing::TestWithParam<StoreLocation::Kind> {
+class MailStore : public test::FreshStore {
 protected:
   void SetUp() override {
-    if (!scratch.missing().isEmpty())
-      PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
-    database.emplace(scratch.location());
+    FreshStore::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     store = openCompanyStore(*database, clock);
   }
 
-  test::ScratchStore scratch{GetParam()};
   FixedClock clock{kNow};
-  std::optional<StoreDatabase> database;
   std::unique_ptr<CompanyStore> store;
 };
 
