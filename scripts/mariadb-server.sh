@@ -106,7 +106,9 @@ SQL
   fi
   printf 'export PONTELO_TEST_MARIADB=%q\n' "127.0.0.1:$port"
   printf 'export PONTELO_TEST_MARIADB_USER=%q\n' "$user"
-  printf 'export PONTELO_TEST_MARIADB_PASSWORD=%q\n' "$(cat "$passwordfile")"
+  # In quotes, not %q: under the C locale %q writes the letters beyond ASCII as escapes, which only
+  # a shell reads back. The password holds no quote.
+  printf "export PONTELO_TEST_MARIADB_PASSWORD='%s'\n" "$(cat "$passwordfile")"
   printf 'export PONTELO_TEST_MARIADB_DATABASE=%q\n' "$database"
 }
 

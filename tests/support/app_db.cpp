@@ -54,7 +54,11 @@ AppServer AppServer::fromExports(const QString &exports) {
                                        QRegularExpression::MultilineOption);
   for (auto it = line.globalMatch(exports); it.hasNext();) {
     const auto m = it.next();
-    values.insert(m.captured(1), m.captured(2));
+    QString value = m.captured(2);
+    // A value the script quoted (one that may hold any letter) is read as the shell would.
+    if (value.size() >= 2 && value.startsWith(u'\'') && value.endsWith(u'\''))
+      value = value.mid(1, value.size() - 2);
+    values.insert(m.captured(1), value);
   }
   return fromValues(values.value(QStringLiteral("PONTELO_TEST_MARIADB")),
                     values.value(QStringLiteral("PONTELO_TEST_MARIADB_USER")),
