@@ -16,6 +16,11 @@ QString createLocalDatabaseFile(const QString &path) {
   const QByteArray script = "CREATE DATABASE '" + QFile::encodeName(path) +
                             "' USER 'SYSDBA' DEFAULT CHARACTER SET WIN1252;\n" + schema.readAll();
   QProcess isql;
+  // isql reads a file's name in the locale's encoding: UTF-8, as encodeName wrote it, whatever
+  // locale the tests run under.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  isql.setProcessEnvironment(environment);
   isql.start(QStringLiteral("isql-fb"),
              {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8")});
   if (!isql.waitForStarted())
