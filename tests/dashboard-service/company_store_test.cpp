@@ -459,6 +459,41 @@ TEST(CompanyStore, AMariadbPostFailingHalfWayKeepsNothingOfIt) {
   EXPECT_EQ(rows(database, "documentos"), 1);
 }
 
+// A MariaDB store whose company rows did not yet name the day's document and last headline gains
+// them when a process opens it: the day's next post rewrites that document, and a post sent again
+// is kept once.
+TEST(CompanyStore, AMariadbStoreGainsTheDaysDocumentOnTheCompanyRow) {
+  const test::ScratchStore scratch{StoreLocation::Kind::MariaDB};
+  if (!scratch.missing().isEmpty())
+    PONTELO_MISSING_SERVICE(scratch.missing().toStdString());
+  const QDate today(2025, 6, 2);
+  FixedClock clock(QDateTime(today, QTime(9, 0)));
+  {
+    const StoreDatabase database(scratch.location());
+    const auto storeEngine = openCompanyStore(database, clock);
+    CompanyStore &store = *storeEngine;
+    registerWithoutKey(store);
+    ASSERT_EQ(store.saveDocument(kEmail, "antes", {1.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+    clock.set(QDateTime(today, QTime(9, 10)));
+    ASSERT_EQ(store.saveDocument(kEmail, "manha", {2.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+    for (const char *statement : {"ALTER TABLE empresas DROP COLUMN documento_do_dia,"
+                                  " DROP COLUMN ultima_chegada",
+                                  "DELETE FROM versao_esquema WHERE versao > 11"})
+      administer(database, statement);
+  }
+  const StoreDatabase reopened(scratch.location());
+  const auto storeEngine = openCompanyStore(reopened, clock);
+  CompanyStore &store = *storeEngine;
+  clock.set(QDateTime(today, QTime(9, 15)));
+  ASSERT_EQ(store.saveDocument(kEmail, "manha", {2.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+  EXPECT_EQ(store.arrivals(kEmail, 10).size(), 2) << "the post sent again, kept once";
+  clock.set(QDateTime(today, QTime(9, 30)));
+  ASSERT_EQ(store.saveDocument(kEmail, "tarde", {3.0, 1.0}, kNoKey), DocumentOutcome::Stored);
+  EXPECT_EQ(store.lastDocument(kEmail)->body, "tarde");
+  EXPECT_EQ(store.arrivals(kEmail, 10).size(), 3);
+  EXPECT_EQ(rows(reopened, "documentos"), 1) << "the day's document, rewritten";
+}
+
 // Many posts a day: each day's sales are still those of its last post, today's included.
 TEST_P(StoreCases, DailySalesAreTheLastPostOfEachDay) {
   FixedClock clock(QDateTime(QDate(2025, 6, 1), QTime(8, 0)));

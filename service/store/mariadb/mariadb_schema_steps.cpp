@@ -90,6 +90,16 @@ const std::vector<SchemaStep> &mariadbSchemaSteps() {
        }},
       // A post sent again is kept once.
       {11, {kSaveDocumentProcedure}},
+      // The company's row names the day's document and last headline, for the procedure's post.
+      {12,
+       {
+           "ALTER TABLE empresas ADD COLUMN IF NOT EXISTS documento_do_dia BIGINT,"
+           " ADD COLUMN IF NOT EXISTS ultima_chegada BIGINT",
+           "UPDATE empresas e SET documento_do_dia = (SELECT max(id) FROM documentos d"
+           " WHERE d.email = e.email AND d.dia = e.chegadas_dia), ultima_chegada ="
+           " (SELECT max(id) FROM chegadas c WHERE c.email = e.email AND c.dia = e.chegadas_dia)",
+           kSaveDocumentProcedure,
+       }},
   };
   return steps;
 }
