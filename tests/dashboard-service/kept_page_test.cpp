@@ -1,5 +1,6 @@
 #include "panel_owner.h"
 #include "support/missing_service.h"
+#include "support/preloaded_clock.h"
 #include "web_driver.h"
 
 #include <QDateTime>
@@ -37,7 +38,8 @@ public:
         {"LD_PRELOAD", PONTELO_LIBFAKETIME},
         {"FAKETIME_TIMESTAMP_FILE", file_.toLocal8Bit()},
         {"FAKETIME_NO_CACHE", "1"},
-        {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+        {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+        {"ASAN_OPTIONS", sanitizerOptionsUnderPreload()}};
     for (const auto &[name, value] : environment)
       qputenv(name, value);
     service = std::make_unique<ServiceInstance>(false, nullptr, QString(), arguments);

@@ -3,6 +3,7 @@
 #include "panel_owner.h"
 #include "store_database.h"
 #include "support/missing_service.h"
+#include "support/preloaded_clock.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -45,6 +46,7 @@ public:
     set("FAKETIME", QByteArray("@") + utc);
     set("TZ", "UTC");
     set("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+    set("ASAN_OPTIONS", sanitizerOptionsUnderPreload());
   }
   ~FakedClock() {
     for (const auto &[name, value] : saved_)

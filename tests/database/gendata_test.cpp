@@ -1,6 +1,7 @@
 #include "common/local_database.h"
 #include "common/query.h"
 #include "support/missing_service.h"
+#include "support/preloaded_clock.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -124,12 +125,8 @@ QMap<QString, QString> clockAt(const char *moment) {
       {QStringLiteral("LD_PRELOAD"), QStringLiteral(PONTELO_LIBFAKETIME)},
       {QStringLiteral("FAKETIME"), QStringLiteral("@") + QLatin1StringView(moment)},
       {QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1")}};
-  // A generator built with AddressSanitizer wants its runtime loaded first; libfaketime comes first
-  // here, which the runtime bears once told.
-  if (const QByteArray sanitizer = qgetenv("ASAN_OPTIONS"); !sanitizer.isEmpty())
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       QString::fromLocal8Bit(sanitizer) +
-                           QStringLiteral(":verify_asan_link_order=0"));
+  environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                     QString::fromLocal8Bit(test::sanitizerOptionsUnderPreload()));
   return environment;
 }
 
