@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QSet>
 #include <QThread>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
@@ -79,7 +80,6 @@ protected:
                                   scratch->serviceArguments(node));
       ASSERT_TRUE(processes[node]->failure().isEmpty()) << processes[node]->failure().toStdString();
     }
-    QThread::msleep(kQuietMs);
     ASSERT_TRUE(mail.messages().isEmpty()) << "nothing due before the shops' hours";
     time.set(shopTime(0, 8, 40));
   }
@@ -95,7 +95,8 @@ protected:
     }
   }
 
-  LoopbackMailServer mail;
+  // Slow enough that the processes' sending overlaps, and that a node dies with sends in flight.
+  LoopbackMailServer mail{std::chrono::milliseconds(300)};
   FakedTime time{shopTime(0, 7, 50)};
   std::optional<GaleraCluster> cluster;
   std::optional<ScratchStore> scratch;
