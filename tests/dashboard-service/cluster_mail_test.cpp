@@ -134,7 +134,8 @@ TEST_F(ClusterMail, ANodeKilledMidSendSendsNoMessageTwiceWithAnotherId) {
 
   QMap<QString, QList<QString>> ids = idsByRecipient(settled(mail));
   for (auto recipient = ids.begin(); recipient != ids.end(); ++recipient)
-    EXPECT_EQ(recipient->size(), 1) << recipient.key().toStdString() << ": sent twice";
+    EXPECT_EQ(recipient->size(), 1)
+        << recipient.key().toStdString() << ": sent twice, " << recipient->join(u' ').toStdString();
 
   time.set(shopTime(0, 8, 52)); // every claim now stale
   ids = idsByRecipient(settled(mail));
@@ -142,7 +143,8 @@ TEST_F(ClusterMail, ANodeKilledMidSendSendsNoMessageTwiceWithAnotherId) {
   QSet<QString> distinct;
   for (auto recipient = ids.begin(); recipient != ids.end(); ++recipient) {
     EXPECT_EQ(QSet<QString>(recipient->begin(), recipient->end()).size(), 1)
-        << recipient.key().toStdString() << ": sent again with another Message-ID";
+        << recipient.key().toStdString() << ": sent again with another Message-ID, "
+        << recipient->join(u' ').toStdString();
     distinct.insert(recipient->front());
   }
   EXPECT_EQ(distinct.size(), kCompanies);
