@@ -181,6 +181,9 @@ std::optional<QueuedMail> SqlCompanyStore::claimMail(const QDateTime &now,
   const qint64 at = now.toMSecsSinceEpoch();
   const qint64 stale = staleBefore.toMSecsSinceEpoch();
   database_.write([&](StoreConnection &db) {
+    // A run refused at its commit (a cluster's certification) claimed nothing: the next run
+    // decides alone, or it would hand over a message another process won meanwhile.
+    claimed.reset();
     db.run("DELETE FROM mensagens WHERE enviada < ?", {at - kSentKeptMs});
     Rows due = db.run(QStringLiteral("SELECT id, destino, corpo, tentativas, criada FROM mensagens"
                                      " WHERE enviada IS NULL AND proxima <= ? AND (reivindicada"

@@ -133,7 +133,8 @@ ReceivedMail parseMail(const QByteArray &raw) {
   return mail;
 }
 
-LoopbackMailServer::LoopbackMailServer() {
+LoopbackMailServer::LoopbackMailServer(std::chrono::milliseconds answerAfter)
+    : answerAfter_(answerAfter) {
   if (!QFileInfo::exists(QStringLiteral("/usr/lib/python3/dist-packages/aiosmtpd")))
     missing_ = QStringLiteral("python3-aiosmtpd is not installed (scripts/install-deps.sh)");
   else if (!makeCertificates(folder_.path()))
@@ -152,7 +153,8 @@ bool LoopbackMailServer::start() {
   process_->start(QStringLiteral("/usr/bin/python3"),
                   {kScript, QString::number(port_), folder_.filePath(QStringLiteral("maildir")),
                    folder_.filePath(QStringLiteral("server.pem")),
-                   folder_.filePath(QStringLiteral("server.key"))});
+                   folder_.filePath(QStringLiteral("server.key")),
+                   QString::number(double(answerAfter_.count()) / 1000)});
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < 20000 && process_->state() != QProcess::NotRunning) {

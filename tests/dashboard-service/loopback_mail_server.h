@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 
 namespace pontelo::test {
@@ -23,10 +24,11 @@ struct ReceivedMail {
 
 // Debian's aiosmtpd on a free loopback port, run by Debian's python, STARTTLS required with a
 // certificate of a private authority of its own; every message lands in a Maildir. Stopped by
-// its pid; started again on the same port and Maildir.
+// its pid; started again on the same port and Maildir. Each message is answered `answerAfter`
+// after its data arrived.
 class LoopbackMailServer final {
 public:
-  LoopbackMailServer();
+  explicit LoopbackMailServer(std::chrono::milliseconds answerAfter = {});
   ~LoopbackMailServer();
   LoopbackMailServer(const LoopbackMailServer &) = delete;
   LoopbackMailServer &operator=(const LoopbackMailServer &) = delete;
@@ -47,6 +49,7 @@ public:
 private:
   QTemporaryDir folder_;
   int port_ = 0;
+  std::chrono::milliseconds answerAfter_;
   QString missing_;
   std::unique_ptr<QProcess> process_;
 };

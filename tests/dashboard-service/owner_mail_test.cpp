@@ -3,14 +3,13 @@
 // file read again at every call) through a shop's day.
 #include "company_store.h"
 #include "loopback_mail_server.h"
+#include "owner_mail_setup.h"
 #include "panel_owner.h"
-#include "password_hash.h"
 #include "scratch_store.h"
 #include "store_database.h"
 #include "support/form_text.h"
 #include "support/loopback_listener.h"
 #include "support/missing_service.h"
-#include "support/scoped_variable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,95 +30,9 @@ using service::MailChoices;
 using service::StoreLocation;
 
 constexpr char kEmail[] = "dono@padaria.example";
-constexpr char kShop[] = "Padaria Pão Quente";
-const QTimeZone kZone(QByteArrayLiteral("America/Sao_Paulo"));
-const QString kPageUrl = QStringLiteral("http://painel.example");
 // A few ticks of the service's mail thread.
 constexpr unsigned long kQuietMs = 4500;
 constexpr int kArrivalSeconds = 30;
-
-// The Monday the tests live on: one ahead of the real one, so the mail server's certificate,
-// made now, already holds.
-QDate testMonday() {
-  QDate day = QDate::currentDate().addDays(1);
-  while (day.dayOfWeek() != Qt::Monday)
-    day = day.addDays(1);
-  return day;
-}
-
-QDateTime shopTime(int days, int hour, int minute, const QTimeZone &zone = kZone) {
-  return QDateTime(testMonday().addDays(days), QTime(hour, minute), zone);
-}
-
-// The service's system clock, as libfaketime shows it to the service's processes only.
-class FakedTime final {
-public:
-  explicit FakedTime(const QDateTime &start) { set(start); }
-  void set(const QDateTime &at) {
-    QFile file(folder_.filePath(QStringLiteral("faketime")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("@" + at.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + "\n");
-  }
-  QString file() const { return folder_.filePath(QStringLiteral("faketime")); }
-
-private:
-  QTemporaryDir folder_;
-};
-
-// Until it goes, the processes started see the faked clock; the monotonic clock stays real, so
-// the service's own time-outs keep their length.
-class UnderFakedTime final {
-public:
-  explicit UnderFakedTime(const FakedTime &time)
-      : preload_("LD_PRELOAD", QStringLiteral(PONTELO_LIBFAKETIME)),
-        file_("FAKETIME_TIMESTAMP_FILE", time.file()), noCache_("FAKETIME_NO_CACHE", "1"),
-        monotonic_("FAKETIME_DONT_FAKE_MONOTONIC", "1"), zone_("TZ", "UTC"),
-        sanitizer_("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") +
-                                       QStringLiteral(":verify_asan_link_order=0")) {}
-
-private:
-  ScopedVariable preload_, file_, noCache_, monotonic_, zone_, sanitizer_;
-};
-
-// Four weeks of a bakery open Monday to Saturday, 08:00 to 18:00, posting every 10 minutes; the
-// day's document on each day's last post; the hours are the shop's, in its zone.
-service::StoreFill history(const QStringList &emails, const QTimeZone &zone) {
-  service::StoreFill fill;
-  for (const QString &email : emails)
-    fill.companies.append({QStringLiteral("12.345.678/0001-90"), QStringLiteral("Padaria Ltda"),
-                           QString::fromUtf8(kShop), QStringLiteral("Dono"), email,
-                           service::passwordHash(QString::fromLatin1(QByteArray(kOwnerPassword))),
-                           shopTime(-29, 8, 0)});
-  const QByteArray document = sampleDocument();
-  for (int back = 28; back >= 1; --back) {
-    const QDate day = testMonday().addDays(-back);
-    if (day.dayOfWeek() == Qt::Sunday)
-      continue;
-    for (int minutes = 8 * 60; minutes < 18 * 60; minutes += 10) {
-      const bool last = minutes + 10 >= 18 * 60;
-      fill.posts.append({QDateTime(day, QTime(minutes / 60, minutes % 60), zone),
-                         day,
-                         {minutes * 1.0, minutes * 0.25},
-                         last ? std::optional<QByteArray>(document) : std::nullopt});
-    }
-  }
-  return fill;
-}
-
-// The shops in a zone other than the service's have their owner's choice of it.
-void prepareStore(const StoreLocation &location, const QStringList &emails,
-                  const MailChoices &choices, const QTimeZone &zone = kZone) {
-  const SystemClock clock;
-  const service::StoreDatabase database(location);
-  const auto store = service::openCompanyStore(database, clock);
-  store->fill(history(emails, zone));
-  for (const QString &email : emails) {
-    store->saveMailChoices(email, choices);
-    if (zone != kZone) {
-      ASSERT_TRUE(store->setCompanyZone(email, zone.id()));
-    }
-  }
-}
 
 service::MailSettings settingsIn(const StoreLocation &location, const QString &email) {
   const SystemClock clock;
@@ -172,11 +85,8 @@ protected:
   }
 
   QStringList serviceArguments(const QString &smtp = {}, const QString &authority = {}) const {
-    return {QStringLiteral("--smtp"),       smtp.isEmpty() ? mail.url() : smtp,
-            QStringLiteral("--smtp-from"),  QStringLiteral("painel@servico.example"),
-            QStringLiteral("--smtp-ca"),    authority.isEmpty() ? mail.authority() : authority,
-            QStringLiteral("--painel-url"), kPageUrl,
-            QStringLiteral("--fuso"),       QStringLiteral("America/Sao_Paulo")};
+    return mailArguments(smtp.isEmpty() ? mail.url() : smtp,
+                         authority.isEmpty() ? mail.authority() : authority);
   }
 
   // The service on its own SQLite store, filled with the bakery's four weeks and the choices.
