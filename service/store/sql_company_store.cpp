@@ -36,6 +36,7 @@ QString newLabel() {
 bool SqlCompanyStore::saveRegistration(const Registration &r, const RegistrationWrite &write) {
   bool saved = false;
   database_.write([&](StoreConnection &db) {
+    saved = false;
     Rows current = db.run(QStringLiteral("SELECT senha, chave FROM empresas WHERE email = ?") +
                               QLatin1String(database_.lockingRead()),
                           {companyKey(r.email)});
@@ -96,6 +97,7 @@ void SqlCompanyStore::openNewInstallation(const QString &email, const QDateTime 
 bool SqlCompanyStore::approve(const QString &email, const QString &claimHash) {
   bool approved = false;
   database_.write([&](StoreConnection &db) {
+    approved = false;
     Rows current = db.run(QStringLiteral("SELECT senha_inicial FROM empresas WHERE email = ?") +
                               QLatin1String(database_.lockingRead()),
                           {companyKey(email)});
@@ -122,6 +124,7 @@ QTimeZone SqlCompanyStore::zoneOrDefault(const QVariant &stored) const {
 QString SqlCompanyStore::storedZone(const QString &email) const {
   QString stored;
   database_.read([&](StoreConnection &db) {
+    stored = {};
     Rows row = db.run("SELECT fuso FROM empresas WHERE email = ?", {companyKey(email)});
     stored = row.next() ? row.value(0).toString() : QString();
   });
@@ -135,6 +138,7 @@ QTimeZone SqlCompanyStore::companyZone(const QString &email) const {
 bool SqlCompanyStore::setCompanyZone(const QString &email, const QByteArray &zoneId) {
   bool set = false;
   database_.write([&](StoreConnection &db) {
+    set = false;
     const QString company = companyKey(email);
     if (!db.run(QStringLiteral("SELECT 1 FROM empresas WHERE email = ?") +
                     QLatin1String(database_.lockingRead()),
@@ -153,6 +157,7 @@ bool SqlCompanyStore::setCompanyZone(const QString &email, const QByteArray &zon
 std::optional<Account> SqlCompanyStore::account(const QString &email) const {
   std::optional<Account> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows row = db.run("SELECT senha, senha_inicial, cadastrada, chave, nova_instalacao_ate"
                       " FROM empresas WHERE email = ?",
                       {companyKey(email)});
@@ -170,6 +175,7 @@ std::optional<Account> SqlCompanyStore::account(const QString &email) const {
 std::optional<Registration> SqlCompanyStore::registration(const QString &email) const {
   std::optional<Registration> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows row = db.run("SELECT cnpj, razao_social, fantasia, proprietario, email, recebido"
                       " FROM empresas WHERE email = ? AND cadastrada = 1",
                       {companyKey(email)});
@@ -182,6 +188,7 @@ std::optional<Registration> SqlCompanyStore::registration(const QString &email) 
 std::optional<StoredDocument> SqlCompanyStore::lastDocument(const QString &email) const {
   std::optional<StoredDocument> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     QSqlQuery row = db.runOnce(QLatin1String(kLastDocument), {companyKey(email)});
     if (row.next())
       found = StoredDocument{row.value(4).toByteArray(), parseStoredTime(row.value(1)),
@@ -193,6 +200,7 @@ std::optional<StoredDocument> SqlCompanyStore::lastDocument(const QString &email
 std::optional<DocumentIdentity> SqlCompanyStore::lastDocumentIdentity(const QString &email) const {
   std::optional<DocumentIdentity> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows row = db.run(kLastDocumentIdentity, {companyKey(email)});
     if (row.next())
       found = readIdentity(row);
@@ -203,6 +211,7 @@ std::optional<DocumentIdentity> SqlCompanyStore::lastDocumentIdentity(const QStr
 QList<QDateTime> SqlCompanyStore::arrivals(const QString &email, int count) const {
   QList<QDateTime> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows rows = db.run(kArrivals, {companyKey(email), count});
     while (rows.next())
       found.append(parseStoredTime(rows.value(0)));
@@ -213,6 +222,7 @@ QList<QDateTime> SqlCompanyStore::arrivals(const QString &email, int count) cons
 QList<DaySales> SqlCompanyStore::dailySales(const QString &email) const {
   QList<DaySales> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows rows = db.run(kDailySales, {companyKey(email)});
     while (rows.next())
       found.append(
@@ -225,6 +235,7 @@ std::optional<Headline> SqlCompanyStore::headlineAt(const QString &email,
                                                     const QDateTime &at) const {
   std::optional<Headline> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows row =
         db.run(kHeadlineAt, {companyKey(email), at.date().toString(Qt::ISODate), storedTime(at)});
     const auto figure = [&](int column) {
@@ -251,6 +262,7 @@ void SqlCompanyStore::openSession(const QString &token, const QString &email,
 std::optional<Session> SqlCompanyStore::session(const QString &token, const QDateTime &now) const {
   std::optional<Session> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows row = db.run("SELECT email, trocar_senha, expira FROM sessoes WHERE token = ? AND"
                       " expira >= ?",
                       {sessionTokenDigest(token), now.toMSecsSinceEpoch()});
@@ -265,6 +277,7 @@ std::optional<PageState> SqlCompanyStore::pageState(const QString &token,
                                                     const QDateTime &now) const {
   std::optional<PageState> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows row = db.run(kPageState, {sessionTokenDigest(token), now.toMSecsSinceEpoch()});
     if (!row.next())
       return;
@@ -306,6 +319,7 @@ bool SqlCompanyStore::takeNewCompany(const QString &address, const QDateTime &no
   const auto count = [](Rows rows) { return rows.next() ? rows.value(0).toInt() : 0; };
   bool taken = false;
   database_.write([&](StoreConnection &db) {
+    taken = false;
     db.run("DELETE FROM cadastros_novos WHERE momento < ?", {at - 3600 * 1000});
     // Read locking, so that two registrations at once on another process count each other.
     const QString lock = QLatin1String(database_.lockingRead());
@@ -377,6 +391,7 @@ QByteArray SqlCompanyStore::keptSigningKey(const QByteArray &candidate,
   const QString name = QStringLiteral("assinatura");
   QByteArray key;
   database_.write([&](StoreConnection &db) {
+    key = {};
     db.run(keepUnlessHeld, {name, QString::fromLatin1(candidate.toHex())});
     Rows stored = db.run("SELECT valor FROM chaves_servico WHERE nome = ?", {name});
     if (!stored.next())
@@ -420,6 +435,7 @@ void SqlCompanyStore::fillRows(StoreConnection &db, const StoreFill &fill,
 QList<Company> SqlCompanyStore::companies() const {
   QStringList emails;
   database_.read([&](StoreConnection &db) {
+    emails = {};
     Rows rows = db.run("SELECT email FROM empresas UNION SELECT email FROM documentos ORDER BY 1");
     while (rows.next())
       emails.append(rows.value(0).toString());
@@ -444,6 +460,7 @@ QList<Company> SqlCompanyStore::companies() const {
 QList<DocumentAge> SqlCompanyStore::documentAges() const {
   QList<DocumentAge> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows rows = db.run("SELECT rotulo, (SELECT recebido FROM documentos WHERE documentos.email ="
                        " empresas.email ORDER BY id DESC LIMIT 1) FROM empresas"
                        " WHERE rotulo IS NOT NULL");

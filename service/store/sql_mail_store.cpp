@@ -48,6 +48,7 @@ void insertMail(StoreConnection &db, const QString &company, const OutgoingMail 
 MailSettings SqlCompanyStore::mailSettings(const QString &email) const {
   MailSettings found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows row = db.run(QStringLiteral("SELECT %1 FROM avisos WHERE email = ?")
                           .arg(QLatin1String(kSettingsColumns)),
                       {companyKey(email)});
@@ -73,6 +74,7 @@ bool SqlCompanyStore::askMailAddress(const QString &email, const QString &addres
                                      const QDateTime &until, const QDateTime &replacesBefore) {
   bool asked = false;
   database_.write([&](StoreConnection &db) {
+    asked = false;
     ensureSettings(db, companyKey(email), database_.lockingRead());
     asked = db.run("UPDATE avisos SET endereco_pendente = ?, pendente_ate = ? WHERE email = ?"
                    " AND (pendente_ate IS NULL OR pendente_ate < ?)",
@@ -86,6 +88,7 @@ bool SqlCompanyStore::confirmMailAddress(const QString &email, const QString &ad
                                          const QDateTime &now) {
   bool confirmed = false;
   database_.write([&](StoreConnection &db) {
+    confirmed = false;
     // ISO times in UTC compare as text.
     confirmed = db.run("UPDATE avisos SET endereco = endereco_pendente, endereco_pendente = NULL,"
                        " pendente_ate = NULL WHERE email = ? AND endereco_pendente = ? AND"
@@ -107,6 +110,7 @@ void SqlCompanyStore::unsubscribe(const QString &email, MailKind kind) {
 QList<MailCompany> SqlCompanyStore::mailCompanies() const {
   QList<MailCompany> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows rows = db.run(QStringLiteral("SELECT email, %1 FROM avisos WHERE alerta = 1 OR"
                                       " resumo = 1 OR silencio_desde IS NOT NULL ORDER BY email")
                            .arg(QLatin1String(kSettingsColumns)));
@@ -119,6 +123,7 @@ QList<MailCompany> SqlCompanyStore::mailCompanies() const {
 QList<QDateTime> SqlCompanyStore::postTimes(const QString &email, const QDate &since) const {
   QList<QDateTime> found;
   database_.read([&](StoreConnection &db) {
+    found = {};
     Rows rows = db.run("SELECT recebido FROM chegadas WHERE email = ? AND dia >= ? ORDER BY id",
                        {companyKey(email), since.toString(Qt::ISODate)});
     while (rows.next())
@@ -159,6 +164,7 @@ bool SqlCompanyStore::queueSummary(const QString &email, const QDate &day, const
                                    const QDateTime &now) {
   bool queued = false;
   database_.write([&](StoreConnection &db) {
+    queued = false;
     const QString text = day.toString(Qt::ISODate);
     queued = db.run("UPDATE avisos SET resumo_dia = ? WHERE email = ? AND"
                     " (resumo_dia IS NULL OR resumo_dia < ?)",
@@ -181,8 +187,6 @@ std::optional<QueuedMail> SqlCompanyStore::claimMail(const QDateTime &now,
   const qint64 at = now.toMSecsSinceEpoch();
   const qint64 stale = staleBefore.toMSecsSinceEpoch();
   database_.write([&](StoreConnection &db) {
-    // A run refused at its commit (a cluster's certification) claimed nothing: the next run
-    // decides alone, or it would hand over a message another process won meanwhile.
     claimed.reset();
     db.run("DELETE FROM mensagens WHERE enviada < ?", {at - kSentKeptMs});
     Rows due = db.run(QStringLiteral("SELECT id, destino, corpo, tentativas, criada FROM mensagens"

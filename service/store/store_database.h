@@ -110,6 +110,9 @@ public:
   StoreDatabase(const StoreDatabase &) = delete;
   StoreDatabase &operator=(const StoreDatabase &) = delete;
 
+  // Work may run more than once (a retry after a deadlock, a cluster's refused commit, a link
+  // lost): what it hands out it sets afresh at its start, so that a run rolled back leaves nothing
+  // in it.
   using Work = std::function<void(StoreConnection &db)>;
   // Runs the work in one transaction, committed when it returns, rolled back when it raises; run
   // again when the server asks to. Raises StoreError or whatever the work raised.

@@ -4,6 +4,7 @@
 #include "panel_owner.h"
 #include "password_hash.h"
 #include "store_database.h"
+#include "support/preloaded_clock.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -86,7 +87,6 @@ UnderFakedTime::UnderFakedTime(const FakedTime &time)
     : preload_("LD_PRELOAD", QStringLiteral(PONTELO_LIBFAKETIME)),
       file_("FAKETIME_TIMESTAMP_FILE", time.file()), noCache_("FAKETIME_NO_CACHE", "1"),
       monotonic_("FAKETIME_DONT_FAKE_MONOTONIC", "1"), zone_("TZ", "UTC"),
-      sanitizer_("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") +
-                                     QStringLiteral(":verify_asan_link_order=0")) {}
+      sanitizer_("ASAN_OPTIONS", QString::fromLocal8Bit(sanitizerOptionsUnderPreload())) {}
 
 } // namespace pontelo::test
