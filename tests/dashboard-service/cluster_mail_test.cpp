@@ -85,11 +85,7 @@ protected:
   }
   // As on the cluster's store cases: the processes stop together, the cluster is left whole.
   void TearDown() override {
-    std::vector<std::thread> stopping;
-    for (std::optional<ServiceInstance> &process : processes)
-      stopping.emplace_back([&process] { process.reset(); });
-    for (std::thread &stopped : stopping)
-      stopped.join();
+    stopTogether(processes);
     if (cluster) {
       EXPECT_TRUE(cluster->start());
     }

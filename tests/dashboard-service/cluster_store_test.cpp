@@ -102,11 +102,7 @@ protected:
   // The processes stop together (each takes its time to end); a case that killed or stopped nodes
   // leaves the cluster whole for the next.
   void TearDown() override {
-    std::vector<std::thread> stopping;
-    for (std::optional<ServiceInstance> &process : processes)
-      stopping.emplace_back([&process] { process.reset(); });
-    for (std::thread &stopped : stopping)
-      stopped.join();
+    stopTogether(processes);
     if (cluster) {
       EXPECT_TRUE(cluster->start());
     }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <thread>
+#include <vector>
 
 namespace pontelo::test {
 namespace {
@@ -88,6 +90,14 @@ QByteArray ServiceInstance::approve(const QByteArray &email) const {
     return {};
   const QRegularExpression line(QStringLiteral("Código de acesso: (\\S+)"));
   return line.match(QString::fromUtf8(command.readAllStandardOutput())).captured(1).toUtf8();
+}
+
+void stopTogether(std::span<std::optional<ServiceInstance>> processes) {
+  std::vector<std::thread> stopping;
+  for (std::optional<ServiceInstance> &process : processes)
+    stopping.emplace_back([&process] { process.reset(); });
+  for (std::thread &stopped : stopping)
+    stopped.join();
 }
 
 } // namespace pontelo::test

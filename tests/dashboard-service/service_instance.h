@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <span>
 
 namespace pontelo::test {
 
@@ -47,5 +49,8 @@ private:
   QString failure_;
   QStringList storeArguments_; // --store and its password file, for the operator's commands
 };
+
+// Stops the processes at once rather than one after another (each takes its time to end).
+void stopTogether(std::span<std::optional<ServiceInstance>> processes);
 
 } // namespace pontelo::test
