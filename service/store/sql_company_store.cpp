@@ -124,7 +124,6 @@ QTimeZone SqlCompanyStore::zoneOrDefault(const QVariant &stored) const {
 QString SqlCompanyStore::storedZone(const QString &email) const {
   QString stored;
   database_.read([&](StoreConnection &db) {
-    stored = {};
     Rows row = db.run("SELECT fuso FROM empresas WHERE email = ?", {companyKey(email)});
     stored = row.next() ? row.value(0).toString() : QString();
   });
