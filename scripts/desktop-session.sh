@@ -15,11 +15,7 @@ usage() {
 action=$1
 dir=$(mkdir -p "$2" && cd "$2" && pwd)/desktop
 
-alive() {
-  local state
-  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
-  [ -n "$state" ] && [ "$state" != Z ]
-}
+. "$(dirname "$0")/process-alive.sh"
 
 record() { echo "$2" >"$dir/$1.pid"; }
 

@@ -25,12 +25,7 @@ rundir=$2
 pidfile=$rundir/firebird.pid
 home=$rundir/firebird
 
-# A process that has ended but is not yet reaped counts as gone.
-alive() {
-  local state
-  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
-  [ -n "$state" ] && [ "$state" != Z ]
-}
+. "$(dirname "$0")/process-alive.sh"
 
 # Guards against a recorded pid that the system has since given to another program.
 is_server() {

@@ -32,11 +32,7 @@ admin=$(id -un)
 as_user=()
 [ "$(id -u)" -eq 0 ] && as_user=(--user=mysql)
 
-alive() {
-  local state
-  state=$(sed -n 's/^[0-9]* (.*) \([A-Z]\).*/\1/p' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$state" ] && [ "$state" != Z ]
-}
+. "$(dirname "$0")/process-alive.sh"
 pidfile() { echo "$dir/node$1.pid"; }
 running() { [ -f "$(pidfile "$1")" ] && alive "$(cat "$(pidfile "$1")")"; }
 node_dir() { echo "$dir/node$1"; }

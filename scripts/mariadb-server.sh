@@ -26,12 +26,7 @@ user=pontelo
 database=pontelo_app
 admin=$(id -un)
 
-# A killed server whose parent has not reaped it yet is a zombie: it holds no files and no port.
-alive() {
-  local state
-  state=$(sed -n 's/^[0-9]* (.*) \([A-Z]\).*/\1/p' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$state" ] && [ "$state" != Z ]
-}
+. "$(dirname "$0")/process-alive.sh"
 
 running() {
   [ -f "$pidfile" ] && alive "$(cat "$pidfile")"
