@@ -2,9 +2,9 @@
 # The document benchmark runs for its day whatever the date of the run: started on 4 January and
 # on 30 December of the year after the day it defaults to (18 December), it builds the same
 # document with the same statements and dates from the same shop.
-#   pinned_day_test.sh <document_bench> <pontelo-gendata> <source dir> <libfaketime>
+#   pinned_day_test.sh <document_bench> <pontelo-gendata> <source dir> <unshared clock> <libfaketime>
 set -euo pipefail
-bench=$1 gendata=$2 source=$3 libfaketime=$4
+bench=$1 gendata=$2 source=$3 unshared=$4 libfaketime=$5
 if [ ! -f "$libfaketime" ]; then
   echo "libfaketime is not installed (scripts/install-deps.sh)" >&2
   [ "${PONTELO_REQUIRE_SERVICES:-}" = 1 ] && exit 1
@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 
 for now in "2027-01-04 09:00:00" "2027-12-30 21:00:00"; do
   run=$work/${now%% *}
-  LD_PRELOAD=$libfaketime FAKETIME="@$now" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+  LD_PRELOAD=$unshared:$libfaketime FAKETIME="@$now" FAKETIME_DONT_FAKE_MONOTONIC=1 \
     "$bench" --record "$work/shop.fdb" "$run" >"$run.out"
 done
 

@@ -32,11 +32,10 @@ QStringList pinnedClockEnvironment(const QDateTime &moment) {
     throw Error(QStringLiteral("%1 is missing: install libfaketime (scripts/install-deps.sh) to "
                                "run the program for a given day")
                     .arg(library));
-  return {QStringLiteral("LD_PRELOAD=") + library,
+  // Each process the program starts begins at the moment again: the afternoon leaves room.
+  return {QStringLiteral("LD_PRELOAD=" PONTELO_CLOCK_PRELOAD),
           QStringLiteral("FAKETIME=@") + moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-          QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC=1"),
-          // The processes it starts go on from its time rather than from the moment again.
-          QStringLiteral("FAKETIME_DONT_RESET=1")};
+          QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC=1")};
 }
 
 } // namespace pontelo::bench

@@ -9,7 +9,6 @@
 #include "support/missing_service.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMap>
 #include <QSet>
 #include <QThread>
@@ -60,7 +59,7 @@ protected:
   // hours, so that once the clock moves they all race for the same messages.
   void SetUp() override {
     PONTELO_REQUIRE_GALERA(found);
-    if (!QFile::exists(QStringLiteral(PONTELO_LIBFAKETIME)))
+    if (!PreloadedClock::installed())
       PONTELO_MISSING_SERVICE("libfaketime is not installed (scripts/install-deps.sh)");
     if (!mail.missing().isEmpty())
       PONTELO_MISSING_SERVICE(mail.missing().toStdString());

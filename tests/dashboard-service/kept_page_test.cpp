@@ -31,20 +31,11 @@ class MovedClock final {
 public:
   // The service started with its clock `ahead` of this machine's.
   MovedClock(qint64 ahead, const QStringList &arguments = {}) {
-    if (!QFile::exists(QStringLiteral(PONTELO_LIBFAKETIME)))
+    if (!PreloadedClock::installed())
       return;
     move(ahead);
-    const std::pair<const char *, QByteArray> environment[] = {
-        {"LD_PRELOAD", PONTELO_LIBFAKETIME},
-        {"FAKETIME_TIMESTAMP_FILE", file_.toLocal8Bit()},
-        {"FAKETIME_NO_CACHE", "1"},
-        {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-        {"ASAN_OPTIONS", sanitizerOptionsUnderPreload()}};
-    for (const auto &[name, value] : environment)
-      qputenv(name, value);
+    const PreloadedClock clock(FollowingFile{file_});
     service = std::make_unique<ServiceInstance>(false, nullptr, QString(), arguments);
-    for (const auto &[name, value] : environment)
-      qunsetenv(name);
   }
 
   void move(qint64 ahead) {

@@ -4,7 +4,6 @@
 #include "panel_owner.h"
 #include "password_hash.h"
 #include "store_database.h"
-#include "support/preloaded_clock.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -83,10 +82,6 @@ QString FakedTime::file() const {
   return folder_.filePath(QStringLiteral("faketime"));
 }
 
-UnderFakedTime::UnderFakedTime(const FakedTime &time)
-    : preload_("LD_PRELOAD", QStringLiteral(PONTELO_LIBFAKETIME)),
-      file_("FAKETIME_TIMESTAMP_FILE", time.file()), noCache_("FAKETIME_NO_CACHE", "1"),
-      monotonic_("FAKETIME_DONT_FAKE_MONOTONIC", "1"), zone_("TZ", "UTC"),
-      sanitizer_("ASAN_OPTIONS", QString::fromLocal8Bit(sanitizerOptionsUnderPreload())) {}
+UnderFakedTime::UnderFakedTime(const FakedTime &time) : clock_(FollowingFile{time.file()}) {}
 
 } // namespace pontelo::test

@@ -2,6 +2,7 @@
 
 #include "company_store.h"
 #include "store_location.h"
+#include "support/preloaded_clock.h"
 #include "support/scoped_variable.h"
 
 #include <QDateTime>
@@ -50,7 +51,8 @@ public:
   explicit UnderFakedTime(const FakedTime &time);
 
 private:
-  ScopedVariable preload_, file_, noCache_, monotonic_, zone_, sanitizer_;
+  ScopedVariable zone_{"TZ", QStringLiteral("UTC")};
+  PreloadedClock clock_;
 };
 
 } // namespace pontelo::test

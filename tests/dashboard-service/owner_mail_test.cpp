@@ -78,7 +78,7 @@ QString reachable(const ServiceInstance &service, const QString &link) {
 class OwnerMail : public testing::Test {
 protected:
   void SetUp() override {
-    if (!QFile::exists(QStringLiteral(PONTELO_LIBFAKETIME)))
+    if (!PreloadedClock::installed())
       PONTELO_MISSING_SERVICE("libfaketime is not installed (scripts/install-deps.sh)");
     if (!mail.missing().isEmpty())
       PONTELO_MISSING_SERVICE(mail.missing().toStdString());

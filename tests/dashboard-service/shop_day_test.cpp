@@ -5,10 +5,8 @@
 #include "support/missing_service.h"
 #include "support/preloaded_clock.h"
 
-#include <QFile>
 #include <QTimeZone>
 #include <gtest/gtest.h>
-#include <map>
 
 namespace pontelo::test {
 namespace {
@@ -37,42 +35,18 @@ TEST(ShopDay, APostIsStoredUnderTheDayOfTheShopsZone) {
   }
 }
 
-// The clock of the processes started while it lives, as libfaketime shows it to them: starting at
-// `utc` and running on. The test's own clock is left alone.
-class FakedClock final {
-public:
-  explicit FakedClock(const char *utc) {
-    set("LD_PRELOAD", PONTELO_LIBFAKETIME);
-    set("FAKETIME", QByteArray("@") + utc);
-    set("TZ", "UTC");
-    set("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-    set("ASAN_OPTIONS", sanitizerOptionsUnderPreload());
-  }
-  ~FakedClock() {
-    for (const auto &[name, value] : saved_)
-      value ? qputenv(name.constData(), *value) : qunsetenv(name.constData());
-  }
-  FakedClock(const FakedClock &) = delete;
-  FakedClock &operator=(const FakedClock &) = delete;
-
-private:
-  void set(const char *name, const QByteArray &value) {
-    saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-    qputenv(name, value);
-  }
-  std::map<QByteArray, std::optional<QByteArray>> saved_;
-};
-
 // A shop in Manaus whose owner chose its zone posts at 23:30 there, when the service's zone (São
 // Paulo) is already at 00:30 of the next day: its post, its page and its CSV keep its own day,
 // while a shop that chose nothing keeps the service's. The choice is refused from another site,
 // without a session and outside Brazil's zones.
 TEST(ShopDay, AShopInAnotherZoneKeepsItsOwnDayNearMidnight) {
-  if (!QFile::exists(QStringLiteral(PONTELO_LIBFAKETIME)))
+  if (!PreloadedClock::installed())
     PONTELO_MISSING_SERVICE("libfaketime is not installed (scripts/install-deps.sh)");
   std::optional<ServiceInstance> started;
   {
-    const FakedClock clock("2027-01-05 03:30:00");
+    // 03:30 in UTC is 00:30 in São Paulo.
+    const ScopedVariable utc("TZ", QStringLiteral("UTC"));
+    const PreloadedClock clock(StartingAt{QStringLiteral("2027-01-05 03:30:00")});
     started.emplace(false);
   }
   const ServiceInstance &service = *started;

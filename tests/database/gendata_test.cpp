@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace pontelo {
 namespace {
@@ -23,14 +24,11 @@ struct ScriptRun {
   QString output;
 };
 
-// scripts/local-db.sh with the arguments, using the generator of this build; `clock` adds to its
-// environment.
-ScriptRun localDb(const QStringList &arguments, const QMap<QString, QString> &clock = {}) {
+// scripts/local-db.sh with the arguments, using the generator of this build.
+ScriptRun localDb(const QStringList &arguments) {
   QProcess script;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("PONTELO_BUILD_DIR"), QStringLiteral(PONTELO_BUILD_DIR));
-  for (auto it = clock.cbegin(); it != clock.cend(); ++it)
-    environment.insert(it.key(), it.value());
   script.setProcessEnvironment(environment);
   script.setProcessChannelMode(QProcess::MergedChannels);
   script.start(QStringLiteral("bash"),
@@ -40,14 +38,16 @@ ScriptRun localDb(const QStringList &arguments, const QMap<QString, QString> &cl
                    QString::fromUtf8(script.readAll())};
 }
 
-// An empty `today` leaves the day to the generator's clock.
+// An empty `today` leaves the day to the generator's clock, which `clock` moves when given.
 QString createAndFill(const QTemporaryDir &folder, const QString &name, const QString &today,
-                      const QMap<QString, QString> &clock = {}) {
+                      const std::optional<test::StartingAt> &clock = std::nullopt) {
   const QString path = folder.filePath(name);
   const ScriptRun created = localDb({QStringLiteral("create"), path});
   EXPECT_EQ(created.exitCode, 0) << created.output.toStdString();
-  const ScriptRun filled =
-      localDb({QStringLiteral("fill"), path, QStringLiteral("small"), today}, clock);
+  std::optional<test::PreloadedClock> moved;
+  if (clock)
+    moved.emplace(*clock);
+  const ScriptRun filled = localDb({QStringLiteral("fill"), path, QStringLiteral("small"), today});
   EXPECT_EQ(filled.exitCode, 0) << filled.output.toStdString();
   return path;
 }
@@ -119,27 +119,16 @@ TEST(SampleData, SameDayGivesTheSameRows) {
     EXPECT_EQ(it.value().toHex(), digestsB.value(it.key()).toHex()) << it.key().toStdString();
 }
 
-// The system's clock as libfaketime shows it to the generator: starting at `moment`.
-QMap<QString, QString> clockAt(const char *moment) {
-  QMap<QString, QString> environment{
-      {QStringLiteral("LD_PRELOAD"), QStringLiteral(PONTELO_LIBFAKETIME)},
-      {QStringLiteral("FAKETIME"), QStringLiteral("@") + QLatin1StringView(moment)},
-      {QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1")}};
-  environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                     QString::fromLocal8Bit(test::sanitizerOptionsUnderPreload()));
-  return environment;
-}
-
 // The benchmarks' shops are made for a day of their own: the same rows in January as in June,
 // and the same as the generator makes when that day is its clock's today.
 TEST(SampleData, AGivenDayGivesTheSameRowsWhateverTheClock) {
-  if (!QFile::exists(QStringLiteral(PONTELO_LIBFAKETIME)))
+  if (!test::PreloadedClock::installed())
     PONTELO_MISSING_SERVICE("libfaketime is not installed (scripts/install-deps.sh)");
   QTemporaryDir folder;
-  const QString inJanuary =
-      createAndFill(folder, QStringLiteral("a.fdb"), kToday, clockAt("2027-01-04 09:00:00"));
-  const QString onTheDay =
-      createAndFill(folder, QStringLiteral("b.fdb"), QString(), clockAt("2025-06-15 22:30:00"));
+  const QString inJanuary = createAndFill(folder, QStringLiteral("a.fdb"), kToday,
+                                          test::StartingAt{"2027-01-04 09:00:00"});
+  const QString onTheDay = createAndFill(folder, QStringLiteral("b.fdb"), QString(),
+                                         test::StartingAt{"2025-06-15 22:30:00"});
   Opened a(inJanuary);
   Opened b(onTheDay);
   EXPECT_EQ(a.text(QStringLiteral("select max(data_emissao) from vendas_master")),
@@ -148,6 +137,23 @@ TEST(SampleData, AGivenDayGivesTheSameRowsWhateverTheClock) {
   const auto digestsB = b.digests();
   for (auto it = digestsA.cbegin(); it != digestsA.cend(); ++it)
     EXPECT_EQ(it.value().toHex(), digestsB.value(it.key()).toHex()) << it.key().toStdString();
+}
+
+// A process under the faked clock shares nothing through /dev/shm: one killed there leaves no
+// file behind, which a later process given the same pid would meet and die of.
+TEST(PreloadedClock, AKilledProcessLeavesNoFileForALaterOne) {
+  if (!test::PreloadedClock::installed())
+    PONTELO_MISSING_SERVICE("libfaketime is not installed (scripts/install-deps.sh)");
+  const test::PreloadedClock clock(test::StartingAt{QStringLiteral("2027-01-04 09:00:00")});
+  QProcess killed;
+  killed.start(QStringLiteral("bash"),
+               {QStringLiteral("-c"), QStringLiteral("date +%F; kill -KILL $$")});
+  ASSERT_TRUE(killed.waitForStarted());
+  const qint64 pid = killed.processId();
+  ASSERT_TRUE(killed.waitForFinished(10000));
+  EXPECT_EQ(killed.readAllStandardOutput().trimmed(), "2027-01-04");
+  EXPECT_EQ(killed.exitStatus(), QProcess::CrashExit);
+  EXPECT_FALSE(QFile::exists(QStringLiteral("/dev/shm/sem.faketime_sem_%1").arg(pid)));
 }
 
 // What the demo, the tests and the benchmarks rely on in a small fill made on 15 June 2025.
