@@ -24,24 +24,37 @@ const Section kSections[] = {
     {"topProdutos", element_type::ARRAY},   {"lucrosPresumidos", element_type::OBJECT},
 };
 
+// A number written with digits other than zero reads as zero only past the smallest double: with
+// a negative exponent, or hundreds of zeros after its point. A text with neither, even inside its
+// strings, holds no such number, and its zeros are zeros as written.
+bool mayHoldAnUnderflow(const QByteArray &text) {
+  for (qsizetype at = text.indexOf('-', 1); at > 0 && at + 1 < text.size();
+       at = text.indexOf('-', at + 1))
+    if ((text[at - 1] == 'e' || text[at - 1] == 'E') && text[at + 1] >= '0' && text[at + 1] <= '9')
+      return true;
+  static const QByteArray kLongZeros(300, '0');
+  return text.contains(kLongZeros);
+}
+
 // The pages read a stored document with Qt's parser, so a document is taken only when that parser
 // takes it. simdjson decides most posts at a tenth of the cost; where the two may differ, Qt's
 // parse decides: a text simdjson refuses (Qt also takes a raw tab inside a string, a lone
-// surrogate escape), and a fraction that rounds to zero (Qt refuses one that underflows).
-bool qtWouldDiffer(const simdjson::dom::element &value) {
+// surrogate escape), and a zero that may be a fraction rounded to nothing (Qt refuses a number
+// that underflows).
+bool qtWouldDiffer(const simdjson::dom::element &value, bool underflowPossible) {
   switch (value.type()) {
   case element_type::OBJECT:
     for (const simdjson::dom::key_value_pair field : simdjson::dom::object(value))
-      if (qtWouldDiffer(field.value))
+      if (qtWouldDiffer(field.value, underflowPossible))
         return true;
     return false;
   case element_type::ARRAY:
     for (const simdjson::dom::element item : simdjson::dom::array(value))
-      if (qtWouldDiffer(item))
+      if (qtWouldDiffer(item, underflowPossible))
         return true;
     return false;
   case element_type::DOUBLE:
-    return double(value) == 0;
+    return underflowPossible && double(value) == 0;
   default:
     return false;
   }
@@ -110,7 +123,8 @@ std::optional<Headline> headlineThroughQt(const QByteArray &text) {
 std::optional<Headline> readDashboardDocument(const QByteArray &text) {
   simdjson::dom::parser parser;
   simdjson::dom::element root;
-  if (parser.parse(text.constData(), std::size_t(text.size())).get(root) || qtWouldDiffer(root))
+  if (parser.parse(text.constData(), std::size_t(text.size())).get(root) ||
+      qtWouldDiffer(root, mayHoldAnUnderflow(text)))
     return headlineThroughQt(text);
   return headlineOf(root);
 }

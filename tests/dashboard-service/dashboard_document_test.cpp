@@ -79,6 +79,10 @@ TEST(DashboardDocument, DecidesAsThePagesParserDoes) {
       {"a repeated name: the last counts", profit, profit + ", \"lucroDia\": 60", 60.0},
       {"an exponent that underflows", profit, "\"lucroDia\": 1e-400", std::nullopt},
       {"a fraction that underflows", due, "\"vencidasAtual\": " + tiny, std::nullopt},
+      {"a capital exponent that underflows", due, "\"vencidasAtual\": 25E-999", std::nullopt},
+      {"a zero with a negative exponent", profit, "\"lucroDia\": 0e-5", 0.0},
+      {"zeros beside texts holding e-", profit, "\"lucroDia\": 0.00, \"nota\": \"e-mail 1e-5\"",
+       0.0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
