@@ -34,18 +34,16 @@ QString newLabel() {
 } // namespace
 
 bool SqlCompanyStore::saveRegistration(const Registration &r, const RegistrationWrite &write) {
-  bool saved = false;
-  database_.write([&](StoreConnection &db) {
-    saved = false;
+  return database_.write([&](StoreConnection &db) {
     Rows current = db.run(QStringLiteral("SELECT senha, chave FROM empresas WHERE email = ?") +
                               QLatin1String(database_.lockingRead()),
                           {companyKey(r.email)});
     const bool exists = current.next();
     if (exists != write.basis.has_value())
-      return;
+      return false;
     if (exists && (current.value(0).toString() != write.basis->passwordHash ||
                    current.value(1).toString() != write.basis->keyDigest))
-      return;
+      return false;
     const QString password =
         write.passwordHash.isEmpty() && exists ? write.basis->passwordHash : write.passwordHash;
     const QString boundKey =
@@ -65,26 +63,22 @@ bool SqlCompanyStore::saveRegistration(const Registration &r, const Registration
              {r.cnpj, r.razaoSocial, r.fantasia, r.proprietario, password, storedTime(clock_.now()),
               nullWhenEmpty(boundKey), int(sameKey), companyKey(r.email)});
     }
-    saved = true;
+    return true;
   });
-  return saved;
 }
 
 bool SqlCompanyStore::changePassword(const QString &email, const QString &oldHash,
                                      const QString &newHash, const QString &keptSession) {
-  bool changed = false;
-  database_.write([&](StoreConnection &db) {
-    changed =
-        db.run("UPDATE empresas SET senha = ?, senha_inicial = 0 WHERE email = ? AND senha = ?",
+  return database_.write([&](StoreConnection &db) {
+    if (db.run("UPDATE empresas SET senha = ?, senha_inicial = 0 WHERE email = ? AND senha = ?",
                {newHash, companyKey(email), oldHash})
-            .rowsAffected() == 1;
-    if (!changed)
-      return;
+            .rowsAffected() != 1)
+      return false;
     const QString kept = sessionTokenDigest(keptSession);
     db.run("DELETE FROM sessoes WHERE email = ? AND token <> ?", {companyKey(email), kept});
     db.run("UPDATE sessoes SET trocar_senha = 0 WHERE token = ?", {kept});
+    return true;
   });
-  return changed;
 }
 
 void SqlCompanyStore::openNewInstallation(const QString &email, const QDateTime &until) {
@@ -95,9 +89,7 @@ void SqlCompanyStore::openNewInstallation(const QString &email, const QDateTime 
 }
 
 bool SqlCompanyStore::approve(const QString &email, const QString &claimHash) {
-  bool approved = false;
-  database_.write([&](StoreConnection &db) {
-    approved = false;
+  return database_.write([&](StoreConnection &db) {
     Rows current = db.run(QStringLiteral("SELECT senha_inicial FROM empresas WHERE email = ?") +
                               QLatin1String(database_.lockingRead()),
                           {companyKey(email)});
@@ -108,11 +100,10 @@ bool SqlCompanyStore::approve(const QString &email, const QString &claimHash) {
     } else if (current.value(0).toBool()) {
       db.run("UPDATE empresas SET senha = ? WHERE email = ?", {claimHash, companyKey(email)});
     } else {
-      return;
+      return false;
     }
-    approved = true;
+    return true;
   });
-  return approved;
 }
 
 QTimeZone SqlCompanyStore::zoneOrDefault(const QVariant &stored) const {
@@ -122,12 +113,10 @@ QTimeZone SqlCompanyStore::zoneOrDefault(const QVariant &stored) const {
 }
 
 QString SqlCompanyStore::storedZone(const QString &email) const {
-  QString stored;
-  database_.read([&](StoreConnection &db) {
+  return database_.read([&](StoreConnection &db) {
     Rows row = db.run("SELECT fuso FROM empresas WHERE email = ?", {companyKey(email)});
-    stored = row.next() ? row.value(0).toString() : QString();
+    return row.next() ? row.value(0).toString() : QString();
   });
-  return stored;
 }
 
 QTimeZone SqlCompanyStore::companyZone(const QString &email) const {
@@ -135,116 +124,101 @@ QTimeZone SqlCompanyStore::companyZone(const QString &email) const {
 }
 
 bool SqlCompanyStore::setCompanyZone(const QString &email, const QByteArray &zoneId) {
-  bool set = false;
-  database_.write([&](StoreConnection &db) {
-    set = false;
+  return database_.write([&](StoreConnection &db) {
     const QString company = companyKey(email);
     if (!db.run(QStringLiteral("SELECT 1 FROM empresas WHERE email = ?") +
                     QLatin1String(database_.lockingRead()),
                 {company})
              .next())
-      return;
+      return false;
     db.run("UPDATE empresas SET fuso = ? WHERE email = ?", {QString::fromLatin1(zoneId), company});
     Rows newest = db.run("SELECT max(id) FROM documentos WHERE email = ?", {company});
     if (newest.next() && !newest.value(0).isNull())
       db.run("UPDATE documentos SET versao = versao + 1 WHERE id = ?", {newest.value(0)});
-    set = true;
+    return true;
   });
-  return set;
 }
 
 std::optional<Account> SqlCompanyStore::account(const QString &email) const {
-  std::optional<Account> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) -> std::optional<Account> {
     Rows row = db.run("SELECT senha, senha_inicial, cadastrada, chave, nova_instalacao_ate"
                       " FROM empresas WHERE email = ?",
                       {companyKey(email)});
-    if (row.next())
-      found = Account{companyKey(email),
-                      row.value(0).toString(),
-                      row.value(1).toBool(),
-                      row.value(2).toBool(),
-                      row.value(3).toString(),
-                      row.value(4).isNull() ? QDateTime() : parseStoredTime(row.value(4))};
+    if (!row.next())
+      return std::nullopt;
+    return Account{companyKey(email),
+                   row.value(0).toString(),
+                   row.value(1).toBool(),
+                   row.value(2).toBool(),
+                   row.value(3).toString(),
+                   row.value(4).isNull() ? QDateTime() : parseStoredTime(row.value(4))};
   });
-  return found;
 }
 
 std::optional<Registration> SqlCompanyStore::registration(const QString &email) const {
-  std::optional<Registration> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) -> std::optional<Registration> {
     Rows row = db.run("SELECT cnpj, razao_social, fantasia, proprietario, email, recebido"
                       " FROM empresas WHERE email = ? AND cadastrada = 1",
                       {companyKey(email)});
-    if (row.next())
-      found = readRegistration(row);
+    if (!row.next())
+      return std::nullopt;
+    return readRegistration(row);
   });
-  return found;
 }
 
 std::optional<StoredDocument> SqlCompanyStore::lastDocument(const QString &email) const {
-  std::optional<StoredDocument> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) -> std::optional<StoredDocument> {
     QSqlQuery row = db.runOnce(QLatin1String(kLastDocument), {companyKey(email)});
-    if (row.next())
-      found = StoredDocument{row.value(4).toByteArray(), parseStoredTime(row.value(1)),
-                             readIdentity(row)};
+    if (!row.next())
+      return std::nullopt;
+    return StoredDocument{row.value(4).toByteArray(), parseStoredTime(row.value(1)),
+                          readIdentity(row)};
   });
-  return found;
 }
 
 std::optional<DocumentIdentity> SqlCompanyStore::lastDocumentIdentity(const QString &email) const {
-  std::optional<DocumentIdentity> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) -> std::optional<DocumentIdentity> {
     Rows row = db.run(kLastDocumentIdentity, {companyKey(email)});
-    if (row.next())
-      found = readIdentity(row);
+    if (!row.next())
+      return std::nullopt;
+    return readIdentity(row);
   });
-  return found;
 }
 
 QList<QDateTime> SqlCompanyStore::arrivals(const QString &email, int count) const {
-  QList<QDateTime> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) {
+    QList<QDateTime> found;
     Rows rows = db.run(kArrivals, {companyKey(email), count});
     while (rows.next())
       found.append(parseStoredTime(rows.value(0)));
+    return found;
   });
-  return found;
 }
 
 QList<DaySales> SqlCompanyStore::dailySales(const QString &email) const {
-  QList<DaySales> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) {
+    QList<DaySales> found;
     Rows rows = db.run(kDailySales, {companyKey(email)});
     while (rows.next())
       found.append(
           {QDate::fromString(rows.value(0).toString(), Qt::ISODate), rows.value(1).toDouble()});
+    return found;
   });
-  return found;
 }
 
 std::optional<Headline> SqlCompanyStore::headlineAt(const QString &email,
                                                     const QDateTime &at) const {
-  std::optional<Headline> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) -> std::optional<Headline> {
     Rows row =
         db.run(kHeadlineAt, {companyKey(email), at.date().toString(Qt::ISODate), storedTime(at)});
     const auto figure = [&](int column) {
       return row.value(column).isNull() ? std::nullopt
                                         : std::optional<double>(row.value(column).toDouble());
     };
-    if (row.next())
-      found = Headline{figure(0), figure(1)};
+    if (!row.next())
+      return std::nullopt;
+    return Headline{figure(0), figure(1)};
   });
-  return found;
 }
 
 void SqlCompanyStore::openSession(const QString &token, const QString &email,
@@ -259,27 +233,23 @@ void SqlCompanyStore::openSession(const QString &token, const QString &email,
 }
 
 std::optional<Session> SqlCompanyStore::session(const QString &token, const QDateTime &now) const {
-  std::optional<Session> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) -> std::optional<Session> {
     Rows row = db.run("SELECT email, trocar_senha, expira FROM sessoes WHERE token = ? AND"
                       " expira >= ?",
                       {sessionTokenDigest(token), now.toMSecsSinceEpoch()});
-    if (row.next())
-      found = Session{row.value(0).toString(), row.value(1).toBool(),
-                      QDateTime::fromMSecsSinceEpoch(row.value(2).toLongLong())};
+    if (!row.next())
+      return std::nullopt;
+    return Session{row.value(0).toString(), row.value(1).toBool(),
+                   QDateTime::fromMSecsSinceEpoch(row.value(2).toLongLong())};
   });
-  return found;
 }
 
 std::optional<PageState> SqlCompanyStore::pageState(const QString &token,
                                                     const QDateTime &now) const {
-  std::optional<PageState> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) -> std::optional<PageState> {
     Rows row = db.run(kPageState, {sessionTokenDigest(token), now.toMSecsSinceEpoch()});
     if (!row.next())
-      return;
+      return std::nullopt;
     PageState state{{row.value(0).toString(), row.value(1).toBool(),
                      QDateTime::fromMSecsSinceEpoch(row.value(2).toLongLong())},
                     {},
@@ -301,9 +271,8 @@ std::optional<PageState> SqlCompanyStore::pageState(const QString &token,
     if (!row.value(14).isNull())
       state.document = DocumentIdentity{row.value(14).toLongLong(), row.value(15).toString(),
                                         row.value(16).toLongLong(), row.value(17).toLongLong()};
-    found = std::move(state);
+    return state;
   });
-  return found;
 }
 
 void SqlCompanyStore::closeSession(const QString &token) {
@@ -316,9 +285,7 @@ bool SqlCompanyStore::takeNewCompany(const QString &address, const QDateTime &no
                                      const RegistrationLimits &limits) {
   const qint64 at = now.toMSecsSinceEpoch();
   const auto count = [](Rows rows) { return rows.next() ? rows.value(0).toInt() : 0; };
-  bool taken = false;
-  database_.write([&](StoreConnection &db) {
-    taken = false;
+  return database_.write([&](StoreConnection &db) {
     db.run("DELETE FROM cadastros_novos WHERE momento < ?", {at - 3600 * 1000});
     // Read locking, so that two registrations at once on another process count each other.
     const QString lock = QLatin1String(database_.lockingRead());
@@ -327,11 +294,10 @@ bool SqlCompanyStore::takeNewCompany(const QString &address, const QDateTime &no
         count(
             db.run(QStringLiteral("SELECT count(*) FROM cadastros_novos WHERE endereco = ?") + lock,
                    {address})) >= limits.perAddress)
-      return;
+      return false;
     db.run("INSERT INTO cadastros_novos (endereco, momento) VALUES (?, ?)", {address, at});
-    taken = true;
+    return true;
   });
-  return taken;
 }
 
 void SqlCompanyStore::updateLoginWaits(const QString &address, const QString &emailKey, qint64 now,
@@ -388,16 +354,13 @@ void SqlCompanyStore::takeWrite() const {
 QByteArray SqlCompanyStore::keptSigningKey(const QByteArray &candidate,
                                            const char *keepUnlessHeld) const {
   const QString name = QStringLiteral("assinatura");
-  QByteArray key;
-  database_.write([&](StoreConnection &db) {
-    key = {};
+  return database_.write([&](StoreConnection &db) {
     db.run(keepUnlessHeld, {name, QString::fromLatin1(candidate.toHex())});
     Rows stored = db.run("SELECT valor FROM chaves_servico WHERE nome = ?", {name});
     if (!stored.next())
       throw StoreError(QStringLiteral("A chave de assinatura do serviço sumiu do banco."), false);
-    key = QByteArray::fromHex(stored.value(0).toString().toLatin1());
+    return QByteArray::fromHex(stored.value(0).toString().toLatin1());
   });
-  return key;
 }
 
 // The posts go into a table of their own first, then to every company at once, interleaved in
@@ -432,12 +395,12 @@ void SqlCompanyStore::fillRows(StoreConnection &db, const StoreFill &fill,
 }
 
 QList<Company> SqlCompanyStore::companies() const {
-  QStringList emails;
-  database_.read([&](StoreConnection &db) {
-    emails = {};
+  const QStringList emails = database_.read([&](StoreConnection &db) {
+    QStringList found;
     Rows rows = db.run("SELECT email FROM empresas UNION SELECT email FROM documentos ORDER BY 1");
     while (rows.next())
-      emails.append(rows.value(0).toString());
+      found.append(rows.value(0).toString());
+    return found;
   });
   QList<Company> found;
   for (const QString &email : emails) {
@@ -457,17 +420,16 @@ QList<Company> SqlCompanyStore::companies() const {
 }
 
 QList<DocumentAge> SqlCompanyStore::documentAges() const {
-  QList<DocumentAge> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) {
+    QList<DocumentAge> found;
     Rows rows = db.run("SELECT rotulo, (SELECT recebido FROM documentos WHERE documentos.email ="
                        " empresas.email ORDER BY id DESC LIMIT 1) FROM empresas"
                        " WHERE rotulo IS NOT NULL");
     while (rows.next())
       if (!rows.value(1).isNull())
         found.append({rows.value(0).toString(), parseStoredTime(rows.value(1))});
+    return found;
   });
-  return found;
 }
 
 } // namespace pontelo::service

@@ -46,16 +46,12 @@ void insertMail(StoreConnection &db, const QString &company, const OutgoingMail 
 } // namespace
 
 MailSettings SqlCompanyStore::mailSettings(const QString &email) const {
-  MailSettings found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) {
     Rows row = db.run(QStringLiteral("SELECT %1 FROM avisos WHERE email = ?")
                           .arg(QLatin1String(kSettingsColumns)),
                       {companyKey(email)});
-    if (row.next())
-      found = readSettings(row, 0);
+    return row.next() ? readSettings(row, 0) : MailSettings{};
   });
-  return found;
 }
 
 void SqlCompanyStore::saveMailChoices(const QString &email, const MailChoices &choices) {
@@ -72,31 +68,25 @@ void SqlCompanyStore::saveMailChoices(const QString &email, const MailChoices &c
 
 bool SqlCompanyStore::askMailAddress(const QString &email, const QString &address,
                                      const QDateTime &until, const QDateTime &replacesBefore) {
-  bool asked = false;
-  database_.write([&](StoreConnection &db) {
-    asked = false;
+  return database_.write([&](StoreConnection &db) {
     ensureSettings(db, companyKey(email), database_.lockingRead());
-    asked = db.run("UPDATE avisos SET endereco_pendente = ?, pendente_ate = ? WHERE email = ?"
-                   " AND (pendente_ate IS NULL OR pendente_ate < ?)",
-                   {address, storedTime(until), companyKey(email), storedTime(replacesBefore)})
-                .rowsAffected() == 1;
+    return db.run("UPDATE avisos SET endereco_pendente = ?, pendente_ate = ? WHERE email = ?"
+                  " AND (pendente_ate IS NULL OR pendente_ate < ?)",
+                  {address, storedTime(until), companyKey(email), storedTime(replacesBefore)})
+               .rowsAffected() == 1;
   });
-  return asked;
 }
 
 bool SqlCompanyStore::confirmMailAddress(const QString &email, const QString &address,
                                          const QDateTime &now) {
-  bool confirmed = false;
-  database_.write([&](StoreConnection &db) {
-    confirmed = false;
+  return database_.write([&](StoreConnection &db) {
     // ISO times in UTC compare as text.
-    confirmed = db.run("UPDATE avisos SET endereco = endereco_pendente, endereco_pendente = NULL,"
-                       " pendente_ate = NULL WHERE email = ? AND endereco_pendente = ? AND"
-                       " pendente_ate >= ?",
-                       {companyKey(email), address, storedTime(now)})
-                    .rowsAffected() == 1;
+    return db.run("UPDATE avisos SET endereco = endereco_pendente, endereco_pendente = NULL,"
+                  " pendente_ate = NULL WHERE email = ? AND endereco_pendente = ? AND"
+                  " pendente_ate >= ?",
+                  {companyKey(email), address, storedTime(now)})
+               .rowsAffected() == 1;
   });
-  return confirmed;
 }
 
 void SqlCompanyStore::unsubscribe(const QString &email, MailKind kind) {
@@ -108,72 +98,66 @@ void SqlCompanyStore::unsubscribe(const QString &email, MailKind kind) {
 }
 
 QList<MailCompany> SqlCompanyStore::mailCompanies() const {
-  QList<MailCompany> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) {
+    QList<MailCompany> found;
     Rows rows = db.run(QStringLiteral("SELECT email, %1 FROM avisos WHERE alerta = 1 OR"
                                       " resumo = 1 OR silencio_desde IS NOT NULL ORDER BY email")
                            .arg(QLatin1String(kSettingsColumns)));
     while (rows.next())
       found.append({rows.value(0).toString(), readSettings(rows, 1)});
+    return found;
   });
-  return found;
 }
 
 QList<QDateTime> SqlCompanyStore::postTimes(const QString &email, const QDate &since) const {
-  QList<QDateTime> found;
-  database_.read([&](StoreConnection &db) {
-    found = {};
+  return database_.read([&](StoreConnection &db) {
+    QList<QDateTime> found;
     Rows rows = db.run("SELECT recebido FROM chegadas WHERE email = ? AND dia >= ? ORDER BY id",
                        {companyKey(email), since.toString(Qt::ISODate)});
     while (rows.next())
       found.append(parseStoredTime(rows.value(0)));
+    return found;
   });
-  return found;
 }
 
 bool SqlCompanyStore::queueSilence(const QString &email, const QDateTime &lastPost,
                                    const OutgoingMail &mail, const QDateTime &now) {
-  bool queued = false;
-  database_.write([&](StoreConnection &db) {
-    queued = db.run("UPDATE avisos SET silencio_desde = ? WHERE email = ? AND"
-                    " silencio_desde IS NULL",
-                    {storedTime(lastPost), companyKey(email)})
-                 .rowsAffected() == 1;
+  return database_.write([&](StoreConnection &db) {
+    const bool queued = db.run("UPDATE avisos SET silencio_desde = ? WHERE email = ? AND"
+                               " silencio_desde IS NULL",
+                               {storedTime(lastPost), companyKey(email)})
+                            .rowsAffected() == 1;
     if (queued)
       insertMail(db, companyKey(email), mail, now);
+    return queued;
   });
-  return queued;
 }
 
 bool SqlCompanyStore::queueReturn(const QString &email, const QDateTime &silentSince,
                                   const OutgoingMail &mail, const QDateTime &now) {
-  bool queued = false;
-  database_.write([&](StoreConnection &db) {
-    queued = db.run("UPDATE avisos SET silencio_desde = NULL WHERE email = ? AND"
-                    " silencio_desde = ?",
-                    {companyKey(email), storedTime(silentSince)})
-                 .rowsAffected() == 1;
+  return database_.write([&](StoreConnection &db) {
+    const bool queued = db.run("UPDATE avisos SET silencio_desde = NULL WHERE email = ? AND"
+                               " silencio_desde = ?",
+                               {companyKey(email), storedTime(silentSince)})
+                            .rowsAffected() == 1;
     if (queued && !mail.message.isEmpty())
       insertMail(db, companyKey(email), mail, now);
+    return queued;
   });
-  return queued;
 }
 
 bool SqlCompanyStore::queueSummary(const QString &email, const QDate &day, const OutgoingMail &mail,
                                    const QDateTime &now) {
-  bool queued = false;
-  database_.write([&](StoreConnection &db) {
-    queued = false;
+  return database_.write([&](StoreConnection &db) {
     const QString text = day.toString(Qt::ISODate);
-    queued = db.run("UPDATE avisos SET resumo_dia = ? WHERE email = ? AND"
-                    " (resumo_dia IS NULL OR resumo_dia < ?)",
-                    {text, companyKey(email), text})
-                 .rowsAffected() == 1;
+    const bool queued = db.run("UPDATE avisos SET resumo_dia = ? WHERE email = ? AND"
+                               " (resumo_dia IS NULL OR resumo_dia < ?)",
+                               {text, companyKey(email), text})
+                            .rowsAffected() == 1;
     if (queued)
       insertMail(db, companyKey(email), mail, now);
+    return queued;
   });
-  return queued;
 }
 
 void SqlCompanyStore::queueMail(const QString &email, const OutgoingMail &mail,
@@ -183,11 +167,9 @@ void SqlCompanyStore::queueMail(const QString &email, const OutgoingMail &mail,
 
 std::optional<QueuedMail> SqlCompanyStore::claimMail(const QDateTime &now,
                                                      const QDateTime &staleBefore) {
-  std::optional<QueuedMail> claimed;
   const qint64 at = now.toMSecsSinceEpoch();
   const qint64 stale = staleBefore.toMSecsSinceEpoch();
-  database_.write([&](StoreConnection &db) {
-    claimed.reset();
+  return database_.write([&](StoreConnection &db) -> std::optional<QueuedMail> {
     db.run("DELETE FROM mensagens WHERE enviada < ?", {at - kSentKeptMs});
     Rows due = db.run(QStringLiteral("SELECT id, destino, corpo, tentativas, criada FROM mensagens"
                                      " WHERE enviada IS NULL AND proxima <= ? AND (reivindicada"
@@ -195,7 +177,7 @@ std::optional<QueuedMail> SqlCompanyStore::claimMail(const QDateTime &now,
                           QLatin1String(database_.lockingRead()),
                       {at, stale});
     if (!due.next())
-      return;
+      return std::nullopt;
     QueuedMail mail{due.value(0).toLongLong(), due.value(1).toString(), due.value(2).toByteArray(),
                     due.value(3).toInt() + 1,
                     QDateTime::fromMSecsSinceEpoch(due.value(4).toLongLong())};
@@ -203,10 +185,10 @@ std::optional<QueuedMail> SqlCompanyStore::claimMail(const QDateTime &now,
     if (db.run("UPDATE mensagens SET reivindicada = ?, tentativas = tentativas + 1 WHERE id = ?"
                " AND enviada IS NULL AND (reivindicada IS NULL OR reivindicada < ?)",
                {at, mail.id, stale})
-            .rowsAffected() == 1)
-      claimed = std::move(mail);
+            .rowsAffected() != 1)
+      return std::nullopt;
+    return mail;
   });
-  return claimed;
 }
 
 void SqlCompanyStore::mailSent(qint64 id, const QDateTime &at) {

@@ -168,14 +168,6 @@ void StoreDatabase::drop() const {
   }
 }
 
-void StoreDatabase::write(const Work &work) const {
-  retrying(work, true);
-}
-
-void StoreDatabase::writeInOneStatement(const Work &work) const {
-  retrying(work, false);
-}
-
 void StoreDatabase::retrying(const Work &work, bool transaction) const {
   const std::unique_lock writers = engine_->holdWriters();
   for (int attempt = 1;; ++attempt) {
@@ -195,7 +187,7 @@ void StoreDatabase::retrying(const Work &work, bool transaction) const {
 
 // A connection kept from earlier fails its first statement when the server has closed it since (a
 // restart): a read has changed nothing, so it runs again once, on a new connection.
-void StoreDatabase::read(const Work &work) const {
+void StoreDatabase::reading(const Work &work) const {
   const bool kept = hasConnection();
   try {
     run(work, false);

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 namespace pontelo::service {
@@ -110,24 +112,43 @@ public:
   StoreDatabase(const StoreDatabase &) = delete;
   StoreDatabase &operator=(const StoreDatabase &) = delete;
 
-  // Work may run more than once (a retry after a deadlock, a cluster's refused commit, a link
-  // lost): what it hands out it sets afresh at its start, so that a run rolled back leaves nothing
-  // in it.
-  using Work = std::function<void(StoreConnection &db)>;
+  // Each of these hands back what the work returned. Work may run more than once (a retry after a
+  // deadlock, a cluster's refused commit, a link lost): the value is its last run's, so a run
+  // rolled back leaves nothing behind.
+
   // Runs the work in one transaction, committed when it returns, rolled back when it raises; run
   // again when the server asks to. Raises StoreError or whatever the work raised.
-  void write(const Work &work) const;
+  template <typename Body> auto write(const Body &work) const {
+    return lastValue(work, [this](const Work &run) { retrying(run, true); });
+  }
   // Runs work whose one statement is a whole transaction by itself (a procedure that commits or
   // rolls back on its own): no round trips to open and close one around it. Retried as write().
-  void writeInOneStatement(const Work &work) const;
+  template <typename Body> auto writeInOneStatement(const Body &work) const {
+    return lastValue(work, [this](const Work &run) { retrying(run, false); });
+  }
   // Runs reads that need no transaction; once more on a new connection when a kept one fails.
-  void read(const Work &work) const;
+  template <typename Body> auto read(const Body &work) const {
+    return lastValue(work, [this](const Work &run) { reading(run); });
+  }
 
   // What a read inside write() adds to lock the rows it read until the commit.
   const char *lockingRead() const { return engine_->lockingRead(); }
   const StoreEngine &engine() const { return *engine_; }
 
 private:
+  using Work = std::function<void(StoreConnection &db)>;
+  template <typename Body, typename Runner>
+  static auto lastValue(const Body &work, const Runner &runner) {
+    using Value = std::invoke_result_t<const Body &, StoreConnection &>;
+    if constexpr (std::is_void_v<Value>) {
+      runner(Work(work));
+    } else {
+      std::optional<Value> value;
+      runner([&](StoreConnection &db) { value.emplace(work(db)); });
+      return std::move(*value);
+    }
+  }
+  void reading(const Work &work) const;
   StoreConnection &connection() const;
   bool hasConnection() const;
   std::unique_ptr<StoreConnection> open(const QString &name) const;

@@ -298,14 +298,11 @@ TEST(ClusterNodes, AProcessGoesToASyncedNode) {
   const ScratchStore scratch(cluster);
   ASSERT_TRUE(scratch.missing().isEmpty()) << scratch.missing().toStdString();
   const auto nodeInUse = [&] {
-    QString name;
     const service::StoreDatabase database(scratch.location());
-    database.read([&](service::StoreConnection &db) {
+    return database.read([](service::StoreConnection &db) {
       QSqlQuery node = db.runOnce(QStringLiteral("SELECT @@wsrep_node_name"));
-      if (node.next())
-        name = node.value(0).toString();
+      return node.next() ? node.value(0).toString() : QString();
     });
-    return name;
   };
   EXPECT_EQ(nodeInUse(), "node1");
   ASSERT_TRUE(cluster.administer(0, QStringLiteral("SET GLOBAL wsrep_desync = ON")));

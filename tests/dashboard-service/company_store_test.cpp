@@ -55,13 +55,11 @@ void registerWithoutKey(CompanyStore &store, const QString &email = kEmail) {
 
 // Rows of a table, read straight from the database.
 int rows(const StoreDatabase &database, const QString &table) {
-  int count = -1;
-  database.read([&](StoreConnection &db) {
+  return database.read([&](StoreConnection &db) {
     QSqlQuery query(db.db());
-    if (query.exec("SELECT count(*) FROM " + table) && query.next())
-      count = query.value(0).toInt();
+    return query.exec("SELECT count(*) FROM " + table) && query.next() ? query.value(0).toInt()
+                                                                       : -1;
   });
-  return count;
 }
 
 // The cases of CompanyStore's contract, the post's included, on either engine, each on a fresh
@@ -361,11 +359,11 @@ TEST_P(StoreCases, AnEarlierStoreGainsWhatAPostReads) {
   EXPECT_EQ(store.arrivals(kEmail, 10).size(), 3);
   EXPECT_EQ(rows(reopened, "documentos"), 2) << "yesterday's and today's";
   EXPECT_EQ(rows(reopened, "versao_esquema"), stepCount(GetParam()));
-  int counted = 0;
-  reopened.read([&](StoreConnection &db) {
+  const int counted = reopened.read([](StoreConnection &db) {
     QSqlQuery query(db.db());
-    if (query.exec("SELECT chegadas_no_dia FROM empresas") && query.next())
-      counted = query.value(0).toInt();
+    return query.exec("SELECT chegadas_no_dia FROM empresas") && query.next()
+               ? query.value(0).toInt()
+               : 0;
   });
   EXPECT_EQ(counted, 2) << "today's headlines, counted once";
 }

@@ -42,27 +42,21 @@ service::MailSettings settingsIn(const StoreLocation &location, const QString &e
 
 // The whole message of the store's one waiting message.
 QByteArray waitingMessage(const QString &dataFolder) {
-  QByteArray found;
   const service::StoreDatabase database(StoreLocation::sqlite(dataFolder));
-  database.read([&](service::StoreConnection &db) {
+  return database.read([](service::StoreConnection &db) {
     QSqlQuery row = db.runOnce(QStringLiteral("SELECT corpo FROM mensagens WHERE enviada IS NULL"));
-    if (row.next())
-      found = row.value(0).toByteArray();
+    return row.next() ? row.value(0).toByteArray() : QByteArray();
   });
-  return found;
 }
 
 // How many waiting messages a process holds a claim on.
 int claimedMessages(const QString &dataFolder) {
-  int found = -1;
   const service::StoreDatabase database(StoreLocation::sqlite(dataFolder));
-  database.read([&](service::StoreConnection &db) {
+  return database.read([](service::StoreConnection &db) {
     QSqlQuery row = db.runOnce(QStringLiteral(
         "SELECT count(*) FROM mensagens WHERE enviada IS NULL AND reivindicada IS NOT NULL"));
-    if (row.next())
-      found = row.value(0).toInt();
+    return row.next() ? row.value(0).toInt() : -1;
   });
-  return found;
 }
 
 QString linkAfter(const QString &text, const QString &before) {

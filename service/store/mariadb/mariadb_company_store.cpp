@@ -21,38 +21,37 @@ DocumentOutcome MariadbCompanyStore::saveDocument(const QString &email, const QB
   for (int read = 1;; ++read) {
     const std::optional<QString> kept = zones_.find(company);
     const QString zone = kept ? *kept : storedZone(company);
-    DocumentOutcome outcome = DocumentOutcome::Stored;
-    bool zoneChanged = false;
-    database_.writeInOneStatement([&](StoreConnection &db) {
-      const QDateTime now = clock_.now().toTimeZone(zoneOrDefault(zone));
-      const QDate today = now.date();
-      // A refusal is caught here, inside the work, so that the connection is kept: the procedure
-      // rolled back before raising it.
-      try {
-        callInOneTrip(db, kSaveDocumentName,
-                      {company, nullWhenEmpty(presented.digest()), storedTime(now),
-                       today.toString(Qt::ISODate), nullWhenMissing(headline.daySales),
-                       nullWhenMissing(headline.dayProfit), document,
-                       today.addDays(-kHistoryDays).toString(Qt::ISODate), kPostsPerDay, zone});
-        outcome = DocumentOutcome::Stored;
-      } catch (const StoreError &e) {
-        if (e.code() == kNotRegisteredCode)
-          outcome = DocumentOutcome::NotRegistered;
-        else if (e.code() == kWrongKeyCode)
-          outcome = DocumentOutcome::WrongKey;
-        else if (e.code() == kZoneChangedCode && read < kZoneReads)
-          zoneChanged = true;
-        else
-          throw;
-      }
-    });
-    if (zoneChanged) {
+    // Nothing: the zone changed since it was read.
+    const std::optional<DocumentOutcome> outcome =
+        database_.writeInOneStatement([&](StoreConnection &db) -> std::optional<DocumentOutcome> {
+          const QDateTime now = clock_.now().toTimeZone(zoneOrDefault(zone));
+          const QDate today = now.date();
+          // A refusal is caught here, inside the work, so that the connection is kept: the
+          // procedure rolled back before raising it.
+          try {
+            callInOneTrip(db, kSaveDocumentName,
+                          {company, nullWhenEmpty(presented.digest()), storedTime(now),
+                           today.toString(Qt::ISODate), nullWhenMissing(headline.daySales),
+                           nullWhenMissing(headline.dayProfit), document,
+                           today.addDays(-kHistoryDays).toString(Qt::ISODate), kPostsPerDay, zone});
+            return DocumentOutcome::Stored;
+          } catch (const StoreError &e) {
+            if (e.code() == kNotRegisteredCode)
+              return DocumentOutcome::NotRegistered;
+            if (e.code() == kWrongKeyCode)
+              return DocumentOutcome::WrongKey;
+            if (e.code() == kZoneChangedCode && read < kZoneReads)
+              return std::nullopt;
+            throw;
+          }
+        });
+    if (!outcome) {
       zones_.forget(company);
       continue;
     }
-    if (outcome == DocumentOutcome::Stored && !kept)
+    if (*outcome == DocumentOutcome::Stored && !kept)
       zones_.keep(company, zone);
-    return outcome;
+    return *outcome;
   }
 }
 

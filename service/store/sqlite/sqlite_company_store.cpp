@@ -12,24 +12,19 @@ namespace pontelo::service {
 DocumentOutcome SqliteCompanyStore::saveDocument(const QString &email, const QByteArray &document,
                                                  const Headline &headline,
                                                  const PresentedKey &presented) {
-  DocumentOutcome outcome = DocumentOutcome::Stored;
   // SQLite's writers take the file one at a time, which orders the posts.
-  database_.write([&](StoreConnection &db) {
+  return database_.write([&](StoreConnection &db) {
     const QString company = companyKey(email);
     QDateTime now;
     QString today;
     int headlines = 0;
     {
       Rows owner = db.run(kPostingCompany, {company});
-      if (!owner.next() || !owner.value(0).toBool()) {
-        outcome = DocumentOutcome::NotRegistered;
-        return;
-      }
+      if (!owner.next() || !owner.value(0).toBool())
+        return DocumentOutcome::NotRegistered;
       const QString bound = owner.value(1).toString();
-      if (!bound.isEmpty() && !presented.matches(bound)) {
-        outcome = DocumentOutcome::WrongKey;
-        return;
-      }
+      if (!bound.isEmpty() && !presented.matches(bound))
+        return DocumentOutcome::WrongKey;
       now = clock_.now().toTimeZone(zoneOrDefault(owner.value(4)));
       today = now.date().toString(Qt::ISODate);
       if (owner.value(2).toString() == today)
@@ -48,9 +43,8 @@ DocumentOutcome SqliteCompanyStore::saveDocument(const QString &email, const QBy
     if (db.run(kRewrittenDocument, {storedTime(now), sales, document, company, today})
             .rowsAffected() == 0)
       db.run(kNewDocument, {company, storedTime(now), today, sales, document});
-    outcome = DocumentOutcome::Stored;
+    return DocumentOutcome::Stored;
   });
-  return outcome;
 }
 
 // The indexes are dropped during the fill and built again after, far quicker than growing them
