@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <atomic>
 #include <csignal>
@@ -166,6 +168,46 @@ TEST_F(SharedStore, AProcessKilledMidBurstLeavesTheOtherServingAndNoHalfDocument
   EXPECT_TRUE(posted.contains(stored.newest)) << "a document posted, whole";
   EXPECT_EQ(stored.newest, body(79));
   EXPECT_GE(stored.arrivals, accepted + 20);
+}
+
+// The company's row held by another client: a post waits for it past its answer's deadline and is
+// told "0", and the till sends it again while the first is still in the store. The second waits
+// in the process for the first (on a cluster, a commit held up by a node's loss may let go of the
+// row before its changes are in, and a second attempt beside it kept the post twice), so the
+// server sees one post of the company at a time, and the post is kept once.
+TEST_F(SharedStore, APostSentAgainWhileTheFirstIsHeldWaitsForIt) {
+  ASSERT_EQ(registerCompany(first(), kEmail, "Padaria", kInitialPassword).body, "1");
+  ASSERT_EQ(postDocument(first(), kEmail, documentNamed("Broa")).body, "1");
+  const StoreLocation &location = scratch.location();
+  const QString name = QStringLiteral("segurando");
+  {
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    holder.setHostName(location.servers.front().host);
+    holder.setPort(location.servers.front().port);
+    holder.setDatabaseName(location.database);
+    holder.setUserName(location.user);
+    holder.setPassword(location.password);
+    ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+    QSqlQuery hold(holder);
+    ASSERT_TRUE(hold.exec(QStringLiteral("START TRANSACTION")));
+    ASSERT_TRUE(hold.exec(QStringLiteral("SELECT 1 FROM empresas WHERE email = '%1' FOR UPDATE")
+                              .arg(QString::fromUtf8(kEmail))));
+    const QByteArray again = documentNamed("Sonho");
+    EXPECT_EQ(postDocument(first(), kEmail, again).body, "0");
+    EXPECT_EQ(postDocument(first(), kEmail, again).body, "0");
+    QSqlQuery calls(holder);
+    // The service's posts run as prepared statements; this client's own statement does not.
+    ASSERT_TRUE(calls.exec(QStringLiteral("SELECT count(*) FROM information_schema.processlist"
+                                          " WHERE command = 'Execute'")));
+    ASSERT_TRUE(calls.next());
+    EXPECT_EQ(calls.value(0).toInt(), 1) << "the company's posts reach the server one at a time";
+    ASSERT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
+    EXPECT_EQ(postDocument(first(), kEmail, again).body, "1");
+  }
+  QSqlDatabase::removeDatabase(name);
+  const Stored stored = storedIn(location);
+  EXPECT_EQ(stored.newest, documentNamed("Sonho"));
+  EXPECT_EQ(stored.arrivals, 2) << "the post sent three times is kept once";
 }
 
 // A thread's connection kept from before the server restarted fails its first statement: a read

@@ -18,6 +18,7 @@ DocumentOutcome MariadbCompanyStore::saveDocument(const QString &email, const QB
                                                   const Headline &headline,
                                                   const PresentedKey &presented) {
   const QString company = companyKey(email);
+  const CompanyTurns::Turn turn(turns_, company);
   for (int read = 1;; ++read) {
     const std::optional<QString> kept = zones_.find(company);
     const QString zone = kept ? *kept : storedZone(company);

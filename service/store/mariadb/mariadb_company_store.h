@@ -1,5 +1,6 @@
 #pragma once
 
+#include "company_turns.h"
 #include "sql_company_store.h"
 #include "zone_memo.h"
 
@@ -20,6 +21,7 @@ private:
   // Kept for the companies whose posts were stored, so a post from an e-mail no company has
   // leaves nothing behind.
   ZoneMemo zones_;
+  CompanyTurns turns_;
 };
 
 } // namespace pontelo::service
