@@ -16,8 +16,9 @@ CompanyTurns::Turn::Turn(CompanyTurns &turns, const QString &company)
     : turns_(turns), company_(company) {
   std::unique_lock lock(turns_.guard_);
   if (!turns_.freed_.wait_for(lock, kTurnWait, [&] { return !turns_.busy_.contains(company_); }))
-    throw StoreError(QStringLiteral("outro envio desta empresa segue em curso há %1 s neste "
-                                    "processo; o programa envia de novo no próximo ciclo")
+    throw StoreError(QStringLiteral("outro envio desta empresa segue no banco do painel há %1 s "
+                                    "neste processo (confira se o banco está lento ou preso); o "
+                                    "programa envia de novo no próximo ciclo")
                          .arg(kTurnWait.count()),
                      false);
   turns_.busy_.insert(company_);
